@@ -1,0 +1,239 @@
+#include "platform/core/format.h"
+
+#include "platform/core/exception.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTime>
+#include <cmath>
+
+namespace core {
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+
+// Rounds a non-negative value to `decimals` places, half away from zero, and
+// returns its digits without a separator: the last `decimals` are the fraction.
+QString roundedDigits(double v, int decimals) {
+    QString fixed = QString::number(v, 'f', decimals + 3);  // room for the half test
+    const int dot = fixed.indexOf('.');
+    QString digits = dot < 0 ? fixed : fixed.left(dot) + fixed.mid(dot + 1);
+    const int keep = digits.size() - 3;
+    const bool up = digits.at(keep).digitValue() >= 5;
+    digits.truncate(keep);
+    if (up) {
+        int i = digits.size() - 1;
+        for (; i >= 0; --i) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                digits[i] = QChar('0' + digits[i].digitValue() + 1);
+                break;
+            }
+        }
+        if (i < 0) digits.prepend('1');
+    }
+    return digits;
+}
+}  // namespace
+
+FormatSettings& formatSettings() {
+    static FormatSettings settings;
+    return settings;
+}
+
+QString floatToStr(double v) {
+    if (std::isnan(v)) return "NAN";
+    if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
+    QString s = QString::number(v, 'g', 15);
+    const int e = s.indexOf('e');
+    if (e >= 0) {
+        QString mantissa = s.left(e);
+        QString exponent = s.mid(e + 1);
+        const bool negative = exponent.startsWith('-');
+        exponent.remove(0, 1);
+        while (exponent.size() > 1 && exponent.startsWith('0')) exponent.remove(0, 1);
+        s = mantissa + "E" + (negative ? "-" : "") + exponent;
+    }
+    s.replace('.', formatSettings().decimalSeparator);
+    return s;
+}
+
+QString formatFloat(const QString& mask, double v) {
+    const FormatSettings& fs = formatSettings();
+    const int dot = mask.indexOf('.');
+    const QString intMask = dot < 0 ? mask : mask.left(dot);
+    const QString fracMask = dot < 0 ? QString() : mask.mid(dot + 1);
+    const bool grouping = intMask.contains(',');
+    const int minInt = intMask.count('0');
+    const int minFrac = fracMask.count('0');
+    const int maxFrac = minFrac + fracMask.count('#');
+
+    QString digits = roundedDigits(std::fabs(v), maxFrac);
+    QString intPart = digits.left(digits.size() - maxFrac);
+    QString fracPart = digits.right(maxFrac);
+    while (fracPart.size() > minFrac && fracPart.endsWith('0')) fracPart.chop(1);
+    while (intPart.size() > 1 && intPart.startsWith('0')) intPart.remove(0, 1);
+    if (intPart == "0" && minInt == 0) intPart.clear();
+    while (intPart.size() < minInt) intPart.prepend('0');
+    if (grouping) {
+        for (int i = intPart.size() - 3; i > 0; i -= 3) intPart.insert(i, fs.thousandSeparator);
+    }
+    QString out = intPart;
+    if (!fracPart.isEmpty()) out += fs.decimalSeparator + fracPart;
+    const bool zero = !out.contains(QRegularExpression("[1-9]"));
+    if (v < 0 && !zero) out.prepend('-');
+    return out;
+}
+
+std::optional<double> tryStrToFloat(const QString& text) {
+    const FormatSettings& fs = formatSettings();
+    QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    QString normal;
+    bool seenDecimal = false;
+    for (QChar c : t) {
+        if (c == fs.decimalSeparator) {
+            if (seenDecimal) return std::nullopt;
+            seenDecimal = true;
+            normal += '.';
+        } else if (c == fs.thousandSeparator && !seenDecimal) {
+            continue;
+        } else if (c.isDigit() || c == '-' || c == '+' || c == 'e' || c == 'E') {
+            normal += c;
+        } else {
+            return std::nullopt;
+        }
+    }
+    bool ok = false;
+    const double v = normal.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+double strToFloat(const QString& text) {
+    auto v = tryStrToFloat(text);
+    if (!v) throw Exception(QString("'%1' is not a valid floating point value").arg(text));
+    return *v;
+}
+
+std::optional<std::int64_t> tryStrToInt(const QString& text) {
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+std::int64_t strToInt(const QString& text) {
+    auto v = tryStrToInt(text);
+    if (!v) throw Exception(QString("'%1' is not a valid integer value").arg(text));
+    return *v;
+}
+
+TDateTime toTDateTime(const QDateTime& dt) {
+    const double days = kEpoch.daysTo(dt.date());
+    const double fraction = dt.time().msecsSinceStartOfDay() / 86400000.0;
+    return days + fraction;
+}
+
+QDateTime fromTDateTime(TDateTime v) {
+    // Before the epoch the fraction still counts forward from midnight.
+    double dayPart = std::trunc(v);
+    const double fraction = std::fabs(v - dayPart);
+    qint64 msecs = std::llround(fraction * 86400000.0);
+    if (msecs >= 86400000) {
+        msecs -= 86400000;
+        dayPart += v >= 0 ? 1 : -1;
+    }
+    return QDateTime(kEpoch.addDays(static_cast<qint64>(dayPart)), QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
+}
+
+TDateTime encodeDate(int year, int month, int day) {
+    const QDate d(year, month, day);
+    if (!d.isValid()) throw Exception("Invalid argument to date encode");
+    return kEpoch.daysTo(d);
+}
+
+TDateTime encodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec) {
+    const QTime t(hour, minute, second, msec);
+    if (!t.isValid()) throw Exception("Invalid argument to time encode");
+    return encodeDate(year, month, day) + t.msecsSinceStartOfDay() / 86400000.0;
+}
+
+QString formatDateTime(const QString& format, TDateTime v) {
+    const QDateTime dt = fromTDateTime(v);
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    QString out;
+    int i = 0;
+    auto run = [&](QChar c) {
+        int n = 0;
+        while (i + n < format.size() && format[i + n].toLower() == c) ++n;
+        return n;
+    };
+    while (i < format.size()) {
+        const QChar c = format[i];
+        const QChar lc = c.toLower();
+        if (c == '"' || c == '\'') {
+            const int end = format.indexOf(c, i + 1);
+            out += format.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? format.size() : end + 1;
+            continue;
+        }
+        int n = 0;
+        if (lc == 'd') {
+            n = run('d');
+            out += n >= 2 ? QString::asprintf("%02d", d.day()) : QString::number(d.day());
+        } else if (lc == 'm') {
+            n = run('m');
+            out += n >= 2 ? QString::asprintf("%02d", d.month()) : QString::number(d.month());
+        } else if (lc == 'y') {
+            n = run('y');
+            out += n >= 3 ? QString::asprintf("%04d", d.year()) : QString::asprintf("%02d", d.year() % 100);
+        } else if (lc == 'h') {
+            n = run('h');
+            out += n >= 2 ? QString::asprintf("%02d", t.hour()) : QString::number(t.hour());
+        } else if (lc == 'n') {
+            n = run('n');
+            out += n >= 2 ? QString::asprintf("%02d", t.minute()) : QString::number(t.minute());
+        } else if (lc == 's') {
+            n = run('s');
+            out += n >= 2 ? QString::asprintf("%02d", t.second()) : QString::number(t.second());
+        } else if (lc == 'z') {
+            n = run('z');
+            out += n >= 3 ? QString::asprintf("%03d", t.msec()) : QString::number(t.msec());
+        } else if (c == '/') {
+            n = 1;
+            out += '/';
+        } else {
+            n = 1;
+            out += c;
+        }
+        i += n;
+    }
+    return out;
+}
+
+QString dateToStr(TDateTime v) { return formatDateTime(formatSettings().shortDateFormat, v); }
+
+QString dateTimeToStr(TDateTime v) {
+    const QString date = dateToStr(v);
+    if (fromTDateTime(v).time().msecsSinceStartOfDay() == 0) return date;
+    return date + " " + formatDateTime(formatSettings().longTimeFormat, v);
+}
+
+std::optional<TDateTime> tryStrToDate(const QString& text) {
+    // day, month and year in the order of the short date format, time optional
+    static const QRegularExpression re(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{2,4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)");
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() <= 2) year += year < 50 ? 2000 : 1900;
+    const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid()) return std::nullopt;
+    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!t.isValid()) return std::nullopt;
+    return kEpoch.daysTo(d) + t.msecsSinceStartOfDay() / 86400000.0;
+}
+
+}  // namespace core

@@ -1,0 +1,99 @@
+#include "platform/core/ini_file.h"
+
+#include "platform/core/exception.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace core {
+
+IniFile::IniFile(QString path) : path_(std::move(path)) {}
+
+bool IniFile::load() {
+    sections_.clear();
+    QFile f(path_);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    parse(QString::fromUtf8(f.readAll()));
+    return true;
+}
+
+void IniFile::save() const {
+    QSaveFile f(path_);
+    if (!f.open(QIODevice::WriteOnly) || f.write(toText().toUtf8()) < 0 || !f.commit())
+        throw Exception(QString("Não foi possível gravar %1: %2").arg(path_, f.errorString()));
+}
+
+IniFile IniFile::fromText(const QString& text) {
+    IniFile ini;
+    ini.parse(text);
+    return ini;
+}
+
+void IniFile::parse(const QString& text) {
+    Section* current = nullptr;
+    for (QString line : text.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
+        if (line.startsWith('[') && line.endsWith(']')) {
+            sections_.push_back({line.mid(1, line.size() - 2).trimmed(), {}});
+            current = &sections_.back();
+            continue;
+        }
+        const int eq = line.indexOf('=');
+        if (eq < 0 || !current) continue;
+        current->entries.push_back({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+    }
+}
+
+QString IniFile::toText() const {
+    QString out;
+    for (const Section& s : sections_) {
+        out += "[" + s.name + "]\n";
+        for (const Entry& e : s.entries) out += e.key + "=" + e.value + "\n";
+        out += "\n";
+    }
+    return out;
+}
+
+const IniFile::Section* IniFile::find(const QString& section) const {
+    for (const Section& s : sections_)
+        if (s.name.compare(section, Qt::CaseInsensitive) == 0) return &s;
+    return nullptr;
+}
+
+QString IniFile::value(const QString& section, const QString& key, const QString& fallback) const {
+    if (const Section* s = find(section))
+        for (const Entry& e : s->entries)
+            if (e.key.compare(key, Qt::CaseInsensitive) == 0) return e.value;
+    return fallback;
+}
+
+bool IniFile::contains(const QString& section, const QString& key) const {
+    if (const Section* s = find(section))
+        for (const Entry& e : s->entries)
+            if (e.key.compare(key, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
+    auto* s = const_cast<Section*>(find(section));
+    if (!s) {
+        sections_.push_back({section, {}});
+        s = &sections_.back();
+    }
+    for (Entry& e : s->entries)
+        if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
+            e.value = value;
+            return;
+        }
+    s->entries.push_back({key, value});
+}
+
+QStringList IniFile::keys(const QString& section) const {
+    QStringList out;
+    if (const Section* s = find(section))
+        for (const Entry& e : s->entries) out << e.key;
+    return out;
+}
+
+}  // namespace core

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A folder of the test's own, removed when it goes out of scope.
+class TempDir {
+public:
+    TempDir();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+    // Writes text to a file in the folder and returns its path.
+    QString write(const QString& name, const QByteArray& content) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Path of a file in the source tree, for fixtures kept beside the tests.
+QString sourcePath(const QString& relative);
+
+}  // namespace testsupport
