@@ -1,0 +1,120 @@
+#pragma once
+
+// The SQLite engine that stands in for the host's Oracle database: one
+// connection to one database file, statements in Oracle's dialect rewritten
+// (once, cached by text) and run; PL/SQL blocks through a small interpreter.
+// The dataset layer (platform/data) is built on this; nothing here knows a
+// host table: the database's own routines come from an Extension.
+
+#include "platform/core/exception.h"
+#include "platform/core/variant.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace data::sqlite {
+
+// A failure the database reports; the message is the database's own text
+// (with the Oracle error code where the substitute mimics one). Never carries a secret.
+class DatabaseError : public core::Exception {
+public:
+    using core::Exception::Exception;
+};
+
+// A result column as the database describes it.
+struct Column {
+    QString name;      // Oracle's rule: upper case unless quoted; repeats get _1, _2
+    QString declType;  // the declared type of a table column ("NUMBER(5)", "DATE", "VARCHAR2(40)"), empty for an expression
+};
+
+// A whole result, fetched at once so no cursor holds a lock. Values come back
+// as the engine stores them: Int64, Double, UString, Null; the dataset layer
+// gives them their field kinds from the declared type.
+struct Result {
+    std::vector<Column> columns;
+    std::vector<std::vector<core::Variant>> rows;
+    long long rowsAffected = 0;
+    bool hasResultSet = false;
+};
+
+// A bound value, matched to the statement's parameters without regard to case
+// (every occurrence). Empty text binds NULL; a DateTime binds "YYYY-MM-DD HH:MM:SS".
+struct Bind {
+    QString name;  // without the colon; "1" for :1
+    core::Variant value;
+};
+
+// What the database's own routines see of the calling session.
+struct Session {
+    sqlite3* db = nullptr;
+    QString databasePath;
+    QString user;                              // the login name, upper case
+    std::map<QString, core::Variant> values;   // routines' session state (company, role ...), by upper-case name
+};
+
+// The database's own routines: SQL functions used inside queries, procedures
+// called in PL/SQL blocks, the role statement and the login. Installed once per
+// process by whoever provides the database (the substitute: hostdb::install()).
+class Extension {
+public:
+    virtual ~Extension() = default;
+    // A connection has opened: register functions, create temporary tables, check the login.
+    virtual void attach(Session& session, const QString& password) = 0;
+    // Known routine names: "ZELTA.PKG_ZELTA.GET_EMPRESA" (upper case, as written without arguments).
+    virtual bool isFunction(const QString& qualifiedName) const = 0;
+    // A procedure of a PL/SQL block; false when there is none of that name.
+    // Arguments are positional; named notation is resolved by `parameterNames`.
+    virtual bool callProcedure(Session& session, const QString& qualifiedName,
+                               std::vector<core::Variant>& args) = 0;
+    virtual std::vector<QString> parameterNames(const QString& qualifiedName) const = 0;
+    // SET ROLE <role> IDENTIFIED BY <password>: raises DatabaseError on a wrong password.
+    virtual void setRole(Session& session, const QString& role, const QString& password) = 0;
+};
+void setExtension(std::shared_ptr<Extension> extension);
+std::shared_ptr<Extension> extension();
+
+// One statement as it reached the engine, for the statement log.
+struct LoggedStatement {
+    QString sql;                 // as sent; a role password is masked
+    std::vector<Bind> binds;
+    long long rowsAffected = 0;
+    QString error;               // empty when it succeeded
+};
+using StatementObserver = std::function<void(const LoggedStatement&)>;
+
+class Engine {
+public:
+    // Opens (creating when missing only if `create`) with WAL, synchronous=FULL,
+    // a busy timeout of 30 s, and the extension attached.
+    Engine(const QString& path, const QString& user, const QString& password, bool create = false);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Result execute(const QString& sql, const std::vector<Bind>& binds = {});
+
+    void begin();  // BEGIN IMMEDIATE: two stations writing at once are serialised
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    Session& session();
+    sqlite3* handle();
+
+    // Every statement, after it ran or failed.
+    void setObserver(StatementObserver observer);
+
+    // The rewritten text of a statement (for tests and error messages).
+    static QString rewrite(const QString& oracleSql);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace data::sqlite
