@@ -1,0 +1,202 @@
+#include "platform/net/http_client.h"
+#include "tests/platform/net/local_http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+using testsupport::LocalHttpServer;
+using testsupport::ReceivedRequest;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Runs a request expected to fail and returns the error.
+net::Error failureOf(const net::Request& request) {
+    try {
+        net::HttpClient().send(request);
+    } catch (const net::Error& e) {
+        return e;
+    }
+    ADD_FAILURE() << "the request did not fail";
+    return net::Error(net::Error::Kind::Other, "");
+}
+
+// Sets an environment variable for the scope of a test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name) { setenv(name, value.constData(), 1); }
+    ~ScopedEnv() { unsetenv(name_); }
+
+private:
+    const char* name_;
+};
+
+}  // namespace
+
+TEST(HttpClient, PostArrivesAsSentWithoutExpectAndTheReplyComesBack) {
+    LocalHttpServer server([](const ReceivedRequest&) {
+        return LocalHttpServer::reply(201, "{\"ok\":1}", {"X-Reply: yes"});
+    });
+    net::Request request;
+    request.method = "POST";
+    request.url = server.url("/Ecotrace/Autenticacao");
+    request.headers = {{"Cache-Control", "no-cache"}, {"Content-type", "application/json"}, {"x-access-token", "t1"}};
+    // larger than the size at which libcurl would ask for "100 Continue"
+    request.body = "{\"v\":\"" + QByteArray(4000, 'a') + "\u00e9\"}";
+
+    const net::Response response = net::HttpClient().send(request);
+
+    EXPECT_EQ(response.status, 201);
+    EXPECT_EQ(response.body, "{\"ok\":1}");
+    EXPECT_EQ(response.header("x-reply"), "yes");
+    const auto got = server.requests();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].method, "POST");
+    EXPECT_EQ(got[0].target, "/Ecotrace/Autenticacao");
+    EXPECT_EQ(got[0].body, request.body);
+    EXPECT_EQ(got[0].header("Cache-Control"), "no-cache");
+    EXPECT_EQ(got[0].header("Content-type"), "application/json");
+    EXPECT_EQ(got[0].header("x-access-token"), "t1");
+    EXPECT_FALSE(got[0].hasHeader("Expect"));
+}
+
+TEST(HttpClient, VerbsAndQueryString) {
+    LocalHttpServer server([](const ReceivedRequest&) { return LocalHttpServer::reply(200, "x"); });
+    struct Case { const char* method; const char* path; const char* body; };
+    const Case cases[] = {{"GET", "/codigo?in_dt_abate=2024-05-10&in_nr_lado=1", ""},
+                          {"PUT", "/peso", "{\"a\":1}"},
+                          {"post", "/r", ""}};
+    for (const auto& c : cases) {
+        net::Request request;
+        request.method = c.method;
+        request.url = server.url(c.path);
+        request.body = c.body;
+        EXPECT_EQ(net::HttpClient().send(request).status, 200) << c.method;
+    }
+    const auto got = server.requests();
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_EQ(got[0].method, "GET");
+    EXPECT_EQ(got[0].target, "/codigo?in_dt_abate=2024-05-10&in_nr_lado=1");
+    EXPECT_EQ(got[1].method, "PUT");
+    EXPECT_EQ(got[1].body, "{\"a\":1}");
+    EXPECT_EQ(got[2].method, "POST");
+    EXPECT_EQ(got[2].header("Content-Length"), "0");
+}
+
+TEST(HttpClient, ErrorStatusIsAResponseWithItsBody) {
+    LocalHttpServer server([](const ReceivedRequest&) { return LocalHttpServer::reply(500, "{\"error\":\"x\"}"); });
+    net::Request request;
+    request.url = server.url();
+    const auto response = net::HttpClient().send(request);
+    EXPECT_EQ(response.status, 500);
+    EXPECT_EQ(response.body, "{\"error\":\"x\"}");
+}
+
+TEST(HttpClient, SilentServerTimesOutAfterAboutASecond) {
+    LocalHttpServer server([](const ReceivedRequest&) { return QByteArray(); });
+    net::Request request;
+    request.method = "POST";
+    request.url = server.url("/slow");
+    request.body = "{}";
+    const auto start = Clock::now();
+    const net::Error e = failureOf(request);
+    const double took = secondsSince(start);
+    EXPECT_EQ(e.kind(), net::Error::Kind::ReadTimeout);
+    EXPECT_EQ(e.message(), "Read timed out.");
+    EXPECT_FALSE(e.message().contains("socket error", Qt::CaseInsensitive));
+    EXPECT_GE(took, 0.9);
+    EXPECT_LT(took, 2.0);
+}
+
+TEST(HttpClient, ServerThatTricklesWithinTheBudgetIsNotCutOff) {
+    // the read time-out is silence, not the length of the whole exchange
+    LocalHttpServer server([](const ReceivedRequest&) { return LocalHttpServer::reply(200, "done"); });
+    server.trickleMs = 200;
+    net::Request request;
+    request.url = server.url();
+    request.readTimeoutMs = 350;
+    const auto start = Clock::now();
+    EXPECT_EQ(net::HttpClient().send(request).body, "done");
+    EXPECT_GE(secondsSince(start), 0.55);
+}
+
+TEST(HttpClient, RefusedPortGivesTheSocketErrorText) {
+    net::Request request;
+    request.url = "http://127.0.0.1:" + QString::number(testsupport::closedLocalPort()) + "/x";
+    const auto start = Clock::now();
+    const net::Error e = failureOf(request);
+    EXPECT_EQ(e.kind(), net::Error::Kind::Socket);
+    EXPECT_TRUE(e.message().contains("SOCKET ERROR", Qt::CaseInsensitive)) << e.message().toStdString();
+    EXPECT_LT(secondsSince(start), 1.5);
+}
+
+TEST(HttpClient, UnresolvableHostGivesTheSocketErrorText) {
+    net::Request request;
+    request.url = "http://host.invalid/x";
+    const net::Error e = failureOf(request);
+    EXPECT_TRUE(e.message().contains("Socket Error")) << e.message().toStdString();
+}
+
+TEST(HttpClient, RedirectIsNotFollowed) {
+    LocalHttpServer server([](const ReceivedRequest& r) {
+        if (r.target == "/elsewhere") return LocalHttpServer::reply(200, "followed");
+        return LocalHttpServer::reply(302, "", {"Location: /elsewhere"});
+    });
+    net::Request request;
+    request.method = "POST";
+    request.url = server.url("/r");
+    request.body = "{}";
+    const auto response = net::HttpClient().send(request);
+    EXPECT_EQ(response.status, 302);
+    EXPECT_EQ(response.header("Location"), "/elsewhere");
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST(HttpClient, ProxyEnvironmentIsIgnored) {
+    LocalHttpServer proxy([](const ReceivedRequest&) { return LocalHttpServer::reply(200, "proxy"); });
+    LocalHttpServer server([](const ReceivedRequest&) { return LocalHttpServer::reply(200, "direct"); });
+    const ScopedEnv a("http_proxy", proxy.url());
+    const ScopedEnv b("HTTPS_PROXY", proxy.url());
+    const ScopedEnv c("ALL_PROXY", proxy.url());
+    net::Request request;
+    request.url = server.url();
+    EXPECT_EQ(net::HttpClient().send(request).body, "direct");
+    EXPECT_TRUE(proxy.requests().isEmpty());
+}
+
+TEST(HttpClient, HeaderWithALineBreakIsRefusedWithoutItsValue) {
+    LocalHttpServer server([](const ReceivedRequest&) { return LocalHttpServer::reply(200, ""); });
+    net::Request request;
+    request.url = server.url();
+    request.headers = {{"x-access-token", "secret-t1\r\nX-Injected: 1"}};
+    const net::Error e = failureOf(request);
+    EXPECT_EQ(e.kind(), net::Error::Kind::Request);
+    EXPECT_FALSE(e.message().contains("secret"));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST(HttpClient, OnlyHttpAndHttpsAddresses) {
+    for (const char* url : {"ftp://127.0.0.1/x", "file:///etc/passwd", "not a url", ""}) {
+        net::Request request;
+        request.url = url;
+        EXPECT_EQ(failureOf(request).kind(), net::Error::Kind::Request) << url;
+    }
+}
+
+TEST(HttpClient, HttpsToAServerWithoutTlsFailsBeforeAnyRequest) {
+    // the certificate check cannot pass, so nothing is sent in the clear
+    LocalHttpServer server([](const ReceivedRequest&) { return LocalHttpServer::reply(200, "plain"); });
+    net::Request request;
+    request.url = "https://127.0.0.1:" + QString::number(server.port()) + "/x";
+    request.headers = {{"Authorization", "Bearer secret-t1"}};
+    const net::Error e = failureOf(request);
+    EXPECT_FALSE(e.message().contains("secret"));
+    for (const auto& r : server.requests()) EXPECT_FALSE(r.body.contains("secret"));
+}
