@@ -1,0 +1,199 @@
+#include "hostdb/console.h"
+
+#include "hostdb/hostdb.h"
+#include "hostdb/session_state.h"
+
+#include "platform/core/format.h"
+#include "platform/data/sqlite/engine.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <optional>
+
+namespace hostdb {
+
+using data::sqlite::Bind;
+
+namespace {
+
+const char* kUsage =
+    "uso:\n"
+    "  hostdb create ARQUIVO [--seed demo]\n"
+    "  hostdb sql ARQUIVO [--user NOME] [--company N] [--param NOME=TEXTO] [--float NOME=N] [--int NOME=N]\n"
+    "             [--date NOME=AAAA-MM-DD[ HH:MM:SS]] [--null NOME] COMANDO...\n"
+    "  A senha do usuário, quando o banco a confere, vem da variável HOSTDB_PASSWORD.\n";
+
+struct UsageError : core::Exception {
+    using core::Exception::Exception;
+};
+
+std::pair<QString, QString> nameValue(const QString& option, const QString& text) {
+    const int eq = text.indexOf('=');
+    if (eq <= 0) throw UsageError(QString("%1 espera NOME=VALOR: %2").arg(option, text));
+    return {text.left(eq).trimmed().remove(QRegularExpression("^:")), text.mid(eq + 1)};
+}
+
+core::Variant parseDate(const QString& text) {
+    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
+        const QDateTime dt = QDateTime::fromString(text.trimmed(), format);
+        if (dt.isValid())
+            return core::Variant::dateTime(core::encodeDateTime(dt.date().year(), dt.date().month(), dt.date().day(),
+                                                                dt.time().hour(), dt.time().minute(), dt.time().second()));
+    }
+    throw UsageError(QString("data inválida: %1 (AAAA-MM-DD ou AAAA-MM-DD HH:MM:SS)").arg(text));
+}
+
+// One value as the console prints it: Null empty, numbers with a point, and
+// the line breaks and tabs of a text escaped so a row stays on one line.
+QString printable(const core::Variant& v) {
+    if (v.isNullOrEmpty()) return {};
+    if (v.isInteger()) return QString::number(v.toInt64());
+    if (v.isNumeric()) return QString::number(v.toDouble(), 'g', 15);
+    QString s = v.toString();
+    s.replace('\\', "\\\\").replace('\t', "\\t").replace('\n', "\\n").replace('\r', "\\r");
+    return s;
+}
+
+int create(const QStringList& args, QTextStream& out) {
+    QString file, seed;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--seed") {
+            if (++i >= args.size()) throw UsageError("--seed espera o nome da carga (demo)");
+            seed = args[i];
+        } else if (args[i].startsWith("--")) {
+            throw UsageError("opção desconhecida: " + args[i]);
+        } else if (file.isEmpty()) {
+            file = args[i];
+        } else {
+            throw UsageError("argumento a mais: " + args[i]);
+        }
+    }
+    if (file.isEmpty()) throw UsageError("falta o ARQUIVO do banco");
+    const CreatedDatabase db = createDatabase(file, seed);
+    out << "Banco criado: " << db.databasePath << "\n"
+        << "Log de integração: " << db.integrationLogPath << "\n"
+        << "Senha do papel ZELTA_USER (só o dono lê): " << db.rolePasswordFile << "\n"
+        << "Nas configurações da estação:\n"
+        << "[Security]\n"
+        << "RolePasswordFile=" << db.rolePasswordFile << "\n";
+    return 0;
+}
+
+int sqlCommand(const QStringList& args, QTextStream& out) {
+    QString file, user = "HOSTDB";
+    std::optional<QString> company;
+    std::vector<Bind> binds;
+    QStringList statements;
+    bool optionsEnded = false;
+    auto value = [&](int& i) -> QString {
+        if (i + 1 >= args.size()) throw UsageError(args[i] + " espera um valor");
+        return args[++i];
+    };
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (!optionsEnded && a == "--") { optionsEnded = true; continue; }
+        if (!optionsEnded && a.startsWith("--")) {
+            if (a == "--user") {
+                user = value(i).trimmed().toUpper();
+            } else if (a == "--company") {
+                company = value(i);
+            } else if (a == "--param") {
+                const auto [n, v] = nameValue(a, value(i));
+                binds.push_back({n, core::Variant(v)});
+            } else if (a == "--float") {
+                const auto [n, v] = nameValue(a, value(i));
+                bool ok = false;
+                const double d = v.trimmed().toDouble(&ok);
+                if (!ok) throw UsageError(QString("%1: número inválido: %2").arg(a, v));
+                binds.push_back({n, core::Variant(d)});
+            } else if (a == "--int") {
+                const auto [n, v] = nameValue(a, value(i));
+                bool ok = false;
+                const qlonglong k = v.trimmed().toLongLong(&ok);
+                if (!ok) throw UsageError(QString("%1: inteiro inválido: %2").arg(a, v));
+                binds.push_back({n, core::Variant(static_cast<std::int64_t>(k))});
+            } else if (a == "--date") {
+                const auto [n, v] = nameValue(a, value(i));
+                binds.push_back({n, parseDate(v)});
+            } else if (a == "--null") {
+                binds.push_back({value(i).trimmed().remove(QRegularExpression("^:")), core::Variant::Null()});
+            } else {
+                throw UsageError("opção desconhecida: " + a);
+            }
+            continue;
+        }
+        if (file.isEmpty()) file = a;
+        else statements << a;
+    }
+    if (file.isEmpty()) throw UsageError("falta o ARQUIVO do banco");
+    if (statements.isEmpty()) throw UsageError("falta o COMANDO");
+    if (!QFileInfo::exists(file)) throw core::Exception(QString("O banco %1 não existe.").arg(file));
+
+    install();
+    data::sqlite::Engine engine(file, user, QString::fromLocal8Bit(qgetenv("HOSTDB_PASSWORD")));
+    if (company) {
+        bool ok = false;
+        const double code = company->trimmed().toDouble(&ok);
+        if (!ok) throw UsageError("--company espera um número: " + *company);
+        setCompany(engine.session(), core::Variant(code));
+    }
+    // every statement in one transaction: a failure leaves nothing half done
+    QString output;
+    QTextStream buffer(&output);
+    engine.begin();
+    try {
+        for (const QString& statement : statements) {
+            std::vector<Bind> used;
+            for (const auto& b : binds)
+                if (statement.contains(":" + b.name, Qt::CaseInsensitive)) used.push_back(b);
+            const data::sqlite::Result r = engine.execute(statement, used);
+            if (r.hasResultSet) {
+                QStringList header;
+                for (const auto& c : r.columns) header << c.name;
+                buffer << header.join('\t') << "\n";
+                for (const auto& row : r.rows) {
+                    QStringList cells;
+                    for (const auto& v : row) cells << printable(v);
+                    buffer << cells.join('\t') << "\n";
+                }
+            } else {
+                buffer << r.rowsAffected << " linha(s) afetada(s)\n";
+            }
+        }
+        if (engine.inTransaction()) engine.commit();
+    } catch (...) {
+        if (engine.inTransaction()) engine.rollback();
+        throw;
+    }
+    buffer.flush();
+    out << output;
+    return 0;
+}
+
+}  // namespace
+
+int runCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+    try {
+        if (args.isEmpty()) throw UsageError("falta o comando (create ou sql)");
+        const QString command = args.front();
+        const QStringList rest = args.mid(1);
+        if (command == "create") return create(rest, out);
+        if (command == "sql") return sqlCommand(rest, out);
+        if (command == "--help" || command == "-h" || command == "help") {
+            out << kUsage;
+            return 0;
+        }
+        throw UsageError("comando desconhecido: " + command);
+    } catch (const UsageError& e) {
+        err << "hostdb: " << e.message() << "\n" << kUsage;
+        return 2;
+    } catch (const std::exception& e) {
+        err << core::exceptionText(e) << "\n";
+        return 1;
+    }
+}
+
+}  // namespace hostdb

@@ -1,0 +1,30 @@
+#include "hostdb/files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace hostdb {
+
+QString dataDir() {
+    if (QCoreApplication::instance()) {
+        const QString beside = QCoreApplication::applicationDirPath() + "/hostdb";
+        if (QFileInfo::exists(beside + "/schema/ZELTA.sql")) return beside;
+    }
+    return QStringLiteral(HOSTDB_SOURCE_DIR);
+}
+
+QString schemaPath(const QString& fileName) { return dataDir() + "/schema/" + fileName; }
+
+QString seedPath(const QString& seedName) { return dataDir() + "/seed/" + seedName + ".sql"; }
+
+QStringList schemaFiles() {
+    return {"SUBST.sql",     "ZELTA.sql",     "ZELTA_FIS.sql", "ZELTA_FIN.sql", "ZELTA_FRO.sql",
+            "ZELTA_MAT.sql", "ZELTA_VEN.sql", "ZELTA_PCP.sql", "ZELTA_PEC.sql"};
+}
+
+QString integrationLogPath(const QString& databasePath) { return databasePath + ".integracao_log"; }
+
+QString rolePasswordPath(const QString& databasePath) { return databasePath + ".role_password"; }
+
+}  // namespace hostdb

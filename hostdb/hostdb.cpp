@@ -1,0 +1,86 @@
+#include "hostdb/hostdb.h"
+
+#include "hostdb/extension.h"
+#include "hostdb/files.h"
+#include "hostdb/integration_log.h"
+#include "hostdb/script.h"
+#include "hostdb/secrets.h"
+
+#include "platform/core/clock.h"
+#include "platform/core/format.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace hostdb {
+
+using data::sqlite::Bind;
+
+void install() {
+    if (std::dynamic_pointer_cast<HostExtension>(data::sqlite::extension())) return;
+    data::sqlite::setExtension(std::make_shared<HostExtension>());
+}
+
+namespace {
+
+// Dates the seed writes relative to the day it is created, so today's schedule exists.
+std::vector<Bind> seedDates() {
+    const QDate today = core::fromTDateTime(core::today()).date();
+    auto day = [](const QDate& d) { return core::Variant::dateTime(core::encodeDate(d.year(), d.month(), d.day())); };
+    return {
+        {"HOJE", day(today)},
+        {"ONTEM", day(today.addDays(-1))},
+        {"AMANHA", day(today.addDays(1))},
+        {"HA_3_DIAS", day(today.addDays(-3))},
+        {"HA_10_DIAS", day(today.addDays(-10))},
+        {"DAQUI_5_DIAS", day(today.addDays(5))},
+        {"HA_90_DIAS", day(today.addDays(-90))},
+        {"HA_20_MESES", day(today.addMonths(-20))},
+        {"HA_26_MESES", day(today.addMonths(-26))},
+        {"HA_30_MESES", day(today.addMonths(-30))},
+        {"HA_38_MESES", day(today.addMonths(-38))},
+    };
+}
+
+}  // namespace
+
+CreatedDatabase createDatabase(const QString& path, const QString& seed) {
+    install();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo::exists(absolute))
+        throw core::Exception(QString("O banco %1 já existe; escolha outro arquivo.").arg(absolute));
+    QString seedFile;
+    if (!seed.isEmpty()) {
+        seedFile = seedPath(seed);
+        if (!QFileInfo::exists(seedFile)) throw core::Exception(QString("Carga de dados desconhecida: %1").arg(seed));
+    }
+
+    CreatedDatabase created{absolute, integrationLogPath(absolute), rolePasswordPath(absolute)};
+    try {
+        createIntegrationLog(absolute);
+        const QString rolePassword = generateRolePassword();
+        {
+            data::sqlite::Engine engine(absolute, "HOSTDB", QString(), true);
+            engine.begin();
+            for (const QString& file : schemaFiles()) runScript(engine, schemaPath(file));
+            engine.execute("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('ROLE_PASSWORD_HASH', :HASH)",
+                           {{"HASH", core::Variant(passwordHash(rolePassword, kGeneratedSecretIterations))}});
+            if (!seedFile.isEmpty()) runScript(engine, seedFile, seedDates());
+            engine.commit();
+        }
+        writeOwnerOnlyFile(created.rolePasswordFile, rolePassword.toUtf8() + "\n");
+    } catch (...) {
+        // a half-made database must not be mistaken for a good one
+        for (const QString& file : {absolute, absolute + "-wal", absolute + "-shm", absolute + "-journal",
+                                    created.integrationLogPath, created.integrationLogPath + "-wal",
+                                    created.integrationLogPath + "-shm", created.rolePasswordFile})
+            QFile::remove(file);
+        throw;
+    }
+    return created;
+}
+
+}  // namespace hostdb

@@ -1,0 +1,24 @@
+#pragma once
+
+// The substitute of the host's database: its schema, routines, session state,
+// role and demonstration data, on the SQLite engine of platform/data.
+
+#include <QString>
+
+namespace hostdb {
+
+// Makes the engine call this database's routines on every connection. Idempotent.
+void install();
+
+struct CreatedDatabase {
+    QString databasePath;
+    QString integrationLogPath;
+    QString rolePasswordFile;  // owner-only; what [Security] RolePasswordFile names
+};
+
+// Creates a database file (refusing one that exists) with the schema, then the
+// seed when one is named ("demo"), its integration log beside it, and a new
+// role password in a file beside it. Installs the routines first.
+CreatedDatabase createDatabase(const QString& path, const QString& seed = {});
+
+}  // namespace hostdb
