@@ -66,6 +66,8 @@ public:
     // A connection has opened: register functions, create temporary tables, check the login.
     virtual void attach(Session& session, const QString& password) = 0;
     // Known routine names: "ZELTA.PKG_ZELTA.GET_EMPRESA" (upper case, as written without arguments).
+    // The rewriter calls it as SCHEMA__PKG__NAME(...) (SCHEMA__NAME for a two-part name):
+    // attach() registers each function under that name.
     virtual bool isFunction(const QString& qualifiedName) const = 0;
     // A procedure of a PL/SQL block; false when there is none of that name.
     // Arguments are positional; named notation is resolved by `parameterNames`.
@@ -108,6 +110,9 @@ public:
 
     // Every statement, after it ran or failed.
     void setObserver(StatementObserver observer);
+
+    // The busy timeout (30 s unless changed; tests shorten it).
+    void setBusyTimeout(int milliseconds);
 
     // The rewritten text of a statement (for tests and error messages).
     static QString rewrite(const QString& oracleSql);

@@ -1,0 +1,276 @@
+#include "platform/data/sqlite/engine.h"
+
+#include "platform/core/format.h"
+#include "platform/data/sqlite/block.h"
+#include "platform/data/sqlite/rewriter.h"
+#include "platform/data/sqlite/statement.h"
+#include "platform/data/sqlite/values.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <sqlite3.h>
+
+namespace data::sqlite {
+
+namespace {
+
+std::shared_ptr<Extension>& installedExtension() {
+    static std::shared_ptr<Extension> ext;
+    return ext;
+}
+
+// Rewrites are shared by every connection of the process: the text decides them.
+QMutex rewriteMutex;
+QHash<QString, std::shared_ptr<const Rewritten>>& sharedRewrites() {
+    static QHash<QString, std::shared_ptr<const Rewritten>> cache;
+    return cache;
+}
+
+std::shared_ptr<const Rewritten> sharedRewrite(const QString& sql) {
+    {
+        QMutexLocker lock(&rewriteMutex);
+        const auto it = sharedRewrites().constFind(sql);
+        if (it != sharedRewrites().constEnd()) return *it;
+    }
+    auto r = std::make_shared<const Rewritten>(rewriteStatement(sql));
+    if (!r->secret) {
+        QMutexLocker lock(&rewriteMutex);
+        if (sharedRewrites().size() > 20000) sharedRewrites().clear();  // pasted keys make texts unbounded
+        sharedRewrites().insert(sql, r);
+    }
+    return r;
+}
+
+QString scrub(QString message, const QString& secret) {
+    if (!secret.isEmpty()) message.replace(secret, QStringLiteral("***"));
+    return message;
+}
+
+}  // namespace
+
+void setExtension(std::shared_ptr<Extension> ext) {
+    installedExtension() = std::move(ext);
+    QMutexLocker lock(&rewriteMutex);
+    sharedRewrites().clear();  // which names are routines changed
+}
+
+std::shared_ptr<Extension> extension() { return installedExtension(); }
+
+struct Engine::Impl {
+    sqlite3* db = nullptr;
+    Session session;
+    FunctionState functions;
+    StatementObserver observer;
+    Statements statements;
+    QHash<QString, std::shared_ptr<const Rewritten>> rewrites;
+
+    ~Impl() {
+        statements.clear();
+        if (functions.nextval) sqlite3_finalize(functions.nextval);
+        if (db) sqlite3_close_v2(db);
+    }
+
+    void open(const QString& path, bool create) {
+        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+        const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+            throw DatabaseError(QStringLiteral("Cannot open database \"%1\": %2").arg(path, why));
+        }
+        statements.db = db;
+        sqlite3_busy_timeout(db, 30000);
+        exec(db, "PRAGMA journal_mode = WAL");
+        exec(db, "PRAGMA synchronous = FULL");
+        exec(db, "PRAGMA foreign_keys = OFF");
+        functions.session = &session;
+        registerFunctions(db, &functions);
+        ensureOwnTables();
+        replayTemporaryTables();
+    }
+
+    // The engine's own objects: sequences, DUAL, and the global temporary tables to replay.
+    void ensureOwnTables() {
+        const QStringList have = column(db, "SELECT UPPER(name) FROM sqlite_master WHERE type = 'table' AND "
+                                            "UPPER(name) IN ('ORA_SEQUENCE', 'DUAL', 'ORA_TEMP_TABLE')");
+        if (have.size() == 3) return;
+        exec(db, "BEGIN IMMEDIATE");
+        try {
+            exec(db, "CREATE TABLE IF NOT EXISTS ORA_SEQUENCE (NAME VARCHAR2(128) PRIMARY KEY, "
+                     "LAST_VALUE NUMBER(28) NOT NULL, INCREMENT_BY NUMBER(28) NOT NULL)");
+            exec(db, "CREATE TABLE IF NOT EXISTS ORA_TEMP_TABLE (NAME VARCHAR2(128) PRIMARY KEY, DDL CLOB NOT NULL)");
+            if (!have.contains("DUAL")) {
+                exec(db, "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))");
+                exec(db, "INSERT INTO DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)");
+            }
+            exec(db, "COMMIT");
+        } catch (...) {
+            exec(db, "ROLLBACK", true);
+            throw;
+        }
+    }
+
+    void replayTemporaryTables() {
+        for (const QString& ddl : column(db, "SELECT DDL FROM ORA_TEMP_TABLE ORDER BY NAME")) exec(db, ddl);
+    }
+
+    Result run(const Rewritten& r, const std::vector<Bind>& binds, const QString& originalSql) {
+        Result result;
+        for (const Step& step : r.steps) {
+            switch (step.kind) {
+            case Step::Empty: break;
+            case Step::Sql: statements.run(step.sql, r.quotedNames, binds, result); break;
+            case Step::SetRole: setRole(step); break;
+            case Step::CreateSequence: createSequence(step); break;
+            case Step::CreateTempTable: createTempTable(step); break;
+            case Step::Block: result.rowsAffected += runBlock(statements, session, step, binds); break;
+            }
+        }
+        (void)originalSql;
+        return result;
+    }
+
+    void setRole(const Step& step) {
+        const auto ext = extension();
+        if (!ext) throw DatabaseError(QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(step.name));
+        try {
+            ext->setRole(session, step.name, step.secret);
+        } catch (const DatabaseError& e) {
+            throw DatabaseError(scrub(e.message(), step.secret));
+        } catch (const std::exception& e) {
+            throw DatabaseError(scrub(QString::fromUtf8(e.what()), step.secret));
+        }
+    }
+
+    void createSequence(const Step& step) {
+        std::vector<Bind> b{{"NAME", step.name}, {"START", static_cast<long long>(step.start - step.increment)},
+                            {"INC", static_cast<long long>(step.increment)}};
+        if (!column(db, "SELECT NAME FROM ORA_SEQUENCE WHERE NAME = '" + QString(step.name).replace('\'', "''") + "'").isEmpty())
+            throw DatabaseError(QStringLiteral("ORA-00955: name is already used by an existing object: %1").arg(step.name));
+        Result ignored;
+        statements.run("INSERT INTO ORA_SEQUENCE (NAME, LAST_VALUE, INCREMENT_BY) VALUES (:NAME, :START, :INC)", {}, b,
+                       ignored);
+    }
+
+    void createTempTable(const Step& step) {
+        Result ignored;
+        statements.run("INSERT OR REPLACE INTO ORA_TEMP_TABLE (NAME, DDL) VALUES (:NAME, :DDL)", {},
+                       {{"NAME", step.name}, {"DDL", step.sql}}, ignored);
+        exec(db, step.sql);
+    }
+
+    std::shared_ptr<const Rewritten> rewritten(const QString& sql) {
+        const auto it = rewrites.constFind(sql);
+        if (it != rewrites.constEnd()) return *it;
+        auto r = sharedRewrite(sql);
+        if (!r->secret) {
+            if (rewrites.size() > 5000) rewrites.clear();
+            rewrites.insert(sql, r);
+        }
+        return r;
+    }
+};
+
+Engine::Engine(const QString& path, const QString& user, const QString& password, bool create)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->session.databasePath = path;
+    impl_->session.user = user.toUpper();
+    impl_->open(path, create);
+    impl_->session.db = impl_->db;
+    if (const auto ext = extension()) {
+        try {
+            ext->attach(impl_->session, password);
+        } catch (const DatabaseError& e) {
+            throw DatabaseError(scrub(e.message(), password));
+        } catch (const std::exception& e) {
+            throw DatabaseError(scrub(QString::fromUtf8(e.what()), password));
+        }
+    }
+}
+
+Engine::~Engine() = default;
+
+Result Engine::execute(const QString& sql, const std::vector<Bind>& binds) {
+    LoggedStatement log;
+    try {
+        const auto r = impl_->rewritten(sql);
+        Result result = impl_->run(*r, binds, sql);
+        if (impl_->observer) {
+            log.sql = r->secret ? maskSecrets(sql) : sql;
+            log.binds = binds;
+            log.rowsAffected = result.rowsAffected;
+            impl_->observer(log);
+        }
+        return result;
+    } catch (const DatabaseError& e) {
+        if (impl_->observer) {
+            log.sql = maskSecrets(sql);
+            log.binds = binds;
+            log.error = e.message();
+            impl_->observer(log);
+        }
+        throw;
+    }
+}
+
+void Engine::begin() {
+    if (inTransaction()) throw DatabaseError("A transaction is already active");
+    exec(impl_->db, "BEGIN IMMEDIATE");
+}
+
+void Engine::commit() {
+    if (inTransaction()) exec(impl_->db, "COMMIT");
+}
+
+void Engine::rollback() {
+    if (inTransaction()) exec(impl_->db, "ROLLBACK");
+}
+
+bool Engine::inTransaction() const { return sqlite3_get_autocommit(impl_->db) == 0; }
+
+Session& Engine::session() { return impl_->session; }
+
+sqlite3* Engine::handle() { return impl_->db; }
+
+void Engine::setObserver(StatementObserver observer) { impl_->observer = std::move(observer); }
+
+void Engine::setBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(impl_->db, milliseconds);
+    impl_->statements.busyTimeoutMs = milliseconds;
+}
+
+QString Engine::rewrite(const QString& oracleSql) {
+    const Rewritten r = rewriteStatement(oracleSql);
+    QStringList out;
+    for (const Step& s : r.steps) {
+        switch (s.kind) {
+        case Step::Sql: out << s.sql; break;
+        case Step::Empty: break;
+        case Step::SetRole: out << "SET ROLE " + s.name + " IDENTIFIED BY ***"; break;
+        case Step::CreateSequence:
+            out << QStringLiteral("CREATE SEQUENCE %1 START WITH %2 INCREMENT BY %3").arg(s.name).arg(s.start).arg(s.increment);
+            break;
+        case Step::CreateTempTable: out << s.sql; break;
+        case Step::Block:
+            for (const BlockStep& b : s.block) {
+                switch (b.kind) {
+                case BlockStep::Dml: out << b.sql; break;
+                case BlockStep::Commit: out << "COMMIT"; break;
+                case BlockStep::Rollback: out << "ROLLBACK"; break;
+                case BlockStep::Null: out << "NULL"; break;
+                case BlockStep::Call: {
+                    QStringList args;
+                    for (const auto& a : b.args)
+                        args << (a.name.isEmpty() ? QString() : a.name + " => ") + (a.param.isEmpty() ? a.sql : ":" + a.param);
+                    out << "CALL " + b.routine + "(" + args.join(", ") + ")";
+                    break;
+                }
+                }
+            }
+            break;
+        }
+    }
+    return out.join(";\n");
+}
+
+}  // namespace data::sqlite

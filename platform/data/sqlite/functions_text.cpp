@@ -1,0 +1,205 @@
+// Oracle's text functions and operators, registered over SQLite's own where
+// they differ: '' is NULL, positions start at 1 even when written 0, padding
+// cuts, case mapping covers accented letters, LIKE tells case apart.
+
+#include "platform/data/sqlite/engine.h"
+#include "platform/data/sqlite/functions.h"
+#include "platform/data/sqlite/values.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace data::sqlite::functions {
+
+namespace {
+
+const FunctionState* stateOf(sqlite3_context* ctx) { return static_cast<FunctionState*>(sqlite3_user_data(ctx)); }
+
+QString textArg(sqlite3_context* ctx, sqlite3_value* v) { return oracleText(readValue(v), stateOf(ctx), true); }
+
+std::optional<long long> integerArg(sqlite3_value* v) {
+    const auto n = toNumber(readValue(v));
+    if (!n) return std::nullopt;
+    return static_cast<long long>(std::trunc(*n));
+}
+
+void nvl(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    resultValue(ctx, readValue(argv[0]).isNull() ? readValue(argv[1]) : readValue(argv[0]));
+}
+
+bool decodeMatches(const Value& e, const Value& s, bool numeric, const FunctionState* st) {
+    if (e.isNull() || s.isNull()) return e.isNull() && s.isNull();
+    if (numeric) {
+        const auto a = toNumber(e), b = toNumber(s);
+        return a && b && *a == *b;
+    }
+    return oracleText(e, st, false) == oracleText(s, st, false);
+}
+
+void decode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc < 3) throw DatabaseError("ORA-00938: not enough arguments for function DECODE");
+    const Value e = readValue(argv[0]);
+    const bool numeric = readValue(argv[1]).isNumber();
+    const Value first = readValue(argv[2]);
+    Value chosen;
+    bool found = false;
+    for (int k = 1; k + 1 < argc; k += 2) {
+        if (decodeMatches(e, readValue(argv[k]), numeric, stateOf(ctx))) {
+            chosen = readValue(argv[k + 1]);
+            found = true;
+            break;
+        }
+    }
+    if (!found && argc % 2 == 0) chosen = readValue(argv[argc - 1]);
+    if (chosen.isNull()) { sqlite3_result_null(ctx); return; }
+    // the result takes the kind of the first result
+    if (first.isNumber()) {
+        const auto n = toNumber(chosen);
+        if (!n) throw DatabaseError("ORA-01722: invalid number");
+        resultNumber(ctx, *n);
+    } else if (chosen.isNumber()) {
+        resultText(ctx, oracleText(chosen, stateOf(ctx), false));
+    } else {
+        resultValue(ctx, chosen);
+    }
+}
+
+void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
+    const QString s = textArg(ctx, argv[0]);
+    const auto n = integerArg(argv[1]);
+    const QString p = argc > 2 ? textArg(ctx, argv[2]) : QStringLiteral(" ");
+    if (s.isEmpty() || !n || *n < 1 || p.isEmpty()) { sqlite3_result_null(ctx); return; }
+    if (s.size() >= *n) { resultText(ctx, s.left(static_cast<qsizetype>(*n))); return; }
+    QString fill;
+    while (fill.size() < *n - s.size()) fill += p;
+    fill.truncate(static_cast<qsizetype>(*n) - s.size());
+    resultText(ctx, left ? fill + s : s + fill);
+}
+
+void lpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) { pad(ctx, argc, argv, true); }
+void rpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) { pad(ctx, argc, argv, false); }
+
+void substr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const QString s = textArg(ctx, argv[0]);
+    auto p = integerArg(argv[1]);
+    const auto l = argc > 2 ? integerArg(argv[2]) : std::optional<long long>(s.size());
+    if (s.isEmpty() || !p || !l || *l < 1) { sqlite3_result_null(ctx); return; }
+    long long from = *p == 0 ? 1 : *p < 0 ? s.size() + *p + 1 : *p;
+    if (from < 1 || from > s.size()) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, s.mid(static_cast<qsizetype>(from - 1), static_cast<qsizetype>(std::min<long long>(*l, s.size()))));
+}
+
+void trim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const QString s = textArg(ctx, argv[0]);
+    const QString set = argc > 1 ? textArg(ctx, argv[1]) : QStringLiteral(" ");
+    if (s.isEmpty() || set.isEmpty()) { sqlite3_result_null(ctx); return; }
+    qsizetype a = 0, b = s.size();
+    while (a < b && set.contains(s[a])) ++a;
+    while (b > a && set.contains(s[b - 1])) --b;
+    resultText(ctx, s.mid(a, b - a));
+}
+
+void upper(sqlite3_context* ctx, int, sqlite3_value** argv) { resultText(ctx, textArg(ctx, argv[0]).toUpper()); }
+void lower(sqlite3_context* ctx, int, sqlite3_value** argv) { resultText(ctx, textArg(ctx, argv[0]).toLower()); }
+
+bool likeMatch(const QString& pat, qsizetype pi, const QString& s, qsizetype si, QChar esc) {
+    while (pi < pat.size()) {
+        const QChar c = pat[pi];
+        if (!esc.isNull() && c == esc && pi + 1 < pat.size()) {
+            if (si >= s.size() || s[si] != pat[pi + 1]) return false;
+            pi += 2;
+            ++si;
+        } else if (c == '%') {
+            while (pi < pat.size() && pat[pi] == '%') ++pi;
+            if (pi == pat.size()) return true;
+            for (qsizetype k = si; k <= s.size(); ++k)
+                if (likeMatch(pat, pi, s, k, esc)) return true;
+            return false;
+        } else {
+            if (si >= s.size() || (c != '_' && c != s[si])) return false;
+            ++pi;
+            ++si;
+        }
+    }
+    return si == s.size();
+}
+
+void like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const Value pat = readValue(argv[0]);
+    const Value s = readValue(argv[1]);
+    if (pat.isNull() || s.isNull()) { sqlite3_result_null(ctx); return; }
+    QChar esc;
+    if (argc > 2) {
+        const QString e = textArg(ctx, argv[2]);
+        if (e.size() != 1) throw DatabaseError("ORA-01425: escape character must be character string of length 1");
+        esc = e[0];
+    }
+    sqlite3_result_int(ctx, likeMatch(oracleText(pat, stateOf(ctx), true), 0, oracleText(s, stateOf(ctx), true), 0, esc));
+}
+
+void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    QString out;
+    for (int k = 0; k < argc; ++k) out += textArg(ctx, argv[k]);
+    resultText(ctx, out);
+}
+
+// ORA_LISTAGG(x, sep, key): the values joined in the order of their keys.
+struct ListAgg {
+    QString separator;
+    std::vector<std::pair<Value, QString>> items;
+};
+
+bool keyLess(const Value& a, const Value& b) {
+    if (a.isNull() || b.isNull()) return !a.isNull() && b.isNull();  // NULL keys last
+    if (a.isNumber() && b.isNumber()) return *toNumber(a) < *toNumber(b);
+    return oracleText(a, nullptr, false) < oracleText(b, nullptr, false);
+}
+
+void listaggStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto** slot = static_cast<ListAgg**>(sqlite3_aggregate_context(ctx, sizeof(ListAgg*)));
+    if (!slot) { sqlite3_result_error_nomem(ctx); return; }
+    if (!*slot) {
+        *slot = new ListAgg;
+        (*slot)->separator = textArg(ctx, argv[1]);
+    }
+    const Value x = readValue(argv[0]);
+    if (x.isNull()) return;
+    (*slot)->items.emplace_back(readValue(argv[2]), oracleText(x, stateOf(ctx), true));
+}
+
+void listaggFinal(sqlite3_context* ctx) {
+    auto** slot = static_cast<ListAgg**>(sqlite3_aggregate_context(ctx, 0));
+    if (!slot || !*slot) { sqlite3_result_null(ctx); return; }
+    ListAgg* agg = *slot;
+    std::stable_sort(agg->items.begin(), agg->items.end(),
+                     [](const auto& a, const auto& b) { return keyLess(a.first, b.first); });
+    QStringList parts;
+    for (const auto& item : agg->items) parts << item.second;
+    const QString joined = parts.join(agg->separator);
+    delete agg;
+    *slot = nullptr;
+    resultText(ctx, joined);
+}
+
+}  // namespace
+
+void registerText(sqlite3* db, FunctionState* state) {
+    add(db, state, "NVL", 2, &guarded<nvl>, true);
+    add(db, state, "DECODE", -1, &guarded<decode>, true);
+    add(db, state, "LPAD", 2, &guarded<lpad>, true);
+    add(db, state, "LPAD", 3, &guarded<lpad>, true);
+    add(db, state, "RPAD", 2, &guarded<rpad>, true);
+    add(db, state, "RPAD", 3, &guarded<rpad>, true);
+    add(db, state, "SUBSTR", 2, &guarded<substr>, true);
+    add(db, state, "SUBSTR", 3, &guarded<substr>, true);
+    add(db, state, "TRIM", 1, &guarded<trim>, true);
+    add(db, state, "TRIM", 2, &guarded<trim>, true);
+    add(db, state, "UPPER", 1, &guarded<upper>, true);
+    add(db, state, "LOWER", 1, &guarded<lower>, true);
+    add(db, state, "LIKE", 2, &guarded<like>, true);
+    add(db, state, "LIKE", 3, &guarded<like>, true);
+    add(db, state, "ORA_CONCAT", -1, &guarded<concat>, true);
+    addAggregate(db, state, "ORA_LISTAGG", 3, &guarded<listaggStep>, listaggFinal);
+}
+
+}  // namespace data::sqlite::functions

@@ -1,0 +1,218 @@
+// Passes over expressions: Oracle's text functions that SQLite spells
+// differently, the concatenation operator's NULL rule, NULL ordering and the
+// empty IN list Oracle refuses.
+
+#include "platform/data/sqlite/engine.h"
+#include "platform/data/sqlite/passes.h"
+
+namespace data::sqlite::passes {
+
+namespace {
+
+using Range = std::pair<size_t, size_t>;  // first and last token, inclusive
+
+Tokens slice(const Tokens& t, size_t from, size_t to) {
+    return Tokens(t.begin() + static_cast<long>(from), t.begin() + static_cast<long>(to) + 1);
+}
+
+void replace(Tokens& t, size_t from, size_t to, const Tokens& with) {
+    t.erase(t.begin() + static_cast<long>(from), t.begin() + static_cast<long>(to) + 1);
+    t.insert(t.begin() + static_cast<long>(from), with.begin(), with.end());
+}
+
+size_t openingParen(const Tokens& t, size_t close) {
+    int depth = 0;
+    for (size_t i = close + 1; i-- > 0;) {
+        if (t[i].isOp(")")) ++depth;
+        else if (t[i].isOp("(") && --depth == 0) return i;
+    }
+    return npos;
+}
+
+// The operand of `||` that ends at `end`: a literal, a parameter, a dotted
+// name, a call or a parenthesised expression.
+size_t operandStart(const Tokens& t, size_t end) {
+    const Token& e = t[end];
+    size_t start = end;
+    if (e.isOp(")")) {
+        start = openingParen(t, end);
+        if (start == npos) return npos;
+        const size_t name = prevSig(t, start);
+        if (name == npos || t[name].kind != Token::Ident || isReservedWord(t[name])) return start;
+        start = name;
+    } else if (e.kind == Token::String || e.kind == Token::Number || e.kind == Token::Param) {
+        return end;
+    } else if (e.kind != Token::Ident && e.kind != Token::QuotedIdent) {
+        return npos;
+    }
+    for (;;) {
+        const size_t dot = prevSig(t, start);
+        if (dot == npos || !t[dot].isOp(".")) return start;
+        const size_t id = prevSig(t, dot);
+        if (id == npos || (t[id].kind != Token::Ident && t[id].kind != Token::QuotedIdent)) return start;
+        start = id;
+    }
+}
+
+size_t operandEnd(const Tokens& t, size_t start) {
+    const Token& s = t[start];
+    if (s.isOp("(")) return closingParen(t, start);
+    if (s.kind == Token::String || s.kind == Token::Number || s.kind == Token::Param) return start;
+    if (s.kind != Token::Ident && s.kind != Token::QuotedIdent) return npos;
+    size_t end = start;
+    for (;;) {
+        const size_t dot = nextSig(t, end + 1);
+        if (dot == npos) return end;
+        if (t[dot].isOp("(")) return t[end].kind == Token::Ident ? closingParen(t, dot) : end;
+        if (!t[dot].isOp(".")) return end;
+        const size_t id = nextSig(t, dot + 1);
+        if (id == npos) return end;
+        end = id;
+    }
+}
+
+bool isArithmetic(const Tokens& t, size_t i) {
+    return i != npos && (t[i].isOp("+") || t[i].isOp("-") || t[i].isOp("*") || t[i].isOp("/"));
+}
+
+}  // namespace
+
+void aggregates(Tokens& t) {
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind != Token::Ident) continue;
+        const size_t open = nextSig(t, i + 1);
+        if (open == npos || !t[open].isOp("(")) continue;
+        const size_t close = closingParen(t, open);
+        if (close == npos) unsupported("unbalanced parentheses", t, i);
+        if (t[i].is("CAST")) {
+            // CAST(e AS VARCHAR2(n)): Oracle's type cuts nothing on SQLite, SUBSTR does
+            size_t as = npos;
+            int depth = 0;
+            for (size_t k = open + 1; k < close; ++k) {
+                if (t[k].isOp("(")) ++depth;
+                else if (t[k].isOp(")")) --depth;
+                else if (depth == 0 && t[k].is("AS")) as = k;
+            }
+            if (as == npos) continue;
+            const size_t type = nextSig(t, as + 1);
+            if (!(t[type].is("VARCHAR2") || t[type].is("VARCHAR") || t[type].is("CHAR"))) continue;
+            const size_t lp = nextSig(t, type + 1);
+            if (lp == npos || !t[lp].isOp("(")) continue;
+            const size_t n = nextSig(t, lp + 1);
+            if (n == npos || t[n].kind != Token::Number) unsupported("CAST length", t, i);
+            Tokens with{word("SUBSTR"), op("("), word("CAST"), op("(")};
+            const Tokens expr = slice(t, open + 1, as - 1);
+            with.insert(with.end(), expr.begin(), expr.end());
+            with.insert(with.end(), {space(), word("AS"), space(), word("TEXT"), op(")"), op(","), space(),
+                                     Token{Token::Number, "1"}, op(","), space(), t[n], op(")")});
+            replace(t, i, close, with);
+        } else if (t[i].is("WM_CONCAT")) {
+            t.insert(t.begin() + static_cast<long>(close), {op(","), space(), Token{Token::String, "','"}});
+            t[i].text = "group_concat";
+        } else if (t[i].is("LISTAGG")) {
+            // LISTAGG(x, sep) WITHIN GROUP (ORDER BY key) -> ORA_LISTAGG(x, sep, key)
+            const size_t within = nextSig(t, close + 1);
+            const size_t group = within == npos ? npos : nextSig(t, within + 1);
+            const size_t lp = group == npos ? npos : nextSig(t, group + 1);
+            const size_t order = lp == npos ? npos : nextSig(t, lp + 1);
+            const size_t by = order == npos ? npos : nextSig(t, order + 1);
+            if (by == npos || !t[within].is("WITHIN") || !t[group].is("GROUP") || !t[lp].isOp("(") ||
+                !t[order].is("ORDER") || !t[by].is("BY"))
+                unsupported("LISTAGG without WITHIN GROUP (ORDER BY ...)", t, i);
+            const size_t rp = closingParen(t, lp);
+            size_t keyEnd = prevSig(t, rp);
+            if (t[keyEnd].is("DESC")) unsupported("LISTAGG ordered descending", t, i);
+            if (t[keyEnd].is("ASC")) keyEnd = prevSig(t, keyEnd);
+            Tokens with{word("ORA_LISTAGG")};
+            const Tokens args = slice(t, open, close - 1);
+            with.insert(with.end(), args.begin(), args.end());
+            with.insert(with.end(), {op(","), space()});
+            const Tokens key = slice(t, by + 1, keyEnd);
+            with.insert(with.end(), key.begin(), key.end());
+            with.push_back(op(")"));
+            replace(t, i, rp, with);
+        }
+    }
+}
+
+void concatenation(Tokens& t) {
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].isOp("||")) continue;
+        const size_t leftEnd = prevSig(t, i);
+        const size_t first = leftEnd == npos ? npos : operandStart(t, leftEnd);
+        if (first == npos) unsupported("operand of ||", t, i);
+        std::vector<Range> operands{{first, leftEnd}};
+        size_t bar = i;
+        for (;;) {
+            const size_t s = nextSig(t, bar + 1);
+            const size_t e = s == npos ? npos : operandEnd(t, s);
+            if (e == npos) unsupported("operand of ||", t, bar);
+            operands.push_back({s, e});
+            const size_t next = nextSig(t, e + 1);
+            if (next == npos || !t[next].isOp("||")) break;
+            bar = next;
+        }
+        const size_t last = operands.back().second;
+        if (isArithmetic(t, prevSig(t, first)) || isArithmetic(t, nextSig(t, last + 1)))
+            unsupported("|| mixed with arithmetic", t, first);
+        Tokens with{word("ORA_CONCAT"), op("(")};
+        for (size_t k = 0; k < operands.size(); ++k) {
+            if (k) with.insert(with.end(), {op(","), space()});
+            const Tokens o = slice(t, operands[k].first, operands[k].second);
+            with.insert(with.end(), o.begin(), o.end());
+        }
+        with.push_back(op(")"));
+        replace(t, first, last, with);
+        i = first;
+    }
+}
+
+void nullOrdering(Tokens& t) {
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].is("ORDER")) continue;
+        const size_t by = nextSig(t, i + 1);
+        if (by == npos || !t[by].is("BY")) continue;
+        // the items of the clause, up to its end at this level
+        std::vector<size_t> itemEnds;
+        size_t lastSig = npos;
+        int depth = 0;
+        size_t k = by + 1;
+        for (; k < t.size(); ++k) {
+            const Token& tok = t[k];
+            if (!tok.significant()) continue;
+            if (tok.isOp("(")) ++depth;
+            else if (tok.isOp(")")) { if (depth == 0) break; --depth; }
+            else if (depth == 0) {
+                if (tok.isOp(",")) { itemEnds.push_back(lastSig); continue; }
+                if (tok.isOp(";") || tok.is("LIMIT") || tok.is("OFFSET") || tok.is("UNION") ||
+                    tok.is("INTERSECT") || tok.is("EXCEPT") || tok.is("MINUS") || tok.is("ROWS") ||
+                    tok.is("RANGE") || tok.is("GROUPS") || tok.is("FOR"))
+                    break;
+            }
+            lastSig = k;
+        }
+        if (lastSig != npos && lastSig > by) itemEnds.push_back(lastSig);
+        // from the last item back, so earlier indices stay valid
+        for (size_t n = itemEnds.size(); n-- > 0;) {
+            const size_t end = itemEnds[n];
+            size_t start = n == 0 ? by : itemEnds[n - 1];
+            bool hasNulls = false;
+            for (size_t j = start + 1; j <= end; ++j) hasNulls = hasNulls || t[j].is("NULLS");
+            if (hasNulls) continue;
+            const QString place = t[end].is("DESC") ? "FIRST" : "LAST";
+            t.insert(t.begin() + static_cast<long>(end) + 1, {space(), word("NULLS"), space(), word(place)});
+        }
+    }
+}
+
+void emptyInList(Tokens& t) {
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].is("IN")) continue;
+        const size_t open = nextSig(t, i + 1);
+        if (open == npos || !t[open].isOp("(")) continue;
+        const size_t close = nextSig(t, open + 1);
+        if (close != npos && t[close].isOp(")")) throw DatabaseError("ORA-00936: missing expression");
+    }
+}
+
+}  // namespace data::sqlite::passes

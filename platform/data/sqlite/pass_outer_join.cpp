@@ -1,0 +1,196 @@
+// Oracle's (+) outer join, rewritten as a LEFT JOIN: each `X.c = Y.c(+)` at
+// the top of a WHERE (or in a parenthesised AND group of it) moves into the ON
+// of `LEFT JOIN <Y's FROM item>`. Other shapes are refused, not guessed.
+
+#include "platform/data/sqlite/passes.h"
+
+#include <QStringList>
+#include <map>
+
+namespace data::sqlite::passes {
+
+namespace {
+
+using Range = std::pair<size_t, size_t>;  // first and last significant token, inclusive
+
+bool isOuterMark(const Tokens& t, size_t open) {
+    if (!t[open].isOp("(")) return false;
+    const size_t plus = nextSig(t, open + 1);
+    if (plus == npos || !t[plus].isOp("+")) return false;
+    const size_t close = nextSig(t, plus + 1);
+    return close != npos && t[close].isOp(")");
+}
+
+size_t findMark(const Tokens& t, size_t from, size_t to) {
+    for (size_t i = from; i <= to && i < t.size(); ++i)
+        if (isOuterMark(t, i)) return i;
+    return npos;
+}
+
+// Splits [from, to] at top-level AND (not the AND of BETWEEN).
+std::vector<Range> conjuncts(const Tokens& t, size_t from, size_t to) {
+    std::vector<Range> out;
+    int depth = 0;
+    int betweens = 0;
+    size_t start = nextSig(t, from);
+    for (size_t i = from; i <= to; ++i) {
+        if (!t[i].significant()) continue;
+        if (t[i].isOp("(")) ++depth;
+        else if (t[i].isOp(")")) --depth;
+        else if (depth == 0 && t[i].is("BETWEEN")) ++betweens;
+        else if (depth == 0 && t[i].is("OR") && findMark(t, from, to) != npos)
+            unsupported("(+) join beside OR", t, i);
+        else if (depth == 0 && t[i].is("AND")) {
+            if (betweens > 0) { --betweens; continue; }
+            out.push_back({start, prevSig(t, i)});
+            start = nextSig(t, i + 1);
+        }
+    }
+    if (start != npos && start <= to) out.push_back({start, prevSig(t, to + 1)});
+    return out;
+}
+
+struct Outer {
+    QStringList predicates;  // texts without the mark
+};
+
+void collect(const Tokens& t, size_t from, size_t to, std::map<QString, Outer>& outers,
+             std::vector<Range>& removed) {
+    for (const Range& c : conjuncts(t, from, to)) {
+        if (findMark(t, c.first, c.second) == npos) continue;
+        if (t[c.first].isOp("(") && closingParen(t, c.first) == c.second && !isOuterMark(t, c.first)) {
+            collect(t, c.first + 1, c.second - 1, outers, removed);
+            continue;
+        }
+        // path (+)? op path (+)?
+        size_t cmp = npos;
+        int depth = 0;
+        for (size_t i = c.first; i <= c.second; ++i) {
+            if (t[i].isOp("(")) ++depth;
+            else if (t[i].isOp(")")) --depth;
+            else if (depth == 0 && t[i].kind == Token::Op &&
+                     (t[i].text == "=" || t[i].text == "<" || t[i].text == ">" || t[i].text == "<=" ||
+                      t[i].text == ">=" || t[i].text == "<>" || t[i].text == "!="))
+                cmp = i;
+        }
+        if (cmp == npos) unsupported("(+) outside a comparison", t, c.first);
+        const size_t leftMark = findMark(t, c.first, cmp);
+        const size_t rightMark = findMark(t, cmp, c.second);
+        if ((leftMark == npos) == (rightMark == npos)) unsupported("(+) on both sides", t, c.first);
+        const size_t sideStart = leftMark != npos ? c.first : nextSig(t, cmp + 1);
+        const size_t mark = leftMark != npos ? leftMark : rightMark;
+        const size_t dot = nextSig(t, sideStart + 1);
+        if (t[sideStart].kind != Token::Ident || dot == npos || !t[dot].isOp("."))
+            unsupported("(+) on a column without its table", t, c.first);
+        QString text;
+        const size_t markEnd = nextSig(t, nextSig(t, mark + 1) + 1);
+        for (size_t i = c.first; i <= c.second; ++i)
+            if (i < mark || i > markEnd) text += t[i].text;
+        outers[t[sideStart].upper()].predicates.push_back(text.simplified());
+        removed.push_back(c);
+    }
+}
+
+// The alias of a FROM item: its last word, or the table's name.
+QString aliasOf(const Tokens& t, const Range& item) {
+    const size_t last = item.second;
+    if (t[last].kind == Token::Ident || t[last].kind == Token::QuotedIdent) return t[last].upper();
+    return QString();
+}
+
+}  // namespace
+
+void outerJoins(Tokens& t) {
+    for (;;) {
+        const size_t mark = findMark(t, 0, t.size() - 1);
+        if (mark == npos) return;
+        // the WHERE this mark belongs to
+        size_t where = npos;
+        int depth = 0;
+        for (size_t i = mark; i-- > 0;) {
+            if (t[i].isOp(")")) ++depth;
+            else if (t[i].isOp("(")) --depth;
+            else if (depth <= 0 && t[i].is("WHERE")) { where = i; break; }
+            else if (depth <= 0 && (t[i].is("SELECT") || t[i].is("ON") || t[i].is("FROM")))
+                unsupported("(+) outside WHERE", t, mark);
+        }
+        if (where == npos) unsupported("(+) outside WHERE", t, mark);
+        // the end of that WHERE, and the FROM before it, at its level
+        size_t whereEnd = t.size() - 1;
+        depth = 0;
+        for (size_t i = where + 1; i < t.size(); ++i) {
+            if (t[i].isOp("(")) ++depth;
+            else if (t[i].isOp(")")) { if (depth == 0) { whereEnd = i - 1; break; } --depth; }
+            else if (depth == 0 && (t[i].is("GROUP") || t[i].is("ORDER") || t[i].is("HAVING") ||
+                                    t[i].is("UNION") || t[i].is("MINUS") || t[i].is("INTERSECT") ||
+                                    t[i].is("EXCEPT") || t[i].isOp(";"))) {
+                whereEnd = i - 1;
+                break;
+            }
+        }
+        size_t from = npos;
+        depth = 0;
+        for (size_t i = where; i-- > 0;) {
+            if (t[i].isOp(")")) ++depth;
+            else if (t[i].isOp("(")) { if (depth == 0) break; --depth; }
+            else if (depth == 0 && t[i].is("FROM")) { from = i; break; }
+        }
+        if (from == npos) unsupported("(+) without a FROM list", t, mark);
+
+        std::map<QString, Outer> outers;
+        std::vector<Range> removed;
+        collect(t, where + 1, whereEnd, outers, removed);
+        if (outers.empty()) unsupported("(+) join", t, mark);
+
+        // the FROM items, split at top-level commas
+        std::vector<Range> items;
+        depth = 0;
+        size_t start = nextSig(t, from + 1);
+        for (size_t i = from + 1; i < where; ++i) {
+            if (t[i].isOp("(")) ++depth;
+            else if (t[i].isOp(")")) --depth;
+            else if (depth == 0 && (t[i].is("JOIN") || t[i].is("ON")))
+                unsupported("(+) beside an ANSI join", t, i);
+            else if (depth == 0 && t[i].isOp(",")) {
+                items.push_back({start, prevSig(t, i)});
+                start = nextSig(t, i + 1);
+            }
+        }
+        items.push_back({start, prevSig(t, where)});
+
+        // the rebuilt FROM list: inner items as they were, then one LEFT JOIN per outer table
+        QString inner, joins;
+        for (const auto& [alias, outer] : outers) {
+            bool found = false;
+            for (const Range& item : items) {
+                if (aliasOf(t, item) != alias) continue;
+                joins += " LEFT JOIN " + join(t, item.first, item.second + 1) + " ON " +
+                         outer.predicates.join(" AND ");
+                found = true;
+            }
+            if (!found) unsupported("(+) on a table not in FROM: " + alias, t, mark);
+        }
+        for (const Range& item : items) {
+            if (outers.count(aliasOf(t, item))) continue;
+            inner += (inner.isEmpty() ? "" : ", ") + join(t, item.first, item.second + 1);
+        }
+        if (inner.isEmpty()) unsupported("(+) with no inner table", t, mark);
+
+        // the WHERE with each moved predicate replaced by a true condition
+        QString whereText;
+        size_t i = where;
+        for (const Range& r : removed) {
+            whereText += join(t, i, r.first) + "1 = 1";
+            i = r.second + 1;
+        }
+        whereText += join(t, i, whereEnd + 1);
+
+        Tokens rebuilt(t.begin(), t.begin() + static_cast<long>(from) + 1);
+        const Tokens middle = tokenize(" " + inner + joins + " " + whereText);
+        rebuilt.insert(rebuilt.end(), middle.begin(), middle.end());
+        rebuilt.insert(rebuilt.end(), t.begin() + static_cast<long>(whereEnd) + 1, t.end());
+        t = std::move(rebuilt);
+    }
+}
+
+}  // namespace data::sqlite::passes

@@ -1,0 +1,257 @@
+#include "platform/data/sqlite/rewriter.h"
+
+#include "platform/data/sqlite/engine.h"
+#include "platform/data/sqlite/passes.h"
+
+#include <QRegularExpression>
+
+namespace data::sqlite {
+
+namespace {
+
+Tokens slice(const Tokens& t, size_t from, size_t to) {
+    if (from == npos || from > to) return {};
+    return Tokens(t.begin() + static_cast<long>(from), t.begin() + static_cast<long>(std::min(to, t.size())));
+}
+
+// Splits at top-level semicolons; pieces without a significant token are dropped.
+std::vector<Tokens> splitStatements(const Tokens& t) {
+    std::vector<Tokens> out;
+    int depth = 0;
+    size_t start = 0;
+    auto flush = [&](size_t end) {
+        Tokens piece = slice(t, start, end);
+        if (nextSig(piece, 0) != npos) out.push_back(std::move(piece));
+    };
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].isOp("(")) ++depth;
+        else if (t[i].isOp(")")) --depth;
+        else if (depth == 0 && t[i].isOp(";")) { flush(i); start = i + 1; }
+    }
+    flush(t.size());
+    return out;
+}
+
+QString pathText(const Tokens& t, size_t& i) {
+    QString name = t[i].upper();
+    for (;;) {
+        const size_t dot = nextSig(t, i + 1);
+        if (dot == npos || !t[dot].isOp(".")) return name;
+        const size_t id = nextSig(t, dot + 1);
+        if (id == npos || t[id].kind != Token::Ident) return name;
+        name += "." + t[id].upper();
+        i = id;
+    }
+}
+
+QString rewriteTokens(Tokens t) {
+    passes::all(t);
+    return join(t).trimmed();
+}
+
+[[noreturn]] void plsqlRefused(const Tokens& t, size_t at) {
+    throw DatabaseError(QStringLiteral("PL/SQL não suportado pelo substituto: %1")
+                            .arg(join(t, at, at + 6).simplified()));
+}
+
+Step setRole(const Tokens& t, size_t set) {
+    Step s;
+    s.kind = Step::SetRole;
+    const size_t role = nextSig(t, nextSig(t, set + 1) + 1);
+    if (role == npos) throw DatabaseError("ORA-01937: missing or invalid role name");
+    s.name = t[role].upper();
+    const size_t identified = nextSig(t, role + 1);
+    if (identified != npos && t[identified].is("IDENTIFIED")) {
+        const size_t by = nextSig(t, identified + 1);
+        if (by == npos || !t[by].is("BY")) throw DatabaseError("ORA-00924: missing BY keyword");
+        QString secret = join(t, by + 1, t.size()).trimmed();
+        if (secret.endsWith(';')) secret.chop(1);
+        secret = secret.trimmed();
+        if (secret.size() >= 2 && secret.startsWith('"') && secret.endsWith('"')) secret = secret.mid(1, secret.size() - 2);
+        s.secret = secret;
+    }
+    return s;
+}
+
+Step createSequence(const Tokens& t, size_t create) {
+    Step s;
+    s.kind = Step::CreateSequence;
+    size_t i = nextSig(t, nextSig(t, create + 1) + 1);
+    if (i == npos || t[i].kind != Token::Ident) throw DatabaseError("ORA-02277: invalid sequence name");
+    s.name = pathText(t, i);
+    bool started = false;
+    for (i = nextSig(t, i + 1); i != npos; i = nextSig(t, i + 1)) {
+        auto number = [&](size_t& k) {
+            k = nextSig(t, k + 1);
+            if (k != npos && t[k].is("WITH")) k = nextSig(t, k + 1);
+            if (k != npos && t[k].is("BY")) k = nextSig(t, k + 1);
+            bool negative = false;
+            if (k != npos && t[k].isOp("-")) { negative = true; k = nextSig(t, k + 1); }
+            bool ok = false;
+            const long long v = k == npos ? 0 : t[k].text.toLongLong(&ok);
+            if (!ok) throw DatabaseError("ORA-01722: invalid number in CREATE SEQUENCE " + s.name);
+            return negative ? -v : v;
+        };
+        if (t[i].is("START")) { s.start = number(i); started = true; }
+        else if (t[i].is("INCREMENT")) s.increment = number(i);
+        else if (t[i].is("MINVALUE") || t[i].is("MAXVALUE") || t[i].is("CACHE")) number(i);
+    }
+    if (!started) s.start = s.increment > 0 ? 1 : -1;
+    if (s.increment == 0) throw DatabaseError("ORA-04002: INCREMENT must be a non-zero integer");
+    return s;
+}
+
+Step createTempTable(const Tokens& t, size_t create) {
+    // CREATE GLOBAL TEMPORARY TABLE x (...) [ON COMMIT ... ROWS]: a TEMP table per connection
+    const size_t global = nextSig(t, create + 1);
+    const size_t temporary = nextSig(t, global + 1);
+    const size_t table = nextSig(t, temporary + 1);
+    size_t nameAt = nextSig(t, table + 1);
+    if (nameAt == npos) throw DatabaseError("ORA-00903: invalid table name");
+    size_t nameEnd = nameAt;
+    pathText(t, nameEnd);
+    Tokens body = slice(t, nameEnd + 1, t.size());
+    size_t open = nextSig(body, 0);
+    if (open == npos || !body[open].isOp("(")) throw DatabaseError("ORA-00906: missing left parenthesis");
+    const size_t close = closingParen(body, open);
+    if (close == npos) throw DatabaseError("ORA-00907: missing right parenthesis");
+    Tokens ddl = tokenize("CREATE TEMP TABLE IF NOT EXISTS ");
+    const Tokens name = slice(t, nameAt, nameEnd + 1);
+    ddl.insert(ddl.end(), name.begin(), name.end());
+    ddl.push_back(space());
+    ddl.insert(ddl.end(), body.begin() + static_cast<long>(open), body.begin() + static_cast<long>(close) + 1);
+    passes::tables(ddl);
+    Step s;
+    s.kind = Step::CreateTempTable;
+    s.sql = join(ddl);
+    const Tokens mapped = tokenize(s.sql);
+    size_t k = 0;
+    for (int n = 0; n < 7; ++n) k = nextSig(mapped, n ? k + 1 : 0);  // the name after IF NOT EXISTS
+    s.name = mapped[k].upper();
+    return s;
+}
+
+BlockStep blockPiece(const Tokens& t) {
+    BlockStep b;
+    const size_t first = nextSig(t, 0);
+    const Token& f = t[first];
+    const size_t after = nextSig(t, first + 1);
+    if ((f.is("COMMIT") || f.is("ROLLBACK") || f.is("NULL")) &&
+        (after == npos || (f.is("COMMIT") && t[after].is("WORK") && nextSig(t, after + 1) == npos))) {
+        b.kind = f.is("COMMIT") ? BlockStep::Commit : f.is("ROLLBACK") ? BlockStep::Rollback : BlockStep::Null;
+        return b;
+    }
+    if (f.is("INSERT") || f.is("UPDATE") || f.is("DELETE")) {
+        b.kind = BlockStep::Dml;
+        b.sql = rewriteTokens(t);
+        return b;
+    }
+    static const QSet<QString> plsql = {"DECLARE", "BEGIN", "IF", "LOOP", "FOR", "WHILE", "CURSOR", "OPEN",
+                                        "FETCH", "CLOSE", "EXIT", "RETURN", "RAISE", "EXECUTE", "SELECT",
+                                        "GOTO", "CASE", "MERGE", "SAVEPOINT", "SET", "LOCK", "END", "ELSE"};
+    if (f.kind != Token::Ident || plsql.contains(f.upper())) plsqlRefused(t, first);
+    size_t end = first;
+    b.kind = BlockStep::Call;
+    b.routine = pathText(t, end);
+    const size_t open = nextSig(t, end + 1);
+    if (open == npos) return b;
+    if (!t[open].isOp("(")) plsqlRefused(t, first);
+    const size_t close = closingParen(t, open);
+    if (close == npos || nextSig(t, close + 1) != npos) plsqlRefused(t, first);
+    // arguments split at top-level commas; `name => value` names one
+    std::vector<Tokens> args;
+    int depth = 0;
+    size_t start = open + 1;
+    for (size_t i = open + 1; i <= close; ++i) {
+        if (t[i].isOp("(")) ++depth;
+        else if (t[i].isOp(")") && i != close) --depth;
+        else if ((depth == 0 && t[i].isOp(",")) || i == close) {
+            args.push_back(slice(t, start, i));
+            start = i + 1;
+        }
+    }
+    if (args.size() == 1 && nextSig(args[0], 0) == npos) args.clear();
+    for (Tokens& a : args) {
+        BlockStep::Argument arg;
+        size_t s = nextSig(a, 0);
+        if (s == npos) plsqlRefused(t, first);
+        const size_t arrow = nextSig(a, s + 1);
+        if (arrow != npos && a[arrow].isOp("=>")) {
+            arg.name = a[s].upper();
+            a.erase(a.begin(), a.begin() + static_cast<long>(arrow) + 1);
+            s = nextSig(a, 0);
+            if (s == npos) plsqlRefused(t, first);
+        }
+        if (a[s].kind == Token::Param && nextSig(a, s + 1) == npos) {
+            arg.param = a[s].text.mid(1);
+        } else {
+            Tokens select = tokenize("SELECT ");
+            select.insert(select.end(), a.begin(), a.end());
+            arg.sql = rewriteTokens(select);
+        }
+        b.args.push_back(arg);
+    }
+    return b;
+}
+
+Step block(const Tokens& t, size_t begin) {
+    if (t[begin].is("DECLARE")) plsqlRefused(t, begin);
+    size_t end = prevSig(t, t.size());
+    if (end != npos && t[end].isOp(";")) end = prevSig(t, end);
+    if (end == npos || !t[end].is("END") || end <= begin) throw DatabaseError("PLS-00103: block without END");
+    Step s;
+    s.kind = Step::Block;
+    for (const Tokens& piece : splitStatements(slice(t, begin + 1, end))) s.block.push_back(blockPiece(piece));
+    return s;
+}
+
+Step statement(const Tokens& t) {
+    const size_t first = nextSig(t, 0);
+    const size_t second = nextSig(t, first + 1);
+    const Token& f = t[first];
+    if (f.is("SET") && second != npos && t[second].is("ROLE")) return setRole(t, first);
+    if (f.is("CREATE") && second != npos) {
+        if (t[second].is("SEQUENCE")) return createSequence(t, first);
+        const size_t third = nextSig(t, second + 1);
+        if (t[second].is("GLOBAL") && third != npos && t[third].is("TEMPORARY")) return createTempTable(t, first);
+    }
+    Step s;
+    s.sql = rewriteTokens(t);
+    return s;
+}
+
+}  // namespace
+
+Rewritten rewriteStatement(const QString& oracleSql) {
+    const Tokens t = tokenize(oracleSql);
+    Rewritten r;
+    for (const Token& tok : t)
+        if (tok.kind == Token::QuotedIdent) r.quotedNames.insert(tok.text.mid(1, tok.text.size() - 2));
+    const size_t first = nextSig(t, 0);
+    if (first == npos) {
+        r.steps.push_back(Step{Step::Empty, {}, {}, {}, 1, 1, {}});
+        return r;
+    }
+    if (t[first].is("BEGIN") || t[first].is("DECLARE")) {
+        r.steps.push_back(block(t, first));
+        return r;
+    }
+    for (const Tokens& piece : splitStatements(t)) {
+        r.steps.push_back(statement(piece));
+        if (r.steps.back().kind == Step::SetRole) r.secret = true;
+    }
+    return r;
+}
+
+QString maskSecrets(const QString& sql) {
+    if (!sql.contains(QLatin1String("IDENTIFIED"), Qt::CaseInsensitive)) return sql;
+    // everything after the keywords: a password with blanks or quotes is masked whole
+    static const QRegularExpression by(QStringLiteral("(IDENTIFIED\\s+BY\\s+).*"),
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
+    QString masked = sql;
+    masked.replace(by, QStringLiteral("\\1***"));
+    return masked;
+}
+
+}  // namespace data::sqlite

@@ -1,0 +1,226 @@
+#include "platform/data/sqlite/statement.h"
+
+#include "platform/core/format.h"
+
+#include <QDateTime>
+
+namespace data::sqlite {
+
+struct Prepared {
+    sqlite3_stmt* stmt = nullptr;
+    std::vector<QString> params;  // upper case, without the colon; empty for `?`
+    std::vector<Column> columns;
+    bool readOnly = true;
+    bool drawsSequence = false;
+};
+
+namespace {
+
+std::vector<Column> describe(sqlite3_stmt* stmt, const QSet<QString>& quoted) {
+    std::vector<Column> cols;
+    QHash<QString, int> seen;
+    const int n = sqlite3_column_count(stmt);
+    for (int i = 0; i < n; ++i) {
+        const QString raw = QString::fromUtf8(sqlite3_column_name(stmt, i));
+        // Oracle's rule: a name is upper case unless the statement quoted it
+        QString name = quoted.contains(raw) ? raw : raw.toUpper();
+        const int count = seen.value(name, 0);
+        seen[name] = count + 1;
+        if (count > 0) name += "_" + QString::number(count);
+        const char* decl = sqlite3_column_decltype(stmt, i);
+        cols.push_back({name, decl ? QString::fromUtf8(decl).toUpper() : QString()});
+    }
+    return cols;
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, const core::Variant& v) {
+    using core::VarType;
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null: sqlite3_bind_null(stmt, index); break;
+    case VarType::Boolean:
+    case VarType::Int8:
+    case VarType::UInt8:
+    case VarType::Int16:
+    case VarType::UInt16:
+    case VarType::Int32:
+    case VarType::Int64: sqlite3_bind_int64(stmt, index, v.toInt64()); break;
+    case VarType::Single:
+    case VarType::Double:
+    case VarType::Currency: sqlite3_bind_double(stmt, index, v.toDouble()); break;
+    case VarType::DateTime:
+    case VarType::String:
+    case VarType::UString:
+    case VarType::OleStr: {
+        const core::Variant s = storedValue(v);
+        if (s.isNull()) { sqlite3_bind_null(stmt, index); break; }
+        const QByteArray u = s.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+core::Variant readColumn(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return core::Variant(static_cast<long long>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT: return core::Variant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT: {
+        const int n = sqlite3_column_bytes(stmt, i);
+        if (n == 0) return core::Variant::Null();
+        return core::Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), n));
+    }
+    case SQLITE_BLOB: {
+        // the bytes, one per character
+        const int n = sqlite3_column_bytes(stmt, i);
+        if (n == 0) return core::Variant::Null();
+        return core::Variant::ansiString(QString::fromLatin1(static_cast<const char*>(sqlite3_column_blob(stmt, i)), n));
+    }
+    default: return core::Variant::Null();
+    }
+}
+
+}  // namespace
+
+core::Variant storedValue(const core::Variant& v) {
+    using core::VarType;
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null: return core::Variant::Null();
+    case VarType::Single:
+    case VarType::Double:
+    case VarType::Currency: return core::Variant(v.toDouble());
+    case VarType::DateTime: {
+        QDateTime dt = core::fromTDateTime(v.toDateTime());
+        const int ms = dt.time().msec();
+        dt = dt.addMSecs(ms >= 500 ? 1000 - ms : -ms);
+        return core::Variant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    case VarType::String:
+    case VarType::UString:
+    case VarType::OleStr: {
+        const QString s = v.toString();
+        return s.isEmpty() ? core::Variant::Null() : core::Variant(s);
+    }
+    default: return core::Variant(static_cast<long long>(v.toInt64()));
+    }
+}
+
+QString errorText(sqlite3* db, int rc) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return QStringLiteral("database is locked: another connection kept it busy beyond the wait allowed");
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+void exec(sqlite3* db, const QString& sql, bool ignoreErrors) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    const QString text = message ? QString::fromUtf8(message) : QString();
+    sqlite3_free(message);
+    if (rc != SQLITE_OK && !ignoreErrors) {
+        const int primary = rc & 0xff;
+        throw DatabaseError(primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? errorText(db, rc) : text);
+    }
+}
+
+QStringList column(sqlite3* db, const QString& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+    QStringList out;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) throw DatabaseError(errorText(db, rc));
+    return out;
+}
+
+Statements::~Statements() { clear(); }
+
+void Statements::clear() {
+    for (Prepared* p : cache_) {
+        sqlite3_finalize(p->stmt);
+        delete p;
+    }
+    cache_.clear();
+}
+
+Prepared& Statements::prepare(const QString& sql, const QSet<QString>& quotedNames) {
+    if (Prepared* p = cache_.value(sql)) return *p;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &stmt, &tail);
+    if (rc != SQLITE_OK) throw DatabaseError(errorText(db, rc));
+    if (!stmt) throw DatabaseError("Empty statement");
+    if (tail && QByteArray(tail).trimmed().size() > 0) {
+        sqlite3_finalize(stmt);
+        throw DatabaseError("More than one statement in one text: " + QString::fromUtf8(tail).left(60));
+    }
+    auto* p = new Prepared;
+    p->stmt = stmt;
+    for (int i = 1, n = sqlite3_bind_parameter_count(stmt); i <= n; ++i) {
+        const char* name = sqlite3_bind_parameter_name(stmt, i);
+        p->params.push_back(name && (name[0] == ':' || name[0] == '@' || name[0] == '$')
+                                ? QString::fromUtf8(name + 1).toUpper()
+                                : QString());
+    }
+    p->columns = describe(stmt, quotedNames);
+    p->readOnly = sqlite3_stmt_readonly(stmt) != 0;
+    p->drawsSequence = sql.contains(QLatin1String("ORA_NEXTVAL"), Qt::CaseInsensitive);
+    if (cache_.size() > 2000) clear();
+    cache_.insert(sql, p);
+    return *p;
+}
+
+void Statements::run(const QString& sql, const QSet<QString>& quotedNames, const std::vector<Bind>& binds,
+                     Result& result) {
+    Prepared& p = prepare(sql, quotedNames);
+    sqlite3_stmt* stmt = p.stmt;
+    for (size_t i = 0; i < p.params.size(); ++i) {
+        const core::Variant* value = nullptr;
+        if (!p.params[i].isEmpty()) {
+            for (const Bind& b : binds) {
+                if (b.name.compare(p.params[i], Qt::CaseInsensitive) == 0) { value = &b.value; break; }
+            }
+        }
+        if (value) bindValue(stmt, static_cast<int>(i) + 1, *value);
+        else sqlite3_bind_null(stmt, static_cast<int>(i) + 1);
+    }
+    // a sequence drawn in auto-commit takes the write lock first, so a read
+    // snapshot never has to be upgraded while another station writes
+    const bool ownTransaction = p.drawsSequence && sqlite3_get_autocommit(db);
+    if (ownTransaction) exec(db, "BEGIN IMMEDIATE");
+
+    const int n = sqlite3_column_count(stmt);
+    if (n > 0 && static_cast<int>(p.columns.size()) != n) p.columns = describe(stmt, quotedNames);
+    std::vector<std::vector<core::Variant>> rows;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<core::Variant> row;
+        row.reserve(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c) row.push_back(readColumn(stmt, c));
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        const QString error = errorText(db, rc);
+        sqlite3_reset(stmt);
+        if (ownTransaction) exec(db, "ROLLBACK", true);
+        throw DatabaseError(error);
+    }
+    sqlite3_reset(stmt);
+    const long long changes = p.readOnly ? 0 : sqlite3_changes64(db);
+    if (ownTransaction) exec(db, "COMMIT");
+    if (n > 0) {
+        result.hasResultSet = true;
+        if (static_cast<int>(p.columns.size()) != n) p.columns = describe(stmt, quotedNames);
+        result.columns = p.columns;
+        result.rows = std::move(rows);
+    }
+    result.rowsAffected += changes;
+}
+
+}  // namespace data::sqlite

@@ -1,0 +1,45 @@
+#pragma once
+
+// Prepared statements of one connection, kept by their rewritten text, and
+// the binding and fetching rules: names without regard to case, '' as NULL,
+// dates as stored text, results fetched whole.
+
+#include "platform/data/sqlite/engine.h"
+
+#include <QHash>
+#include <QSet>
+#include <sqlite3.h>
+
+namespace data::sqlite {
+
+struct Prepared;
+
+class Statements {
+public:
+    Statements() = default;
+    ~Statements();
+    Statements(const Statements&) = delete;
+    Statements& operator=(const Statements&) = delete;
+
+    // Runs one rewritten statement, adding its rows and rows affected to `result`.
+    void run(const QString& sql, const QSet<QString>& quotedNames, const std::vector<Bind>& binds, Result& result);
+    void clear();
+
+    sqlite3* db = nullptr;
+    int busyTimeoutMs = 30000;
+
+private:
+    Prepared& prepare(const QString& sql, const QSet<QString>& quotedNames);
+    QHash<QString, Prepared*> cache_;
+};
+
+// The value as the engine stores it: Int64, Double, UString or Null.
+core::Variant storedValue(const core::Variant& v);
+
+// The database's error, with a locked database said plainly.
+QString errorText(sqlite3* db, int rc);
+
+void exec(sqlite3* db, const QString& sql, bool ignoreErrors = false);
+QStringList column(sqlite3* db, const QString& sql);
+
+}  // namespace data::sqlite
