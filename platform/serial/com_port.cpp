@@ -1,0 +1,270 @@
+#include "platform/serial/com_port.h"
+
+#include "platform/core/codepage.h"
+#include "platform/core/exception.h"
+#include "platform/core/ini_file.h"
+#include "platform/core/station.h"
+#include "platform/serial/com_data_packet.h"
+#include "platform/serial/setup_dialog.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QSerialPort>
+#include <QtDebug>
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace serial {
+
+namespace {
+
+std::function<void(const std::exception&)>& packetExceptionHandler() {
+    static std::function<void(const std::exception&)> handler;
+    return handler;
+}
+
+void reportHandlerException(const std::exception& e) {
+    if (dynamic_cast<const core::Abort*>(&e)) return;
+    if (auto& h = packetExceptionHandler()) {
+        h(e);
+        return;
+    }
+    qWarning("serial: packet handler failed: %s", e.what());
+}
+
+QSerialPort::DataBits toQt(DataBits b) { return static_cast<QSerialPort::DataBits>(static_cast<int>(b)); }
+
+// Linux lines have no one-and-a-half stop bits; two is the nearest it offers.
+QSerialPort::StopBits toQt(StopBits b) { return b == StopBits::One ? QSerialPort::OneStop : QSerialPort::TwoStop; }
+
+QSerialPort::Parity toQt(Parity p) {
+    switch (p) {
+    case Parity::None: return QSerialPort::NoParity;
+    case Parity::Odd: return QSerialPort::OddParity;
+    case Parity::Even: return QSerialPort::EvenParity;
+    case Parity::Mark: return QSerialPort::MarkParity;
+    case Parity::Space: return QSerialPort::SpaceParity;
+    }
+    return QSerialPort::NoParity;
+}
+
+QSerialPort::FlowControl toQt(FlowControl f) {
+    switch (f) {
+    case FlowControl::Hardware: return QSerialPort::HardwareControl;
+    case FlowControl::Software: return QSerialPort::SoftwareControl;
+    case FlowControl::None:
+    case FlowControl::Custom: return QSerialPort::NoFlowControl;
+    }
+    return QSerialPort::NoFlowControl;
+}
+
+// The device a port name stands for, or a reason why it is not one. The name
+// comes from the database or a settings file: only a character device is
+// ever opened, never a plain file or a path a row happens to spell.
+QString checkedDevice(const QString& portName, QString* reason) {
+    const QString path = ComPort::DevicePath(portName);
+    struct stat st {};
+    if (!QFileInfo(path).isAbsolute() || ::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        *reason = QString("o dispositivo %1 não existe").arg(path);
+        return {};
+    }
+    if (!S_ISCHR(st.st_mode)) {
+        *reason = QString("%1 não é um dispositivo serial").arg(path);
+        return {};
+    }
+    return path;
+}
+
+}  // namespace
+
+void setPacketExceptionHandler(std::function<void(const std::exception&)> handler) {
+    packetExceptionHandler() = std::move(handler);
+}
+
+ComPort::ComPort(QObject* owner, const QString& name) : QObject(owner), port_(new QSerialPort(this)) {
+    setObjectName(name);
+    connect(port_, &QSerialPort::readyRead, this, &ComPort::deliverPending);
+    connect(port_, &QSerialPort::errorOccurred, this, &ComPort::portError);
+}
+
+ComPort::~ComPort() {
+    for (ComDataPacket* p : packets_) p->portGone();
+    if (port_->isOpen()) port_->close();
+}
+
+QString ComPort::DevicePath(const QString& portName) {
+    return core::StationSettings::current().devicePath(portName);
+}
+
+void ComPort::SetSettings(const PortSettings& s) {
+    settings_ = s;
+    applySettings();
+}
+void ComPort::SetPort(const QString& port) {
+    if (port == settings_.port) return;
+    // a new name is a new device: reopen on it when open
+    const bool wasOpen = Connected();
+    if (wasOpen) Close();
+    settings_.port = port;
+    if (wasOpen) Open();
+}
+void ComPort::SetBaudRate(BaudRate rate) { settings_.baudRate = rate; applySettings(); }
+void ComPort::SetCustomBaudRate(int bitsPerSecond) { settings_.customBaudRate = bitsPerSecond; applySettings(); }
+void ComPort::SetDataBits(DataBits bits) { settings_.dataBits = bits; applySettings(); }
+void ComPort::SetStopBits(StopBits bits) { settings_.stopBits = bits; applySettings(); }
+void ComPort::SetParity(Parity parity) { settings_.parity = parity; applySettings(); }
+void ComPort::SetFlowControl(FlowControl flow) { settings_.flowControl = flow; applySettings(); }
+
+// A speed the line driver refuses (a pseudo-terminal, a rate outside the
+// standard list) is not worth failing an open over: the device answers or not.
+void ComPort::applySettings() {
+    port_->setBaudRate(settings_.speed());
+    port_->setDataBits(toQt(settings_.dataBits));
+    port_->setStopBits(toQt(settings_.stopBits));
+    port_->setParity(toQt(settings_.parity));
+    port_->setFlowControl(toQt(settings_.flowControl));
+    port_->clearError();
+}
+
+bool ComPort::Connected() const { return port_->isOpen(); }
+
+void ComPort::Open() {
+    if (Connected()) return;
+    if (OnBeforeOpen) OnBeforeOpen();
+    QString reason;
+    const QString device = checkedDevice(settings_.port, &reason);
+    if (device.isEmpty())
+        throw core::Exception(QString("Não foi possível abrir a porta %1: %2.").arg(settings_.port, reason));
+    port_->setPortName(device);
+    applySettings();
+    if (!port_->open(QIODevice::ReadWrite)) {
+        const QString why = port_->errorString();
+        port_->clearError();
+        throw core::Exception(QString("Não foi possível abrir a porta %1 (%2): %3.").arg(settings_.port, device, why));
+    }
+    // DTR and RTS stay low; a line without modem signals (a pseudo-terminal) refuses, which is fine
+    port_->setDataTerminalReady(false);
+    if (settings_.flowControl != FlowControl::Hardware) port_->setRequestToSend(false);
+    port_->clearError();
+    queue_.clear();
+    for (ComDataPacket* p : packets_) p->reset();
+    emit connectedChanged(true);
+    if (OnAfterOpen) OnAfterOpen();
+}
+
+void ComPort::Close() {
+    if (!Connected()) return;
+    port_->close();
+    port_->clearError();
+    queue_.clear();
+    for (ComDataPacket* p : packets_) p->reset();
+    emit connectedChanged(false);
+    if (OnAfterClose) OnAfterClose();
+}
+
+void ComPort::ClearBuffer(bool input, bool output) {
+    if (!Connected()) return;
+    if (input) {
+        port_->clear(QSerialPort::Input);
+        port_->readAll();
+        queue_.clear();
+        for (ComDataPacket* p : packets_) p->reset();
+    }
+    if (output) port_->clear(QSerialPort::Output);
+    port_->clearError();
+}
+
+void ComPort::Write(const QByteArray& bytes) {
+    if (!Connected()) throw core::Exception(QString("A porta %1 não está aberta.").arg(settings_.port));
+    port_->write(bytes);
+}
+
+void ComPort::StoreSettings(const QString& iniPath) const {
+    core::IniFile ini(iniPath);
+    ini.load();
+    storeSettings(ini, objectName(), settings_);
+    ini.save();
+}
+
+void ComPort::LoadSettings(const QString& iniPath) {
+    core::IniFile ini(iniPath);
+    if (!ini.load()) return;
+    PortSettings s = settings_;
+    loadSettings(ini, objectName(), s);
+    if (s.port != settings_.port) SetPort(s.port);
+    SetSettings(s);
+}
+
+bool ComPort::ShowSetupDialog() {
+    SetupDialog dialog(settings_);
+    if (!SetupDialog::run(dialog)) return false;
+    const PortSettings s = dialog.settings();
+    SetPort(s.port);
+    SetSettings(s);
+    return true;
+}
+
+void ComPort::attach(ComDataPacket* packet) {
+    if (std::find(packets_.begin(), packets_.end(), packet) == packets_.end()) packets_.push_back(packet);
+}
+
+void ComPort::detach(ComDataPacket* packet) {
+    packets_.erase(std::remove(packets_.begin(), packets_.end(), packet), packets_.end());
+    dropQueued(packet);
+}
+
+void ComPort::dropQueued(const ComDataPacket* packet) {
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [&](const Queued& q) { return q.packet == packet; }),
+                 queue_.end());
+}
+
+// Runs on every read of the port. While a handler of this port is running the
+// call returns at once and the bytes stay in the port's buffer: the loop of the
+// outer call picks them up when the handler returns, so packets never overtake
+// one another and a handler never runs inside itself.
+void ComPort::deliverPending() {
+    if (delivering_) return;
+    delivering_ = true;
+    QPointer<ComPort> self(this);
+    for (;;) {
+        if (queue_.empty()) {
+            if (!Connected() || port_->bytesAvailable() <= 0) break;
+            const QByteArray chunk = port_->readAll();
+            for (ComDataPacket* p : packets_)
+                for (QByteArray& packet : p->feed(chunk)) queue_.push_back({p, std::move(packet)});
+            continue;
+        }
+        Queued next = std::move(queue_.front());
+        queue_.pop_front();
+        if (!next.packet->OnPacket) continue;
+        const auto handler = next.packet->OnPacket;  // the handler may rebind or drop it
+        try {
+            handler(core::fromAnsi(next.bytes));
+        } catch (const std::exception& e) {
+            reportHandlerException(e);
+        } catch (...) {
+            qWarning("serial: packet handler failed");
+        }
+        if (!self) return;
+    }
+    delivering_ = false;
+}
+
+// A device that goes away (a USB adapter pulled out) closes the port, so the
+// indicator goes dark; other errors are left to the next operation.
+void ComPort::portError() {
+    if (port_->error() == QSerialPort::ResourceError && Connected()) Close();
+}
+
+bool portAvailable(const QString& portName) {
+    QString reason;
+    const QString device = checkedDevice(portName, &reason);
+    if (device.isEmpty()) return false;
+    QSerialPort probe;
+    probe.setPortName(device);
+    if (!probe.open(QIODevice::ReadWrite)) return false;
+    probe.close();
+    return true;
+}
+
+}  // namespace serial

@@ -1,0 +1,289 @@
+#include "platform/core/exception.h"
+#include "platform/serial/com_data_packet.h"
+#include "platform/serial/com_led.h"
+#include "platform/serial/com_port.h"
+#include "platform/serial/setup_dialog.h"
+#include "tests/platform/serial/pseudo_terminal.h"
+#include "tests/support/temp_dir.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace serial;
+using testsupport::PseudoTerminal;
+
+class ComPortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::useStationDevices(dir.file("station.ini"),
+                                       "COM7=" + reader.slavePath() + "\nCOM8=" + rfid.slavePath() +
+                                           "\nCOM9=" + dir.file("plain.txt"));
+        dir.write("plain.txt", "not a device");
+    }
+    void TearDown() override {
+        setPacketExceptionHandler({});
+        SetupDialog::setRunner({});
+        ::setenv("ZELTA_STATION_INI", "/nonexistent/station.ini", 1);
+        core::StationSettings::reload();
+    }
+
+    // Waits until `count` packets have arrived.
+    static bool waitFor(const QStringList& got, int count) {
+        return QTest::qWaitFor([&] { return got.size() >= count; }, 2000);
+    }
+
+    testsupport::TempDir dir;
+    PseudoTerminal reader;
+    PseudoTerminal rfid;
+};
+
+TEST_F(ComPortTest, DeliversFramedPacketsFromTheDeviceOnThisThread) {
+    ComPort port(nullptr, "ComPort");
+    port.SetPort("COM7");
+    ComDataPacket packet(nullptr, "ComDataPacket");
+    packet.SetComPort(&port);
+    packet.SetStartString("\x02");
+    packet.SetStopString("\x03");
+    QStringList got;
+    packet.OnPacket = [&](const QString& p) {
+        EXPECT_EQ(QThread::currentThread(), qApp->thread());
+        got << p;
+    };
+    port.Open();
+    ASSERT_TRUE(port.Connected());
+
+    reader.send("noise\x02" "982 0001");
+    QTest::qWait(50);
+    reader.send("23\x03\x02" "SB 7\x03");
+    ASSERT_TRUE(waitFor(got, 2));
+    EXPECT_EQ(got, (QStringList{"982 000123", "SB 7"}));
+}
+
+TEST_F(ComPortTest, TextIsTakenInTheAnsiCodePage) {
+    ComPort port(nullptr, "ComPort");
+    port.SetPort("COM7");
+    ComDataPacket packet;
+    packet.SetComPort(&port);
+    packet.SetStopString("\r\n");
+    QStringList got;
+    packet.OnPacket = [&](const QString& p) { got << p; };
+    port.Open();
+    reader.send("A\xC7\xC3O\r\n");
+    ASSERT_TRUE(waitFor(got, 1));
+    EXPECT_EQ(got.first(), QString::fromUtf8("AÇÃO"));
+}
+
+// A handler that lets pending events run (as the control point's state machine
+// does, or as a modal dialog does) must not see the port's next packet inside
+// itself: it comes after, in the order the device sent it.
+TEST_F(ComPortTest, HandlerIsNeverReenteredAndLaterBytesFollowInOrder) {
+    ComPort port(nullptr, "ComPort");
+    port.SetPort("COM7");
+    ComDataPacket packet;
+    packet.SetComPort(&port);
+    packet.SetStopString("\r\n");
+    QStringList got;
+    int depth = 0, deepest = 0;
+    packet.OnPacket = [&](const QString& p) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        got << p;
+        if (p == "A") {
+            reader.send("B\r\nC");
+            QTest::qWait(100);  // processes events: the bytes arrive meanwhile
+            reader.send("\r\nD\r\n");
+            QTest::qWait(100);
+            EXPECT_EQ(got, QStringList{"A"});
+        }
+        --depth;
+    };
+    port.Open();
+    reader.send("A\r\n");
+    ASSERT_TRUE(waitFor(got, 4));
+    EXPECT_EQ(got, (QStringList{"A", "B", "C", "D"}));
+    EXPECT_EQ(deepest, 1);
+}
+
+TEST_F(ComPortTest, AnotherPortMayRunWhileAHandlerWaits) {
+    ComPort port(nullptr, "ComPort");
+    port.SetPort("COM7");
+    ComPort portRfid(nullptr, "ComPortRFID");
+    portRfid.SetPort("COM8");
+    ComDataPacket packet, packetRfid;
+    packet.SetComPort(&port);
+    packet.SetStopString("\r\n");
+    packetRfid.SetComPort(&portRfid);
+    packetRfid.SetStopString("\r\n");
+    QStringList got;
+    packet.OnPacket = [&](const QString& p) {
+        got << "begin " + p;
+        rfid.send("TAG\r\n");
+        (void)QTest::qWaitFor([&] { return got.size() > 1; }, 1000);
+        got << "end " + p;
+    };
+    packetRfid.OnPacket = [&](const QString& p) { got << "rfid " + p; };
+    port.Open();
+    portRfid.Open();
+    reader.send("EAR\r\n");
+    ASSERT_TRUE(waitFor(got, 3));
+    EXPECT_EQ(got, (QStringList{"begin EAR", "rfid TAG", "end EAR"}));
+}
+
+TEST_F(ComPortTest, AFailingHandlerDoesNotStopTheNextPackets) {
+    ComPort port(nullptr, "ComPort");
+    port.SetPort("COM7");
+    ComDataPacket packet;
+    packet.SetComPort(&port);
+    packet.SetStopString(";");
+    QStringList failures, got;
+    setPacketExceptionHandler([&](const std::exception& e) { failures << QString::fromUtf8(e.what()); });
+    packet.OnPacket = [&](const QString& p) {
+        got << p;
+        if (p == "bad") throw core::Exception("falhou");
+        if (p == "quiet") throw core::Abort();
+    };
+    port.Open();
+    reader.send("bad;quiet;good;");
+    ASSERT_TRUE(waitFor(got, 3));
+    EXPECT_EQ(got, (QStringList{"bad", "quiet", "good"}));
+    EXPECT_EQ(failures, QStringList{"falhou"});
+}
+
+TEST_F(ComPortTest, ClosingInsideTheHandlerDropsTheRestOfTheRead) {
+    ComPort port(nullptr, "ComPort");
+    port.SetPort("COM7");
+    ComDataPacket packet;
+    packet.SetComPort(&port);
+    packet.SetStopString(";");
+    QStringList got;
+    packet.OnPacket = [&](const QString& p) {
+        got << p;
+        port.Close();
+    };
+    port.Open();
+    reader.send("one;two;");
+    ASSERT_TRUE(waitFor(got, 1));
+    QTest::qWait(100);
+    EXPECT_EQ(got, QStringList{"one"});
+    EXPECT_FALSE(port.Connected());
+}
+
+TEST_F(ComPortTest, ClearingTheInputDropsAHalfPacket) {
+    ComPort port(nullptr, "ComPort");
+    port.SetPort("COM7");
+    ComDataPacket packet;
+    packet.SetComPort(&port);
+    packet.SetStopString("\r\n");
+    QStringList got;
+    packet.OnPacket = [&](const QString& p) { got << p; };
+    port.Open();
+    reader.send("half");
+    QTest::qWait(100);
+    port.ClearBuffer(true, true);
+    reader.send("whole\r\n");
+    ASSERT_TRUE(waitFor(got, 1));
+    EXPECT_EQ(got, QStringList{"whole"});
+}
+
+TEST_F(ComPortTest, WritesReachTheDevice) {
+    ComPort port(nullptr, "ComPort");
+    port.SetPort("COM7");
+    port.Open();
+    port.Write("OK\r\n");
+    EXPECT_EQ(reader.received(), QByteArray("OK\r\n"));
+}
+
+TEST_F(ComPortTest, APortHeldByAnotherIsNotAvailable) {
+    EXPECT_TRUE(portAvailable("COM7"));
+    EXPECT_TRUE(portAvailable("com7"));  // port names match without regard to case
+    ComPort holder(nullptr, "ComPort");
+    holder.SetPort("COM7");
+    holder.Open();
+    EXPECT_FALSE(portAvailable("COM7"));
+
+    ComPort second(nullptr, "ComPortRFID");
+    second.SetPort("COM7");
+    EXPECT_THROW(second.Open(), core::Exception);
+    EXPECT_FALSE(second.Connected());
+
+    holder.Close();
+    EXPECT_TRUE(portAvailable("COM7"));
+}
+
+TEST_F(ComPortTest, OnlyCharacterDevicesAreOpened) {
+    EXPECT_FALSE(portAvailable("COM9"));           // a plain file in the device map
+    EXPECT_FALSE(portAvailable("COM42"));          // /dev/ttyS41: no such device
+    EXPECT_FALSE(portAvailable("/ETC/PASSWD"));    // a path spelled by a row
+    ComPort port(nullptr, "ComPort");
+    port.SetPort("COM9");
+    try {
+        port.Open();
+        FAIL() << "opened a plain file";
+    } catch (const core::Exception& e) {
+        EXPECT_TRUE(e.message().contains("COM9")) << e.message().toStdString();
+    }
+}
+
+TEST_F(ComPortTest, EventsAndIndicatorFollowTheConnection) {
+    ComPort port(nullptr, "ComPort");
+    port.SetPort("COM7");
+    ComLed led(nullptr, "ComLed1");
+    led.SetComPort(&port);
+    QStringList events;
+    port.OnBeforeOpen = [&] { events << "before open"; };
+    port.OnAfterOpen = [&] { events << QString("after open %1").arg(port.Connected()); };
+    port.OnAfterClose = [&] { events << QString("after close %1").arg(port.Connected()); };
+    EXPECT_FALSE(led.Lit());
+    port.Open();
+    EXPECT_TRUE(led.Lit());
+    port.Close();
+    EXPECT_FALSE(led.Lit());
+    port.Close();  // closing a closed port does nothing
+    EXPECT_EQ(events, (QStringList{"before open", "after open 1", "after close 0"}));
+}
+
+TEST_F(ComPortTest, SettingsTakeEffectOnAnOpenPort) {
+    // Every speed of the lists opens; a line that cannot run one does not fail the open.
+    for (BaudRate rate : {BaudRate::br2400, BaudRate::br14400, BaudRate::br38400, BaudRate::br256000}) {
+        ComPort port(nullptr, "ComPort");
+        port.SetPort("COM7");
+        port.SetBaudRate(rate);
+        port.SetStopBits(StopBits::OnePointFive);
+        port.SetParity(Parity::Space);
+        EXPECT_NO_THROW(port.Open()) << toText(rate).toStdString();
+        port.SetDataBits(DataBits::Seven);
+        EXPECT_TRUE(port.Connected());
+    }
+}
+
+TEST_F(ComPortTest, SetupDialogChangesTheSettingsOnlyWhenConfirmed) {
+    ComPort port(nullptr, "ComPort");
+    SetupDialog::setRunner([](SetupDialog& d) {
+        d.cbPort->setCurrentText("COM8");
+        d.cbBaudRate->setCurrentText("4800");
+        d.cbParity->setCurrentText("Odd");
+        return false;
+    });
+    EXPECT_FALSE(port.ShowSetupDialog());
+    EXPECT_EQ(port.Settings(), PortSettings{});
+
+    SetupDialog::setRunner([](SetupDialog& d) {
+        EXPECT_EQ(d.cbPort->currentText(), "COM1");
+        EXPECT_EQ(d.cbBaudRate->currentText(), "9600");
+        d.cbPort->setCurrentText("COM8");
+        d.cbBaudRate->setCurrentText("4800");
+        d.cbParity->setCurrentText("Odd");
+        return true;
+    });
+    EXPECT_TRUE(port.ShowSetupDialog());
+    EXPECT_EQ(port.Settings().port, "COM8");
+    EXPECT_EQ(port.Settings().baudRate, BaudRate::br4800);
+    EXPECT_EQ(port.Settings().parity, Parity::Odd);
+    EXPECT_EQ(port.Settings().dataBits, DataBits::Eight);
+}
+
+}  // namespace
