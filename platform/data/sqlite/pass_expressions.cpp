@@ -101,7 +101,7 @@ void aggregates(Tokens& t) {
             const size_t n = nextSig(t, lp + 1);
             if (n == npos || t[n].kind != Token::Number) unsupported("CAST length", t, i);
             Tokens with{word("SUBSTR"), op("("), word("CAST"), op("(")};
-            const Tokens expr = slice(t, open + 1, as - 1);
+            const Tokens expr = slice(t, open + 1, prevSig(t, as));
             with.insert(with.end(), expr.begin(), expr.end());
             with.insert(with.end(), {space(), word("AS"), space(), word("TEXT"), op(")"), op(","), space(),
                                      Token{Token::Number, "1"}, op(","), space(), t[n], op(")")});
@@ -127,7 +127,7 @@ void aggregates(Tokens& t) {
             const Tokens args = slice(t, open, close - 1);
             with.insert(with.end(), args.begin(), args.end());
             with.insert(with.end(), {op(","), space()});
-            const Tokens key = slice(t, by + 1, keyEnd);
+            const Tokens key = slice(t, nextSig(t, by + 1), keyEnd);
             with.insert(with.end(), key.begin(), key.end());
             with.push_back(op(")"));
             replace(t, i, rp, with);

@@ -186,7 +186,7 @@ BlockStep blockPiece(const Tokens& t) {
             arg.param = a[s].text.mid(1);
         } else {
             Tokens select = tokenize("SELECT ");
-            select.insert(select.end(), a.begin(), a.end());
+            select.insert(select.end(), a.begin() + static_cast<long>(s), a.end());
             arg.sql = rewriteTokens(select);
         }
         b.args.push_back(arg);

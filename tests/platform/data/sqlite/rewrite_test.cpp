@@ -1,0 +1,153 @@
+#include "platform/data/sqlite/engine.h"
+
+#include <gtest/gtest.h>
+
+using data::sqlite::DatabaseError;
+using data::sqlite::Engine;
+
+namespace {
+
+struct Case {
+    const char* oracle;
+    const char* sqlite;
+};
+
+void expectRewrites(const std::vector<Case>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.oracle);
+        try {
+            EXPECT_EQ(Engine::rewrite(QString::fromUtf8(c.oracle)).toStdString(), c.sqlite);
+        } catch (const DatabaseError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    }
+}
+
+void expectRefused(const std::vector<std::pair<const char*, const char*>>& cases) {
+    for (const auto& [sql, message] : cases) {
+        SCOPED_TRACE(sql);
+        try {
+            Engine::rewrite(QString::fromUtf8(sql));
+            ADD_FAILURE() << "accepted";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(message))) << e.message().toStdString();
+        }
+    }
+}
+
+}  // namespace
+
+TEST(Rewrite, SchemaNamesAndFromItemAliases) {
+    expectRewrites({
+        {"SELECT * FROM ZELTA_PEC.DIA D", "SELECT * FROM ZELTA_PEC__DIA D"},
+        {"select x from zelta_fis.empresa where ZELTA_FIS.EMPRESA_X = 1",
+         "select x from ZELTA_FIS__EMPRESA AS EMPRESA where ZELTA_FIS__EMPRESA_X = 1"},
+        {"SELECT 1 FROM ZELTA.A, ZELTA_PCP.B b, SUBST.C JOIN ZELTA_FRO.D ON 1=1 WHERE 1=1",
+         "SELECT 1 FROM ZELTA__A AS A, ZELTA_PCP__B b, SUBST__C AS C JOIN ZELTA_FRO__D AS D ON 1=1 WHERE 1=1"},
+        {"INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )",
+         "INSERT INTO ZELTA__CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )"},
+        {"CREATE TABLE ZELTA_PEC.DIA (ID NUMBER(10))", "CREATE TABLE ZELTA_PEC__DIA (ID NUMBER(10))"},
+        {"SELECT OUTRO.TABELA.X FROM OUTRO.TABELA", "SELECT OUTRO.TABELA.X FROM OUTRO.TABELA"},
+        // literals, quoted names and comments are never touched
+        {"SELECT 'ZELTA.DIA', \"ZELTA.DIA\" /* ZELTA.DIA */ FROM DUAL -- ZELTA.DIA",
+         "SELECT 'ZELTA.DIA', \"ZELTA.DIA\" /* ZELTA.DIA */ FROM DUAL -- ZELTA.DIA"},
+    });
+}
+
+TEST(Rewrite, SequencesPseudoColumnsAndDmlShapes) {
+    expectRewrites({
+        {"SELECT zelta_pec.sq_dia.nextval SEQUENCIAL FROM DUAL",
+         "SELECT ORA_NEXTVAL('ZELTA_PEC.SQ_DIA') SEQUENCIAL FROM DUAL"},
+        {"SELECT SYSDATE \"Data\", user \"USER\", trim(USER) FROM dual",
+         "SELECT ORA_SYSDATE() \"Data\", ORA_USER() \"USER\", trim(ORA_USER()) FROM dual"},
+        {"SELECT T.USER, SYSDATE_X FROM T", "SELECT T.USER, SYSDATE_X FROM T"},
+        {"DELETE ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave", "DELETE FROM ZELTA__CLAUSULA_IN WHERE CHAVE = :Chave"},
+        {"delete zelta.zelta_session", "delete FROM ZELTA__ZELTA_SESSION"},
+        {"DELETE FROM ZELTA_PEC.DIA D WHERE D.ID_DIA = 1", "DELETE FROM ZELTA_PEC__DIA AS D WHERE D.ID_DIA = 1"},
+        {"UPDATE ZELTA_PEC.DIA D SET D.X = 1", "UPDATE ZELTA_PEC__DIA AS D SET D.X = 1"},
+        {"UPDATE ZELTA_PEC.DIA SET X = 1", "UPDATE ZELTA_PEC__DIA SET X = 1"},
+    });
+}
+
+TEST(Rewrite, OuterJoinsBecomeLeftJoins) {
+    expectRewrites({
+        {"SELECT D.ID FROM ZELTA_PEC.DIA D, ZELTA_PEC.MOTIVO MD WHERE D.MOTIVO = MD.SIGLA(+) AND D.ID = 1",
+         "SELECT D.ID FROM ZELTA_PEC__DIA D LEFT JOIN ZELTA_PEC__MOTIVO MD ON D.MOTIVO = MD.SIGLA WHERE 1 = 1 AND D.ID = 1"},
+        {"SELECT 1 FROM G, LA WHERE G.X = 1 AND ( LA.ID (+) = G.ID AND LA.K(+) = 2 )",
+         "SELECT 1 FROM G LEFT JOIN LA ON LA.ID = G.ID AND LA.K = 2 WHERE G.X = 1 AND ( 1 = 1 AND 1 = 1 )"},
+        {"SELECT * FROM (SELECT 1 FROM A, B WHERE A.K = B.K(+)) T",
+         "SELECT * FROM (SELECT 1 FROM A LEFT JOIN B ON A.K = B.K WHERE 1 = 1) T"},
+    });
+    expectRefused({
+        {"SELECT 1 FROM A, B WHERE A.K = B.K(+) OR A.X = 1", "(+) join beside OR"},
+        {"SELECT 1 FROM A, B WHERE A.K(+) = B.K(+)", "(+) on both sides"},
+        {"SELECT 1 FROM A, B WHERE A.K = C.K(+)", "not in FROM"},
+    });
+}
+
+TEST(Rewrite, ConcatenationFollowsOracleNullRule) {
+    expectRewrites({
+        {"SELECT (I.CODIGO_IDADE || ' - ' || I.DESCRICAO) LEGENDA FROM T I",
+         "SELECT (ORA_CONCAT(I.CODIGO_IDADE, ' - ', I.DESCRICAO)) LEGENDA FROM T I"},
+        {"select to_char(codigo_empresa,'09')||' - '||razao_social razao_social from t",
+         "select ORA_CONCAT(to_char(codigo_empresa,'09'), ' - ', razao_social) razao_social from t"},
+        {"SELECT :A || (B || 'x') FROM T", "SELECT ORA_CONCAT(:A, (ORA_CONCAT(B, 'x'))) FROM T"},
+    });
+    expectRefused({{"SELECT 1 + A || B FROM T", "|| mixed with arithmetic"}});
+}
+
+TEST(Rewrite, NullOrderingFollowsOracle) {
+    expectRewrites({
+        {"SELECT * FROM T ORDER BY A, B DESC, C ASC", "SELECT * FROM T ORDER BY A NULLS LAST, B DESC NULLS FIRST, C ASC NULLS LAST"},
+        {"SELECT * FROM (SELECT * FROM T ORDER BY \"Sigla\") /* Clausula ORDER BY */",
+         "SELECT * FROM (SELECT * FROM T ORDER BY \"Sigla\" NULLS LAST) /* Clausula ORDER BY */"},
+        {"SELECT COUNT(1) OVER (PARTITION BY A ORDER BY B DESC) FROM T ORDER BY 1 NULLS FIRST",
+         "SELECT COUNT(1) OVER (PARTITION BY A ORDER BY B DESC NULLS FIRST) FROM T ORDER BY 1 NULLS FIRST"},
+        {"SELECT * FROM T order by \"F\" ASC /* ORDER ASC */", "SELECT * FROM T order by \"F\" ASC NULLS LAST /* ORDER ASC */"},
+    });
+}
+
+TEST(Rewrite, OracleAggregatesAndCasts) {
+    expectRewrites({
+        {"SELECT CAST(WM_CONCAT(X) OVER () AS VARCHAR2(40)) M FROM T",
+         "SELECT SUBSTR(CAST(group_concat(X, ',') OVER () AS TEXT), 1, 40) M FROM T"},
+        {"SELECT LISTAGG(X, ', ') WITHIN GROUP (ORDER BY Y) FROM T", "SELECT ORA_LISTAGG(X, ', ', Y) FROM T"},
+        {"SELECT CAST(X AS NUMBER) FROM T", "SELECT CAST(X AS NUMBER) FROM T"},
+    });
+    expectRefused({{"SELECT 1 FROM T WHERE X IN ( )", "ORA-00936: missing expression"}});
+}
+
+TEST(Rewrite, StatementsTheEngineAnswersItself) {
+    expectRewrites({
+        {"CREATE SEQUENCE ZELTA_PEC.SQ_DIA START WITH 100 INCREMENT BY 1 NOCACHE",
+         "CREATE SEQUENCE ZELTA_PEC.SQ_DIA START WITH 100 INCREMENT BY 1"},
+        {"CREATE GLOBAL TEMPORARY TABLE ZELTA.CLAUSULA_IN (CHAVE NUMBER(5), NUMERO NUMBER) ON COMMIT PRESERVE ROWS",
+         "CREATE TEMP TABLE IF NOT EXISTS ZELTA__CLAUSULA_IN (CHAVE NUMBER(5), NUMERO NUMBER)"},
+        {"SET ROLE ZELTA_USER IDENTIFIED BY segredo", "SET ROLE ZELTA_USER IDENTIFIED BY ***"},
+        {"/* only a comment */", ""},
+    });
+}
+
+TEST(Rewrite, BlocksSplitIntoTheirPieces) {
+    expectRewrites({
+        {"BEGIN  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE ZELTA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;",
+         "CALL ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA();\n"
+         "DELETE FROM ZELTA_FIS__INCONSISTENCIA_CONTABILIZACAO"},
+        {" begin \n  zelta_pec.pkg_gta.fechar_gta(:id_gta); \n  commit ;\n end;",
+         "CALL ZELTA_PEC.PKG_GTA.FECHAR_GTA(:id_gta);\nCOMMIT"},
+        {"begin x.p(a => :A, b => 'q' || :B, 3); null; end ;", "CALL X.P(A => :A, B => SELECT ORA_CONCAT('q', :B), SELECT 3);\nNULL"},
+    });
+    expectRefused({
+        {"DECLARE X NUMBER; BEGIN NULL; END;", "PL/SQL não suportado pelo substituto"},
+        {"BEGIN IF 1 = 1 THEN NULL; END IF; END;", "PL/SQL não suportado pelo substituto"},
+        {"BEGIN X := 1; END;", "PL/SQL não suportado pelo substituto"},
+        {"BEGIN NULL;", "block without END"},
+    });
+}
+
+TEST(Rewrite, UnknownRoutinesAreInvalidIdentifiers) {
+    expectRefused({
+        {"SELECT ZELTA.PKG_ZELTA.GET_NADA FROM DUAL", "ORA-00904: invalid identifier"},
+        {"SELECT ZELTA.NADA(1) FROM DUAL", "ORA-00904: invalid identifier"},
+    });
+}
