@@ -1,0 +1,94 @@
+#include "platform/data/custom_connection.h"
+
+#include "platform/data/error.h"
+#include "platform/data/query.h"
+#include "platform/data/statement_log.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace data {
+
+CustomConnection::~CustomConnection() = default;
+
+void CustomConnection::releaseDataSets() {
+    auto sets = dataSets_;
+    for (Query* q : sets) q->connectionGone(this);
+    dataSets_.clear();
+}
+
+sqlite::Engine& CustomConnection::engine() {
+    if (!engine_) Open();
+    return *engine_;
+}
+
+sqlite::Result CustomConnection::execute(const QString& sql, const std::vector<sqlite::Bind>& binds) {
+    sqlite::Engine& e = engine();
+    LoggedStatement entry{sql, binds, 0, {}};
+    try {
+        sqlite::Result r = e.execute(sql, binds);
+        entry.rowsAffected = r.rowsAffected;
+        StatementLog::instance().append(std::move(entry));
+        return r;
+    } catch (const sqlite::DatabaseError& err) {
+        entry.error = err.message();
+        StatementLog::instance().append(std::move(entry));
+        const QString masked = maskSecrets(sql);
+        if (masked != sql) {
+            // a role statement: whatever the database says, the password stays out of the text
+            QString message = err.message();
+            const QString secret = sql.section(QRegularExpression(R"(IDENTIFIED\s+BY\s+)",
+                                                                  QRegularExpression::CaseInsensitiveOption),
+                                               1).trimmed();
+            throw sqlite::DatabaseError(withoutSecret(maskSecrets(message), secret));
+        }
+        throw;
+    } catch (const std::exception& err) {
+        entry.error = core::exceptionText(err);
+        StatementLog::instance().append(std::move(entry));
+        throw;
+    }
+}
+
+void CustomConnection::StartTransaction() {
+    sqlite::Engine& e = engine();
+    if (e.inTransaction()) throw Error("A transaction is already active");
+    e.begin();
+    StatementLog::instance().append({"BEGIN IMMEDIATE", {}, 0, {}});
+}
+
+void CustomConnection::Commit() {
+    if (!engine_ || !engine_->inTransaction()) return;
+    engine_->commit();
+    StatementLog::instance().append({"COMMIT", {}, 0, {}});
+}
+
+void CustomConnection::Rollback() {
+    if (!engine_ || !engine_->inTransaction()) return;
+    engine_->rollback();
+    StatementLog::instance().append({"ROLLBACK", {}, 0, {}});
+}
+
+bool CustomConnection::InTransaction() const {
+    return engine_ && engine_->inTransaction();
+}
+
+void CustomConnection::CloseDataSets() {
+    auto sets = dataSets_;
+    for (Query* q : sets) q->Close();
+}
+
+void CustomConnection::attachDataSet(Query* q) {
+    if (std::find(dataSets_.begin(), dataSets_.end(), q) == dataSets_.end()) dataSets_.push_back(q);
+}
+
+void CustomConnection::detachDataSet(Query* q) {
+    dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), q), dataSets_.end());
+}
+
+QString withoutSecret(QString message, const QString& secret) {
+    if (!secret.isEmpty()) message.replace(secret, "***");
+    return message;
+}
+
+}  // namespace data

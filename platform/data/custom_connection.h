@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/data/field_type.h"
+#include "platform/data/sqlite/engine.h"
+
+#include <memory>
+#include <vector>
+
+namespace data {
+
+class Query;
+
+// What a Connection and a Database share: an engine (opened by itself or a
+// host's, attached), the transaction calls, the datasets that run on it and the
+// statement log. Used by one thread.
+class CustomConnection {
+public:
+    virtual ~CustomConnection();
+    CustomConnection(const CustomConnection&) = delete;
+    CustomConnection& operator=(const CustomConnection&) = delete;
+
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    bool Connected() const { return engine_ != nullptr; }
+
+    // A transaction is an immediate one: a second station's writes wait for it.
+    // Outside a transaction every statement commits by itself.
+    void StartTransaction();
+    void Commit();    // nothing to do without a transaction
+    void Rollback();
+    bool InTransaction() const;
+
+    MappingRules rules() const { return rules_; }
+
+    // Runs one statement (opening first when needed) and logs it.
+    sqlite::Result execute(const QString& sql, const std::vector<sqlite::Bind>& binds = {});
+    sqlite::Engine& engine();
+
+    void CloseDataSets();
+    int DataSetCount() const { return int(dataSets_.size()); }
+    Query* DataSets(int i) const { return dataSets_.at(i); }
+
+    // Kept by the queries themselves.
+    void attachDataSet(Query* q);
+    void detachDataSet(Query* q);
+
+protected:
+    explicit CustomConnection(MappingRules rules) : rules_(rules) {}
+    // Forgets every dataset (they close and drop their link); for destructors.
+    void releaseDataSets();
+
+    sqlite::Engine* engine_ = nullptr;       // the one in use: own_ or a host's
+    std::unique_ptr<sqlite::Engine> own_;
+
+private:
+    MappingRules rules_;
+    std::vector<Query*> dataSets_;
+};
+
+// Replaces every occurrence of `secret` in a message, so no login text carries it.
+QString withoutSecret(QString message, const QString& secret);
+
+}  // namespace data

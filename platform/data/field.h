@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/core/exception.h"
+#include "platform/core/variant.h"
+#include "platform/data/field_type.h"
+
+#include <QString>
+
+namespace data {
+
+class Query;
+
+// A column of an open query: its kind from the declared type, its value in the
+// current row (or in the row being edited), the value before the edit.
+class Field {
+public:
+    Field(Query& dataSet, int index, QString name, FieldDef def)
+        : dataSet_(&dataSet), index_(index), name_(std::move(name)), def_(def) {}
+
+    const QString& FieldName() const { return name_; }
+    FieldType DataType() const { return def_.type; }
+    int Size() const { return def_.size; }
+    int Precision() const { return def_.precision; }
+    int Scale() const { return def_.scale; }
+    int Index() const { return index_; }
+    Query& DataSet() const { return *dataSet_; }
+
+    // Null when there is no current row.
+    core::Variant Value() const;
+    // The value as fetched (or as last written by the cache's commit); Null in a new row.
+    core::Variant OldValue() const;
+    bool IsNull() const { return Value().isNullOrEmpty(); }
+
+    // Null reads as "", 0 and the zero date; a value that does not convert raises
+    // data::Error naming the field.
+    QString AsString() const;
+    double AsFloat() const;
+    std::int64_t AsInteger() const;
+    core::TDateTime AsDateTime() const;
+    bool AsBoolean() const;
+
+    // Only while the query is in Edit or Insert; the value is converted to the
+    // field's kind ('' and Null clear it).
+    void SetValue(const core::Variant& v);
+    void SetAsString(const QString& v);
+    void SetAsFloat(double v);
+    void SetAsInteger(std::int64_t v);
+    void SetAsDateTime(core::TDateTime v);
+    void Clear();
+
+    void redefine(int index, FieldDef def) { index_ = index; def_ = def; }
+
+private:
+    core::Variant convert(const core::Variant& v) const;
+    [[noreturn]] void fail(const core::Exception& e) const;
+
+    Query* dataSet_;
+    int index_;
+    QString name_;
+    FieldDef def_;
+};
+
+}  // namespace data

@@ -1,0 +1,161 @@
+#include "platform/data/params.h"
+
+#include "platform/core/format.h"
+#include "platform/data/error.h"
+
+#include <cmath>
+
+namespace data {
+
+void Param::SetAsFloat(double v) {
+    type_ = FieldType::Float;
+    value_ = core::Variant(v);
+}
+
+void Param::SetAsInteger(std::int64_t v) {
+    type_ = FieldType::Int64;
+    value_ = core::Variant(v);
+}
+
+void Param::SetAsString(const QString& v) {
+    type_ = FieldType::String;
+    value_ = v.isEmpty() ? core::Variant::Null() : core::Variant(v);
+}
+
+void Param::SetAsDateTime(core::TDateTime v) {
+    type_ = FieldType::DateTime;
+    value_ = core::Variant::dateTime(v);
+}
+
+void Param::SetAsDate(core::TDateTime v) {
+    type_ = FieldType::Date;
+    value_ = core::Variant::dateTime(std::floor(v));
+}
+
+void Param::SetValue(const core::Variant& v) {
+    value_ = v;
+}
+
+void Param::Clear() {
+    value_ = core::Variant::Null();
+}
+
+double Param::AsFloat() const {
+    return IsNull() ? 0.0 : value_.toDouble();
+}
+
+std::int64_t Param::AsInteger() const {
+    return IsNull() ? 0 : value_.toInt64();
+}
+
+core::TDateTime Param::AsDateTime() const {
+    return IsNull() ? 0.0 : value_.toDateTime();
+}
+
+core::Variant Param::boundValue() const {
+    if (value_.isNullOrEmpty()) return core::Variant::Null();
+    if (value_.type() == core::VarType::Boolean)
+        throw Error(QString("Parameter '%1': a Boolean value cannot be bound").arg(name_));
+    try {
+        switch (type_) {
+        case FieldType::SByte:
+        case FieldType::Int16:
+        case FieldType::Int32:
+        case FieldType::Int64:
+            return value_.isInteger() ? value_ : core::Variant(value_.toInt64());
+        case FieldType::BCD:
+        case FieldType::FmtBCD:
+        case FieldType::Float:
+            return value_.type() == core::VarType::Double ? value_ : core::Variant(value_.toDouble());
+        case FieldType::Date:
+            return core::Variant::dateTime(std::floor(value_.toDateTime()));
+        case FieldType::DateTime:
+        case FieldType::TimeStamp:
+            return value_.type() == core::VarType::DateTime ? value_ : core::Variant::dateTime(value_.toDateTime());
+        case FieldType::String:
+        case FieldType::WideString:
+        case FieldType::Memo: {
+            const QString text = value_.toString();
+            return text.isEmpty() ? core::Variant::Null() : core::Variant(text);
+        }
+        default:
+            if (value_.isText() && value_.toString().isEmpty()) return core::Variant::Null();
+            return value_;
+        }
+    } catch (const core::VariantError& e) {
+        throw Error(QString("Parameter '%1' (%2): %3").arg(name_, fieldTypeName(type_), e.message()));
+    }
+}
+
+Param* Params::FindParam(const QString& name) {
+    for (auto& p : items_)
+        if (p.Name().compare(name, Qt::CaseInsensitive) == 0) return &p;
+    return nullptr;
+}
+
+const Param* Params::FindParam(const QString& name) const {
+    return const_cast<Params*>(this)->FindParam(name);
+}
+
+Param& Params::ParamByName(const QString& name, const QString& owner) {
+    if (Param* p = FindParam(name)) return *p;
+    throw Error(owner.isEmpty() ? QString("Parameter '%1' not found").arg(name)
+                                : QString("%1: Parameter '%2' not found").arg(owner, name));
+}
+
+void Params::rebuild(const QString& sql) {
+    std::vector<Param> next;
+    for (const QString& name : parameterNames(sql)) {
+        bool seen = false;
+        for (const auto& p : next)
+            if (p.Name().compare(name, Qt::CaseInsensitive) == 0) { seen = true; break; }
+        if (seen) continue;
+        if (const Param* old = FindParam(name)) next.push_back(*old);
+        else next.emplace_back(name);
+    }
+    items_ = std::move(next);
+}
+
+std::vector<sqlite::Bind> Params::binds() const {
+    std::vector<sqlite::Bind> out;
+    out.reserve(items_.size());
+    for (const auto& p : items_) out.push_back({p.Name(), p.boundValue()});
+    return out;
+}
+
+std::vector<QString> parameterNames(const QString& sql) {
+    std::vector<QString> names;
+    const int n = int(sql.size());
+    auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$' || c == '#'; };
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == '\'' || c == '"') {
+            ++i;
+            while (i < n) {
+                if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c) { i += 2; continue; }
+                    break;
+                }
+                ++i;
+            }
+            ++i;
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            while (i < n && sql[i] != '\n') ++i;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            const int end = sql.indexOf("*/", i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == ':') {
+            if (i + 1 < n && sql[i + 1] == ':') { i += 2; continue; }
+            int j = i + 1;
+            while (j < n && isNameChar(sql[j])) ++j;
+            if (j > i + 1) names.push_back(sql.mid(i + 1, j - i - 1));
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return names;
+}
+
+}  // namespace data

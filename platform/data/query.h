@@ -1,0 +1,177 @@
+#pragma once
+
+#include "platform/core/variant.h"
+#include "platform/data/connection.h"
+#include "platform/data/data_source.h"
+#include "platform/data/database.h"
+#include "platform/data/field.h"
+#include "platform/data/params.h"
+#include "platform/data/string_list.h"
+#include "platform/data/update_sql.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace data {
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;  // the field's text begins with the value's
+};
+
+class Query;
+using DataSetEvent = std::function<void(Query&)>;
+
+// A statement and, once open, all its rows (fetched at once, so no cursor holds a
+// lock). It behaves as the original platform's datasets: states, events in their
+// order (open -> AfterOpen -> AfterScroll; a refused post leaves the row in edit),
+// navigation that posts a changed row first, and cached updates written through an
+// UpdateSql object, which stay pending after ApplyUpdates until CommitUpdates.
+class Query {
+public:
+    Query();
+    explicit Query(CustomConnection& connection);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    QString Name;  // named in error texts
+    StringList SQL;
+
+    // The connection it runs on; or a database found by name when it opens.
+    void SetConnection(CustomConnection* connection);
+    CustomConnection* Connection() const { return connection_; }
+    void SetDatabaseName(const QString& name);
+    const QString& DatabaseName() const { return databaseName_; }
+
+    Params& Parameters();
+    Param& ParamByName(const QString& name);
+    Param* FindParam(const QString& name);
+    int ParamCount();
+
+    // The kind of a column that has no declared type (an expression), as a form's
+    // persistent field states it; it wins over the declared type too.
+    void DeclareField(const QString& name, FieldType type, int size = 0);
+
+    void Open();
+    void ExecSQL();
+    void Close();
+    bool Active() const { return state_ != DataSetState::Inactive; }
+    void SetActive(bool on) { on ? Open() : Close(); }
+    long long RowsAffected() const { return rowsAffected_; }
+    DataSetState State() const { return state_; }
+
+    int FieldCount() const { return Active() ? int(fields_.size()) : 0; }
+    Field& Fields(int i) const;
+    Field& FieldByName(const QString& name) const;  // raises naming the field
+    Field* FindField(const QString& name) const;
+
+    bool IsEmpty() const;
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    int MoveBy(int distance);
+    int RecordCount() const;
+    int RecNo() const;  // from 1; 0 when there is no row
+    void SetRecNo(int recNo);
+    bool Locate(const QString& fieldName, const core::Variant& value, LocateOptions options = {});
+
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    bool Modified() const { return modified_; }
+
+    // Cached updates
+    bool CachedUpdates = false;
+    UpdateSql* UpdateObject = nullptr;
+    void ApplyUpdates();
+    void CommitUpdates();
+    void CancelUpdates();
+    bool UpdatesPending() const;
+    UpdateStatus CurrentUpdateStatus() const;
+
+    // Controls
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return disableCount_ > 0; }
+
+    // Events, in the original platform's order.
+    DataSetEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    DataSetEvent BeforeScroll, AfterScroll;
+    DataSetEvent BeforeInsert, OnNewRecord, AfterInsert;
+    DataSetEvent BeforeEdit, AfterEdit;
+    DataSetEvent BeforePost, AfterPost;
+    DataSetEvent BeforeCancel, AfterCancel;
+    DataSetEvent BeforeDelete, AfterDelete;
+
+    // Used by Field, DataSource and the connections.
+    core::Variant fieldValue(int index) const;
+    core::Variant fieldOldValue(int index) const;
+    void setFieldValue(Field& field, const core::Variant& value);
+    void attachDataSource(DataSource* source);
+    void detachDataSource(DataSource* source);
+    void connectionGone(CustomConnection* connection);
+    QString displayName() const;
+
+private:
+    struct Row {
+        std::vector<core::Variant> values;
+        std::vector<core::Variant> old;
+        UpdateStatus status = UpdateStatus::Unmodified;
+        long long origin = 0;  // fetch order, so a cancel puts deleted rows back in place
+    };
+
+    CustomConnection& link();
+    void syncParams();
+    void requireActive(const char* operation) const;
+    void requireBrowse(const char* operation);
+    void checkBrowseMode();
+    void fire(const DataSetEvent& event) { if (event) event(*this); }
+    void notify(DataEvent event, Field* field = nullptr);
+    void setState(DataSetState state);
+    void buildFields(const sqlite::Result& result);
+    void afterMove();
+    void beginInsert(bool append);
+    void writeRow(UpdateKind kind, const Row& row);
+    Row newRow() const;
+
+    CustomConnection* connection_ = nullptr;  // set by the caller
+    CustomConnection* resolved_ = nullptr;    // the one the datasets list holds us in
+    QString databaseName_;
+    Params params_;
+    std::uint64_t paramsVersion_ = ~std::uint64_t(0);
+    QString sqlText_;
+    std::map<QString, FieldDef> declared_;  // by upper-case name
+
+    DataSetState state_ = DataSetState::Inactive;
+    std::vector<std::unique_ptr<Field>> fields_;
+    std::vector<Row> rows_;
+    std::vector<Row> deleted_;  // cached deletes, in the order they were made
+    long long nextOrigin_ = 0;
+    int current_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+    std::optional<Row> buffer_;  // the row being edited or inserted
+    int insertAt_ = 0;
+    bool modified_ = false;
+    long long rowsAffected_ = 0;
+    std::uint64_t openedVersion_ = 0;
+
+    std::vector<DataSource*> sources_;
+    int disableCount_ = 0;
+};
+
+}  // namespace data

@@ -1,0 +1,94 @@
+#include "platform/data/statement_log.h"
+
+#include "platform/core/station.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <mutex>
+
+namespace data {
+
+namespace {
+
+struct Store {
+    std::mutex mutex;  // stations in tests run connections on several threads
+    std::deque<LoggedStatement> entries;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+QString bindText(const core::Variant& v) {
+    if (v.isNullOrEmpty()) return "NULL";
+    if (v.isText()) return "'" + v.toString().replace("'", "''") + "'";
+    return v.toString();
+}
+
+}  // namespace
+
+StatementLog& StatementLog::instance() {
+    static StatementLog log;
+    return log;
+}
+
+void StatementLog::append(LoggedStatement entry) {
+    entry.sql = maskSecrets(entry.sql);
+    entry.error = maskSecrets(entry.error);
+    const QString path = core::StationSettings::current().statementLogPath();
+    if (!path.isEmpty()) {
+        QFile file(path);
+        if (file.open(QIODevice::Append | QIODevice::Text)) file.write(formatLogLine(entry).toUtf8() + "\n");
+    }
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    s.entries.push_back(std::move(entry));
+    while (s.entries.size() > capacity) s.entries.pop_front();
+}
+
+std::vector<LoggedStatement> StatementLog::entries() const {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    return {s.entries.begin(), s.entries.end()};
+}
+
+std::vector<QString> StatementLog::texts() const {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    std::vector<QString> out;
+    out.reserve(s.entries.size());
+    for (const auto& e : s.entries) out.push_back(e.sql);
+    return out;
+}
+
+void StatementLog::clear() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    s.entries.clear();
+}
+
+QString maskSecrets(const QString& sql) {
+    if (!sql.contains("IDENTIFIED", Qt::CaseInsensitive)) return sql;
+    static const QRegularExpression re(R"((\bIDENTIFIED\s+BY\s+)("[^"]*"|[^\s;]+))",
+                                       QRegularExpression::CaseInsensitiveOption);
+    QString out = sql;
+    out.replace(re, "\\1***");
+    return out;
+}
+
+QString formatLogLine(const LoggedStatement& entry) {
+    QString line = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz") + " | " +
+                   entry.sql.simplified();
+    if (!entry.binds.empty()) {
+        QStringList binds;
+        for (const auto& b : entry.binds) binds << ":" + b.name + "=" + bindText(b.value);
+        line += " | " + binds.join(", ");
+    }
+    line += " | rows " + QString::number(entry.rowsAffected);
+    if (!entry.error.isEmpty()) line += " | error: " + entry.error.simplified();
+    return line;
+}
+
+}  // namespace data

@@ -1,0 +1,218 @@
+#include "platform/core/station.h"
+#include "platform/data/error.h"
+#include "platform/data/query.h"
+#include "platform/data/statement_log.h"
+#include "tests/platform/data/data_fixture.h"
+
+#include <QFile>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+const char* const kRolePassword = "ROLEPASSWORD0123456789ABCDEFG";
+
+// Stands in for the host database's own routines: only the role matters here.
+class RoleOnly : public data::sqlite::Extension {
+public:
+    void attach(data::sqlite::Session&, const QString&) override {}
+    bool isFunction(const QString&) const override { return false; }
+    bool callProcedure(data::sqlite::Session&, const QString&, std::vector<core::Variant>&) override { return false; }
+    std::vector<QString> parameterNames(const QString&) const override { return {}; }
+    void setRole(data::sqlite::Session&, const QString&, const QString& password) override {
+        if (password != kRolePassword) throw data::sqlite::DatabaseError("ORA-01979: missing or invalid password for role");
+    }
+};
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = data::sqlite::extension();
+        data::sqlite::setExtension(std::make_shared<RoleOnly>());
+        path = datatest::makeDatabase(dir, {"lots.sql"});
+        data::StatementLog::instance().clear();
+    }
+    void TearDown() override {
+        data::sqlite::setExtension(previous);
+        qputenv("ZELTA_STATION_INI", "/nonexistent/station.ini");
+        core::StationSettings::reload();
+    }
+    void prepareSession(data::Connection& c, const QString& rolePassword) {
+        c.AfterConnect = [rolePassword](data::Connection& conn) {
+            data::Query q(conn);
+            q.SQL = {"SET ROLE ZELTA_USER IDENTIFIED BY " + rolePassword};
+            q.ExecSQL();
+            q.SQL = {"SELECT COUNT(*) FROM LOTE WHERE ID_LOTE = :empresa"};
+            q.ParamByName("empresa").SetAsFloat(conn.Params.Values("DEFAULT COMPANY").toDouble());
+            q.Open();
+        };
+    }
+    std::shared_ptr<data::sqlite::Extension> previous;
+    testsupport::TempDir dir;
+    QString path;
+};
+
+QString everythingLogged() {
+    QStringList all;
+    for (const auto& e : data::StatementLog::instance().entries()) {
+        all << e.sql << e.error;
+        for (const auto& b : e.binds) all << b.name << b.value.toString();
+    }
+    return all.join("\n");
+}
+
+}  // namespace
+
+TEST_F(ConnectionTest, AfterConnectRunsAtEveryOpenAndTheLogKeepsNoSecret) {
+    data::Connection c;
+    c.Params.SetValue("DEFAULT COMPANY", "2");
+    prepareSession(c, kRolePassword);
+    datatest::openOn(c, path);
+    c.Close();
+    c.Open();
+
+    const auto texts = data::StatementLog::instance().texts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "SET ROLE ZELTA_USER IDENTIFIED BY ***\n");
+    EXPECT_EQ(texts[2], texts[0]);
+    EXPECT_EQ(data::StatementLog::instance().entries()[1].binds.at(0).value.toDouble(), 2.0);
+    const QString logged = everythingLogged();
+    EXPECT_FALSE(logged.contains(kRolePassword));
+    EXPECT_FALSE(logged.contains(c.Password));
+}
+
+TEST_F(ConnectionTest, AWrongRolePasswordFailsTheOpenWithoutShowingIt) {
+    data::Connection c;
+    prepareSession(c, "WRONGPASSWORD0123456789ABCDEF");
+    try {
+        datatest::openOn(c, path);
+        FAIL() << "no error";
+    } catch (const core::Exception& e) {
+        EXPECT_FALSE(e.message().contains("WRONGPASSWORD")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("ORA-01979")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(c.Connected());
+    EXPECT_FALSE(everythingLogged().contains("WRONGPASSWORD"));
+    EXPECT_FALSE(data::StatementLog::instance().entries().at(0).error.isEmpty());
+}
+
+TEST_F(ConnectionTest, AFailedLoginNamesTheDatabaseButNotThePassword) {
+    data::Connection c;
+    c.DatabaseName = dir.file("missing.db");
+    c.UserName = "OPERADOR";
+    c.Password = "s3cret-login";
+    try {
+        c.Open();
+        FAIL() << "no error";
+    } catch (const core::Exception& e) {
+        EXPECT_TRUE(e.message().contains("missing.db")) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains("s3cret-login"));
+    }
+    EXPECT_FALSE(c.Connected());
+}
+
+TEST_F(ConnectionTest, TheStatementLogFileOfTheStationGetsEveryStatementMasked) {
+    const QString logPath = dir.file("statements.log");
+    const QString ini = dir.write("station.ini", QString("[Log]\nStatementLog=%1\n").arg(logPath).toUtf8());
+    QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    qputenv("ZELTA_STATION_INI", ini.toUtf8());
+    core::StationSettings::reload();
+
+    data::Connection c;
+    prepareSession(c, kRolePassword);
+    datatest::openOn(c, path);
+    data::Query q(c);
+    q.SQL = {"SELECT NUMERO FROM LOTE WHERE ID_LOTE = :ID"};
+    q.ParamByName("ID").SetAsInteger(2);
+    q.Open();
+    q.SQL = {"SELECT NOPE FROM LOTE"};
+    EXPECT_THROW(q.Open(), core::Exception);
+
+    QFile f(logPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains("SET ROLE ZELTA_USER IDENTIFIED BY ***")) << text.toStdString();
+    EXPECT_TRUE(text.contains("SELECT NUMERO FROM LOTE WHERE ID_LOTE = :ID | :ID=2 | rows")) << text.toStdString();
+    EXPECT_TRUE(text.contains("SELECT NOPE FROM LOTE") && text.contains("error:")) << text.toStdString();
+    EXPECT_FALSE(text.contains(kRolePassword));
+    EXPECT_FALSE(text.contains(c.Password));
+}
+
+TEST_F(ConnectionTest, TransactionsCommitAndRollBack) {
+    data::Connection c;
+    datatest::openOn(c, path);
+    data::Query q(c);
+    q.SQL = {"INSERT INTO LOTE (ID_LOTE, NUMERO) VALUES (:ID, 'T')"};
+
+    q.ParamByName("ID").SetAsInteger(10);
+    q.ExecSQL();  // automatic commit outside a transaction
+    EXPECT_EQ(datatest::countRows(path, "SELECT COUNT(*) FROM LOTE WHERE ID_LOTE = 10"), 1);
+
+    c.StartTransaction();
+    EXPECT_TRUE(c.InTransaction());
+    EXPECT_THROW(c.StartTransaction(), data::Error);
+    q.ParamByName("ID").SetAsInteger(11);
+    q.ExecSQL();
+    c.Rollback();
+    EXPECT_FALSE(c.InTransaction());
+    EXPECT_EQ(datatest::countRows(path, "SELECT COUNT(*) FROM LOTE WHERE ID_LOTE = 11"), 0);
+
+    c.StartTransaction();
+    q.ParamByName("ID").SetAsInteger(12);
+    q.ExecSQL();
+    c.Commit();
+    c.Commit();  // nothing left to commit
+    EXPECT_EQ(datatest::countRows(path, "SELECT COUNT(*) FROM LOTE WHERE ID_LOTE = 12"), 1);
+}
+
+TEST_F(ConnectionTest, TwoStationsConfirmingAtOnceAreSerialised) {
+    data::Connection first;
+    datatest::openOn(first, path);
+    // each station reads the highest number, then writes the next one
+    auto confirm = [](data::Connection& c) {
+        data::Query max(c);
+        max.SQL = {"SELECT MAX(ID_LOTE) M FROM LOTE"};
+        max.Open();
+        data::Query ins(c);
+        ins.SQL = {"INSERT INTO LOTE (ID_LOTE, NUMERO) VALUES (:ID, 'NEW')"};
+        ins.ParamByName("ID").SetAsInteger(max.FieldByName("M").AsInteger() + 1);
+        ins.ExecSQL();
+    };
+
+    first.StartTransaction();
+    confirm(first);
+
+    std::atomic<bool> secondBegan{false};
+    std::string secondError;
+    std::thread station([&] {
+        try {
+            data::Connection second;
+            datatest::openOn(second, path);
+            second.StartTransaction();  // waits for the first station's commit
+            secondBegan = true;
+            confirm(second);
+            second.Commit();
+        } catch (const std::exception& e) {
+            secondError = e.what();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(secondBegan.load());
+    first.Commit();
+    station.join();
+    EXPECT_EQ(secondError, "");
+    EXPECT_EQ(datatest::countRows(path, "SELECT COUNT(*) FROM LOTE WHERE NUMERO = 'NEW'"), 2);
+    EXPECT_EQ(datatest::countRows(path, "SELECT COUNT(DISTINCT ID_LOTE) FROM LOTE"), 5);
+}
+
+TEST(StatementLogTest, MasksTheRoleStatementOnly) {
+    struct Case { const char* sql; const char* logged; };
+    const Case cases[] = {
+        {"SET ROLE ZELTA_USER IDENTIFIED BY ABC123", "SET ROLE ZELTA_USER IDENTIFIED BY ***"},
+        {"set role zelta_user identified by abc123;", "set role zelta_user identified by ***;"},
+        {"SET ROLE ZELTA_USER IDENTIFIED BY \"quoted pw\"", "SET ROLE ZELTA_USER IDENTIFIED BY ***"},
+        {"SELECT 1 FROM DUAL", "SELECT 1 FROM DUAL"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(data::maskSecrets(c.sql), QString(c.logged)) << c.sql;
+}
