@@ -8,6 +8,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
+#include "platform/core/station.h"
 
 #include <QDate>
 #include <QFile>
@@ -26,8 +27,9 @@ void install() {
 
 namespace {
 
-// Dates the seed writes relative to the day it is created, so today's schedule exists.
-std::vector<Bind> seedDates() {
+// What the seed writes relative to where and when it is created: today's
+// schedule, and the settings of this computer's station.
+std::vector<Bind> seedValues() {
     const QDate today = core::fromTDateTime(core::today()).date();
     auto day = [](const QDate& d) { return core::Variant::dateTime(core::encodeDate(d.year(), d.month(), d.day())); };
     return {
@@ -42,6 +44,7 @@ std::vector<Bind> seedDates() {
         {"HA_26_MESES", day(today.addMonths(-26))},
         {"HA_30_MESES", day(today.addMonths(-30))},
         {"HA_38_MESES", day(today.addMonths(-38))},
+        {"ESTACAO_LOCAL", core::Variant(core::computerName().toUpper().left(15))},
     };
 }
 
@@ -68,7 +71,7 @@ CreatedDatabase createDatabase(const QString& path, const QString& seed) {
             for (const QString& file : schemaFiles()) runScript(engine, schemaPath(file));
             engine.execute("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('ROLE_PASSWORD_HASH', :HASH)",
                            {{"HASH", core::Variant(passwordHash(rolePassword, kGeneratedSecretIterations))}});
-            if (!seedFile.isEmpty()) runScript(engine, seedFile, seedDates());
+            if (!seedFile.isEmpty()) runScript(engine, seedFile, seedValues());
             engine.commit();
         }
         writeOwnerOnlyFile(created.rolePasswordFile, rolePassword.toUtf8() + "\n");
