@@ -9,6 +9,14 @@ namespace enginetest {
 
 // A fresh database file per test, with one connection open on it.
 class EngineTest : public ::testing::Test {
+public:
+    // The text of a value as a test compares it; Null reads "<null>".
+    static std::string text(const core::Variant& v) {
+        if (v.isNull()) return "<null>";
+        if (v.type() == core::VarType::Double) return QString::number(v.toDouble(), 'g', 15).toStdString();
+        return v.toString().toStdString();
+    }
+
 protected:
     void SetUp() override {
         data::sqlite::setExtension(nullptr);
@@ -30,13 +38,6 @@ protected:
         if (r.rows.empty() || r.rows[0].empty()) return core::Variant();
         return r.rows[0][0];
     }
-    // The text of a value as a test compares it; Null reads "<null>".
-    static std::string text(const core::Variant& v) {
-        if (v.isNull()) return "<null>";
-        if (v.type() == core::VarType::Double) return QString::number(v.toDouble(), 'g', 15).toStdString();
-        return v.toString().toStdString();
-    }
-
     testsupport::TempDir dir;
     QString path;
     std::unique_ptr<data::sqlite::Engine> engine;
