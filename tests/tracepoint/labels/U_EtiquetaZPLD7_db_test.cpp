@@ -27,12 +27,12 @@ QByteArray readAll(const QString& path) {
     return f.readAll();
 }
 
-// A database with the label fixture, the library connected to it as company 1,
-// and a default printer that appends every job to jobs.txt followed by "END".
-class ZplLabels : public testing::Test {
+// A database, the library connected to it as company 1, and a default printer
+// that appends every job to jobs.txt followed by "END".
+class LabelsDatabase : public testing::Test {
 protected:
-    void SetUp() override {
-        const auto created = hostdb::createDatabase(dir.file("host.db"));
+    void open(const QString& seed, const QString& fixture) {
+        const auto created = hostdb::createDatabase(dir.file("host.db"), seed);
         jobs = dir.file("jobs.txt");
         const QString ini = dir.write("station.ini", ("[Security]\nRolePasswordFile=" + created.rolePasswordFile +
                                                       "\n[Printing]\nDefaultPrinterCommand=sh -c 'cat >> \"" + jobs +
@@ -49,7 +49,8 @@ protected:
         ConectaBiblioteca(("SERVER NAME=" + created.databasePath + "\nUSER NAME=OPERADOR\nPASSWORD=x\nDEFAULT COMPANY=1\n")
                               .toUtf8()
                               .constData());
-        const QString script = hostdb::readScript(testsupport::sourcePath("tests/tracepoint/labels/fixtures/zpl_layouts.sql"));
+        if (fixture.isEmpty()) return;
+        const QString script = hostdb::readScript(testsupport::sourcePath("tests/tracepoint/labels/fixtures/" + fixture));
         for (const QString& statement : hostdb::splitStatements(script)) {
             data::Query q(Global_Library->DBXConnection);
             q.SQL.SetText(statement);
@@ -100,6 +101,17 @@ protected:
     QString jobs;
     QByteArray previousIni;
     std::unique_ptr<TGlobal_Library> library;
+};
+
+// The label fixture: stations of every resolution, three animals of 05/03/2024, layouts 17 to 22.
+class ZplLabels : public LabelsDatabase {
+protected:
+    void SetUp() override { open({}, "zpl_layouts.sql"); }
+};
+
+class DemoSeedLabels : public LabelsDatabase {
+protected:
+    void SetUp() override { open("demo", {}); }
 };
 
 }  // namespace
@@ -202,4 +214,23 @@ TEST_F(ZplLabels, PortThatCannotBeOpenedIsReportedAfterTheDateOfUse) {
     core::StationSettings::reload();
     EXPECT_EQ(falha("TSPRN", 17), "Problemas ao abrir conexão com a porta TSPRN da impressora !");
     EXPECT_EQ(readAll(jobs), "^XA^FD300 1 BR0001 Jo\xE3o^FS^XZ\r\n");
+}
+
+TEST_F(DemoSeedLabels, SeededLayoutsFillEveryPlaceholderAtEachResolution) {
+    data::Query q(Global_Library->DBXConnection);
+    q.SQL = {"SELECT MIN(ID_REGISTRO_ABATE) ID FROM ZELTA_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 1"};
+    q.Open();
+    const double id = q.Fields(0).AsFloat();
+    const QString porta = dir.file("zebra.prn");
+    for (const char* estacao : {"ESTACAO01", "ESTACAO02", "SEMLINHA"}) {
+        useStation(estacao);
+        for (int layout : {1, 2}) {
+            QFile::remove(porta);
+            EXPECT_TRUE(imprime(porta, layout, id)) << estacao << " " << layout;
+            const std::string etiqueta = readAll(porta).toStdString();
+            EXPECT_THAT(etiqueta, testing::StartsWith("^XA")) << estacao << " " << layout;
+            EXPECT_THAT(etiqueta, testing::EndsWith("^XZ\r\n")) << estacao << " " << layout;
+            EXPECT_THAT(etiqueta, testing::Not(HasSubstr("<<"))) << etiqueta;
+        }
+    }
 }
