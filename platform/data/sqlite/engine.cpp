@@ -63,7 +63,11 @@ struct Engine::Impl {
     FunctionState functions;
     StatementObserver observer;
     Statements statements;
-    QHash<QString, std::shared_ptr<const Rewritten>> rewrites;
+    struct Cached {
+        std::shared_ptr<const Rewritten> rewritten;
+        std::vector<Statements::Handle> handles;  // one per step
+    };
+    QHash<QString, Cached> rewrites;
 
     ~Impl() {
         statements.clear();
@@ -114,19 +118,21 @@ struct Engine::Impl {
         for (const QString& ddl : column(db, "SELECT DDL FROM ORA_TEMP_TABLE ORDER BY NAME")) exec(db, ddl);
     }
 
-    Result run(const Rewritten& r, const std::vector<Bind>& binds, const QString& originalSql) {
+    Result run(Cached& cached, const std::vector<Bind>& binds) {
+        const Rewritten& r = *cached.rewritten;
+        cached.handles.resize(r.steps.size());
         Result result;
-        for (const Step& step : r.steps) {
+        for (size_t k = 0; k < r.steps.size(); ++k) {
+            const Step& step = r.steps[k];
             switch (step.kind) {
             case Step::Empty: break;
-            case Step::Sql: statements.run(step.sql, r.quotedNames, binds, result); break;
+            case Step::Sql: statements.run(step.sql, r.quotedNames, binds, result, &cached.handles[k]); break;
             case Step::SetRole: setRole(step); break;
             case Step::CreateSequence: createSequence(step); break;
             case Step::CreateTempTable: createTempTable(step); break;
             case Step::Block: result.rowsAffected += runBlock(statements, session, step, binds); break;
             }
         }
-        (void)originalSql;
         return result;
     }
 
@@ -159,15 +165,17 @@ struct Engine::Impl {
         exec(db, step.sql);
     }
 
-    std::shared_ptr<const Rewritten> rewritten(const QString& sql) {
-        const auto it = rewrites.constFind(sql);
-        if (it != rewrites.constEnd()) return *it;
+    // The statement's rewrite and prepared statements; `scratch` holds one that is not kept.
+    Cached& cached(const QString& sql, Cached& scratch) {
+        const auto it = rewrites.find(sql);
+        if (it != rewrites.end()) return *it;
         auto r = sharedRewrite(sql);
-        if (!r->secret) {
-            if (rewrites.size() > 5000) rewrites.clear();
-            rewrites.insert(sql, r);
+        if (r->secret) {
+            scratch.rewritten = r;
+            return scratch;
         }
-        return r;
+        if (rewrites.size() > 5000) rewrites.clear();
+        return *rewrites.insert(sql, Cached{r, {}});
     }
 };
 
@@ -193,10 +201,12 @@ Engine::~Engine() = default;
 Result Engine::execute(const QString& sql, const std::vector<Bind>& binds) {
     LoggedStatement log;
     try {
-        const auto r = impl_->rewritten(sql);
-        Result result = impl_->run(*r, binds, sql);
+        Impl::Cached scratch;
+        Impl::Cached& c = impl_->cached(sql, scratch);
+        const bool secret = c.rewritten->secret;
+        Result result = impl_->run(c, binds);
         if (impl_->observer) {
-            log.sql = r->secret ? maskSecrets(sql) : sql;
+            log.sql = secret ? maskSecrets(sql) : sql;
             log.binds = binds;
             log.rowsAffected = result.rowsAffected;
             impl_->observer(log);

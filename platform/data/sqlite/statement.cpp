@@ -48,10 +48,15 @@ void bindValue(sqlite3_stmt* stmt, int index, const core::Variant& v) {
     case VarType::Single:
     case VarType::Double:
     case VarType::Currency: sqlite3_bind_double(stmt, index, v.toDouble()); break;
-    case VarType::DateTime:
     case VarType::String:
     case VarType::UString:
     case VarType::OleStr: {
+        const QByteArray u = v.toString().toUtf8();
+        if (u.isEmpty()) sqlite3_bind_null(stmt, index);
+        else sqlite3_bind_text(stmt, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case VarType::DateTime: {
         const core::Variant s = storedValue(v);
         if (s.isNull()) { sqlite3_bind_null(stmt, index); break; }
         const QByteArray u = s.toString().toUtf8();
@@ -145,6 +150,7 @@ void Statements::clear() {
         delete p;
     }
     cache_.clear();
+    ++generation_;
 }
 
 Prepared& Statements::prepare(const QString& sql, const QSet<QString>& quotedNames) {
@@ -177,14 +183,21 @@ Prepared& Statements::prepare(const QString& sql, const QSet<QString>& quotedNam
 }
 
 void Statements::run(const QString& sql, const QSet<QString>& quotedNames, const std::vector<Bind>& binds,
-                     Result& result) {
-    Prepared& p = prepare(sql, quotedNames);
+                     Result& result, Handle* handle) {
+    Prepared* known = handle && handle->generation == generation_ ? handle->prepared : nullptr;
+    Prepared& p = known ? *known : prepare(sql, quotedNames);
+    if (handle) *handle = {&p, generation_};
     sqlite3_stmt* stmt = p.stmt;
     for (size_t i = 0; i < p.params.size(); ++i) {
         const core::Variant* value = nullptr;
         if (!p.params[i].isEmpty()) {
             for (const Bind& b : binds) {
-                if (b.name.compare(p.params[i], Qt::CaseInsensitive) == 0) { value = &b.value; break; }
+                if (b.name == p.params[i]) { value = &b.value; break; }
+            }
+            if (!value) {
+                for (const Bind& b : binds) {
+                    if (b.name.compare(p.params[i], Qt::CaseInsensitive) == 0) { value = &b.value; break; }
+                }
             }
         }
         if (value) bindValue(stmt, static_cast<int>(i) + 1, *value);

@@ -21,8 +21,15 @@ public:
     Statements(const Statements&) = delete;
     Statements& operator=(const Statements&) = delete;
 
+    // Where a caller keeps a prepared statement to skip the lookup next time.
+    struct Handle {
+        Prepared* prepared = nullptr;
+        unsigned generation = 0;
+    };
+
     // Runs one rewritten statement, adding its rows and rows affected to `result`.
-    void run(const QString& sql, const QSet<QString>& quotedNames, const std::vector<Bind>& binds, Result& result);
+    void run(const QString& sql, const QSet<QString>& quotedNames, const std::vector<Bind>& binds, Result& result,
+             Handle* handle = nullptr);
     void clear();
 
     sqlite3* db = nullptr;
@@ -31,6 +38,7 @@ public:
 private:
     Prepared& prepare(const QString& sql, const QSet<QString>& quotedNames);
     QHash<QString, Prepared*> cache_;
+    unsigned generation_ = 1;
 };
 
 // The value as the engine stores it: Int64, Double, UString or Null.
