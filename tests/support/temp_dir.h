@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "tests/support/qt_print.h"
+
 namespace testsupport {
 
 // A folder of the test's own, removed when it goes out of scope.

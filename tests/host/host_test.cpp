@@ -1,0 +1,91 @@
+#include "host/host_options.h"
+#include "host/plugin.h"
+#include "hostdb/hostdb.h"
+#include "tests/support/temp_dir.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A database and station settings of the test's own, the statement log on.
+struct Station {
+    Station() {
+        const auto db = hostdb::createDatabase(dir.file("host.db"));
+        database = db.databasePath;
+        logFile = dir.file("statements.log");
+        settings = dir.write("station.ini", ("[Security]\nRolePasswordFile=" + db.rolePasswordFile +
+                                             "\n[Log]\nStatementLog=" + logFile + "\n").toUtf8());
+        QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile pw(db.rolePasswordFile);
+        pw.open(QIODevice::ReadOnly);
+        rolePassword = QString::fromUtf8(pw.readAll()).trimmed();
+    }
+    QString log() const {
+        QFile f(logFile);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+    testsupport::TempDir dir;
+    QString database, logFile, settings, rolePassword;
+};
+
+}  // namespace
+
+TEST(HostOptions, CommandLine) {
+    QString error;
+    auto o = parseHostOptions({"tracepoint", "--db", "/x.db", "--company", "3", "--modal", "--quit-after", "50"}, &error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->database, "/x.db");
+    EXPECT_EQ(o->company, "3");
+    EXPECT_TRUE(o->modal);
+    EXPECT_EQ(o->quitAfterMs, 50);
+    EXPECT_FALSE(parseHostOptions({"tracepoint"}, &error));
+    EXPECT_FALSE(parseHostOptions({"tracepoint", "--db"}, &error));
+    EXPECT_FALSE(parseHostOptions({"other", "--db", "x"}, &error));
+    EXPECT_FALSE(parseHostOptions({"tracepoint", "--db", "x", "--password", "p"}, &error));
+    EXPECT_EQ(connectionText(*o, QString::fromUtf8("sé")),
+              QByteArray("SERVER NAME=/x.db\r\nUSER NAME=ZELTA\r\nPASSWORD=s\xE9\r\nDEFAULT COMPANY=3\r\n"));
+}
+
+TEST(HostEndToEnd, LoadsTheLibraryAndCallsItsExports) {
+    Station station;
+    const QByteArray oldIni = qgetenv("ZELTA_STATION_INI");
+    qputenv("ZELTA_STATION_INI", station.settings.toLocal8Bit());
+    qunsetenv("ZELTA_ROLE_PASSWORD");
+    {
+        Plugin plugin(TRACEPOINT_LIBRARY);
+        auto dbSync = plugin.function<void (*)(void*, void*, const char*)>("DBSyncXE");
+        auto setEmpresa = plugin.function<void (*)(double)>("SetEmpresa");
+        auto libExit = plugin.function<void (*)()>("LibExit");
+        const QByteArray text = "SERVER NAME=" + station.database.toUtf8() + "\r\nUSER NAME=ZELTA\r\nDEFAULT COMPANY=2\r\n";
+        dbSync(nullptr, nullptr, text.constData());
+        setEmpresa(3);
+        libExit();
+    }
+    qputenv("ZELTA_STATION_INI", oldIni);
+    const QString log = station.log();
+    const int role = log.indexOf("SET ROLE ZELTA_USER IDENTIFIED BY ***");
+    const int nls = log.indexOf("BEGIN ZELTA.SET_NLS_PARAMETERS; END;");
+    const int company = log.indexOf("BEGIN ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa); END;");
+    EXPECT_GE(role, 0) << log.toStdString();
+    EXPECT_GT(nls, role);
+    EXPECT_GT(company, nls);
+    EXPECT_GT(log.indexOf("BEGIN ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa); END;", company + 1), company);
+    EXPECT_FALSE(log.contains(station.rolePassword));
+}
+
+TEST(HostEndToEnd, TheHostProgramRunsAndEnds) {
+    Station station;
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZELTA_STATION_INI", station.settings);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("ZELTA_ROLE_PASSWORD");
+    host.setProcessEnvironment(env);
+    host.start(ZELTA_HOST, {"tracepoint", "--db", station.database, "--library", TRACEPOINT_LIBRARY, "--quit-after", "300"});
+    ASSERT_TRUE(host.waitForFinished(60000));
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    EXPECT_TRUE(station.log().contains("SET ROLE ZELTA_USER IDENTIFIED BY ***"));
+}

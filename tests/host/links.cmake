@@ -1,0 +1,6 @@
+# The host's own units, and the built plug-in it loads.
+target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/host/plugin.cpp ${PROJECT_SOURCE_DIR}/host/host_options.cpp)
+target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
+add_dependencies(${name} tracepoint zelta-host)
+target_compile_definitions(${name} PRIVATE
+  TRACEPOINT_LIBRARY="$<TARGET_FILE:tracepoint>" ZELTA_HOST="$<TARGET_FILE:zelta-host>")

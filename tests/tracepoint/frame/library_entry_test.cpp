@@ -1,0 +1,134 @@
+#include "platform/core/exception.h"
+#include "platform/data/query.h"
+#include "platform/data/statement_log.h"
+#include "tests/support/library_fixture.h"
+#include "tracepoint/frame/U_Biblioteca.h"
+#include "tracepoint/frame/U_Global_Library.h"
+#include "tracepoint/frame/U_RotinasBanco.h"
+
+#include "platform/core/clock.h"
+#include "platform/core/format.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+using testsupport::LibraryFixture;
+
+TEST(ConnectionText, NamesInAnyCaseValueAfterTheFirstEquals) {
+    const auto v = SeparaTextoConexao("server name=/db/a=b\r\nUser Name=ana\nno equals here\nPASSWORD=\n");
+    EXPECT_EQ(v.value("SERVER NAME"), "/db/a=b");
+    EXPECT_EQ(v.value("USER NAME"), "ana");
+    EXPECT_EQ(v.value("PASSWORD"), "");
+    EXPECT_FALSE(v.contains("NO EQUALS HERE"));
+    EXPECT_EQ(v.value("DEFAULT COMPANY"), "");
+    // the workstation's code page: "ção" in Windows-1252
+    EXPECT_EQ(SeparaTextoConexao("USER NAME=\xE7\xE3o").value("USER NAME"), QString::fromUtf8("ção"));
+}
+
+TEST(LibraryEntry, DefaultCompanyOfTheSession) {
+    struct Case { const char* line; int company; };
+    const Case cases[] = {
+        {"DEFAULT COMPANY=7\n", 7},
+        {"default company=3\n", 3},
+        {"DEFAULT COMPANY=\n", 0},
+        {"DEFAULT COMPANY=abc\n", 0},
+        {"", 0},
+    };
+    LibraryFixture lib;
+    InicializaBiblioteca();
+    for (const auto& c : cases) {
+        const QByteArray text = "SERVER NAME=" + lib.databasePath().toUtf8() + "\nUSER NAME=ZELTA\n" + c.line;
+        ConectaBiblioteca(text.constData());
+        EXPECT_EQ(GetEmpresaAtual().toInt(), c.company) << c.line;
+    }
+}
+
+TEST(LibraryEntry, SessionStatementsInOrderWithThePasswordMasked) {
+    LibraryFixture lib;
+    QFile pw(lib.rolePasswordFile());
+    ASSERT_TRUE(pw.open(QIODevice::ReadOnly));
+    const QString password = QString::fromUtf8(pw.readAll()).trimmed();
+    data::StatementLog::instance().clear();
+    lib.connect("5");
+    const auto log = data::StatementLog::instance().entries();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0].sql, "SET ROLE ZELTA_USER IDENTIFIED BY ***\n");
+    EXPECT_EQ(log[1].sql, "BEGIN ZELTA.SET_NLS_PARAMETERS; END;\n");
+    EXPECT_EQ(log[2].sql, "BEGIN ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa); END;\n");
+    ASSERT_EQ(log[2].binds.size(), 1u);
+    EXPECT_EQ(log[2].binds[0].value.type(), core::VarType::Double);
+    EXPECT_EQ(log[2].binds[0].value.toInt(), 5);
+    for (const auto& e : log) {
+        EXPECT_FALSE(e.sql.contains(password));
+        for (const auto& b : e.binds) EXPECT_FALSE(b.value.toString().contains(password));
+    }
+}
+
+TEST(LibraryEntry, SetEmpresaChangesTheSessionAndReconnectingRestoresTheDefault) {
+    LibraryFixture lib;
+    lib.connect("2");
+    Global_Library->SetEmpresa(9);
+    EXPECT_EQ(GetEmpresaAtual().toInt(), 9);
+    DefineEmpresa(4);
+    EXPECT_EQ(GetEmpresaAtual().toInt(), 4);
+    lib.connect("2");
+    EXPECT_EQ(GetEmpresaAtual().toInt(), 2);
+}
+
+TEST(LibraryEntry, AWrongRolePasswordFailsTheConnectWithoutShowingIt) {
+    LibraryFixture lib;
+    const QString wrong = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012";  // well formed, not the database's
+    qputenv("ZELTA_ROLE_PASSWORD", wrong.toUtf8());
+    InicializaBiblioteca();
+    try {
+        ConectaBiblioteca(lib.connectionText().constData());
+        ADD_FAILURE() << "connected with a wrong role password";
+    } catch (const std::exception& e) {
+        EXPECT_FALSE(QString::fromUtf8(e.what()).contains(wrong)) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("ORA-01979")) << e.what();
+    }
+    // a malformed setting never reaches the statement
+    const QString odd = "X' OR 1=1 --";
+    qputenv("ZELTA_ROLE_PASSWORD", odd.toUtf8());
+    data::StatementLog::instance().clear();
+    try {
+        ConectaBiblioteca(lib.connectionText().constData());
+        ADD_FAILURE() << "connected with a malformed role password";
+    } catch (const std::exception& e) {
+        EXPECT_FALSE(QString::fromUtf8(e.what()).contains(odd));
+    }
+    for (const auto& text : data::StatementLog::instance().texts()) EXPECT_FALSE(text.contains("OR 1=1"));
+    qunsetenv("ZELTA_ROLE_PASSWORD");
+}
+
+TEST(LibraryEntry, LibExitFreesWhatStartUpCreated) {
+    LibraryFixture lib;
+    lib.connect();
+    QPointer<QWidget> app = LibraryApplication();
+    auto* screen = new QDialog(app);
+    QPointer<QDialog> watch = screen;
+    screen->show();
+    FinalizaBiblioteca();
+    EXPECT_EQ(Global_Library, nullptr);
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_TRUE(app.isNull());
+}
+
+TEST(LibraryEntry, SaveLogLines) {
+    LibraryFixture lib;
+    InicializaBiblioteca();
+    setSaveLogFolder(lib.dir.path());
+    core::setClock([] { return core::encodeDateTime(2026, 12, 16, 8, 30, 5); });
+    Global_Library->SaveLog("INICIO do turno");
+    Global_Library->SaveLog("leitura");
+    Global_Library->SaveLog("FIM do turno");
+    Global_Library->SaveLog("outro", "Erros_");
+    core::resetClock();
+    QFile f(lib.dir.file("LogPDV/Notificacoes_261216.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("INICIO do turno\r\n16/12/2026 08:30:05 - leitura\r\nFIM do turno\r\n\r\n"));
+    EXPECT_TRUE(QFile::exists(lib.dir.file("LogPDV/Erros_261216.txt")));
+    setSaveLogFolder({});
+}

@@ -1,0 +1,70 @@
+#include "tracepoint/frame/U_Biblioteca.h"
+
+#include "platform/core/codepage.h"
+#include "platform/core/format.h"
+#include "tracepoint/frame/U_Global_Library.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+QPointer<QWidget>& application() {
+    static QPointer<QWidget> app;
+    return app;
+}
+}  // namespace
+
+QWidget* LibraryApplication() {
+    if (!application()) {
+        // never shown: it owns the library's windows, as the application's window does
+        auto* app = new QWidget;
+        app->setObjectName("tracepoint");
+        application() = app;
+    }
+    return application();
+}
+
+void InicializaBiblioteca() {
+    Global_Library = new TGlobal_Library(LibraryApplication());
+    core::formatSettings().shortDateFormat = "dd/mm/yyyy";
+}
+
+void FinalizaBiblioteca() {
+    // screens still open are closed and freed before the connection they use goes
+    QWidget* app = application();
+    if (!app) return;
+    const auto screens = app->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* w : screens) {
+        w->close();
+        delete w;
+    }
+    delete Global_Library;
+    Global_Library = nullptr;
+    delete app;
+}
+
+QMap<QString, QString> SeparaTextoConexao(const QByteArray& texto) {
+    QMap<QString, QString> valores;
+    const QString text = core::fromAnsi(texto);
+    for (QString line : text.split('\n')) {
+        if (line.endsWith('\r')) line.chop(1);
+        const int eq = line.indexOf('=');
+        if (eq < 0) continue;
+        valores.insert(line.left(eq).toUpper(), line.mid(eq + 1));
+    }
+    return valores;
+}
+
+void ConectaBiblioteca(const char* textoConexao) {
+    const auto valores = SeparaTextoConexao(QByteArray(textoConexao ? textoConexao : ""));
+    data::Connection& c = Global_Library->DBXConnection;
+    // a second call reconnects, so the new session is prepared again
+    if (c.Connected()) c.Close();
+    c.DatabaseName = valores.value("SERVER NAME");
+    c.UserName = valores.value("USER NAME");
+    c.Password = valores.value("PASSWORD");
+    c.Params.SetValue("DEFAULT COMPANY", valores.value("DEFAULT COMPANY"));  // empty removes it
+    c.Open();
+}
+
+void DefineEmpresa(double empresa) { Global_Library->SetEmpresa(empresa); }

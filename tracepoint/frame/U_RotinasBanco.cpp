@@ -1,0 +1,169 @@
+#include "tracepoint/frame/U_RotinasBanco.h"
+
+#include "platform/core/exception.h"
+#include "platform/core/station.h"
+#include "platform/data/query.h"
+#include "tracepoint/frame/U_Global_Library.h"
+
+#include <QRegularExpression>
+#include <QVariant>
+#include <QWidget>
+#include <vector>
+
+namespace {
+
+StationEnvironment defaultEnvironment() { return {core::clientName, core::computerName}; }
+
+StationEnvironment& environment() {
+    static StationEnvironment e = defaultEnvironment();
+    return e;
+}
+
+QString upperAsciiOnly(QString s) {
+    for (QChar& c : s)
+        if (c >= 'a' && c <= 'z') c = QChar(c.unicode() - 'a' + 'A');
+    return s;
+}
+
+// The NetBIOS name has at most 15 characters.
+QString computerName() { return environment().computerName().left(15); }
+
+QString stationName(bool refuseOddCharacters) {
+    QString v = environment().clientName();
+    const QString trimmed = v.trimmed();
+    bool fallBack = trimmed.isEmpty() || trimmed == "Console" || trimmed.size() < 4;
+    if (refuseOddCharacters && (v.contains('?') || v.contains(QChar(0x00FF)))) fallBack = true;
+    if (fallBack) v = computerName();
+    return upperAsciiOnly(v);
+}
+
+void requireIdentifier(const QString& name) {
+    static const QRegularExpression re(R"(^[A-Za-z_][A-Za-z0-9_$#]*(\.[A-Za-z_][A-Za-z0-9_$#]*)*$)");
+    if (!re.match(name).hasMatch()) throw core::Exception("Nome inválido na instrução: " + name);
+}
+
+data::Connection& connection() { return Global_Library->DBXConnection; }
+
+}  // namespace
+
+void setStationEnvironment(StationEnvironment e) { environment() = std::move(e); }
+void resetStationEnvironment() { environment() = defaultEnvironment(); }
+
+QString GetNomeEstacao() { return stationName(false); }
+QString GetNomeEstacaoTerminal() { return stationName(true); }
+
+core::Variant BuscaValorCampo(const QString& tabela, const QString& campo, const QString& campoChave,
+                              const core::Variant& valorChave, const QString& condicao) {
+    requireIdentifier(tabela);
+    requireIdentifier(campo);
+    requireIdentifier(campoChave);
+    data::Query q(connection());
+    q.SQL = {"SELECT " + campo + " FROM " + tabela + " WHERE " + campoChave + " = :1"};
+    if (!condicao.isEmpty()) q.SQL.Add("AND (" + condicao + ")");
+    q.ParamByName("1").SetValue(valorChave);
+    q.Open();
+    if (q.IsEmpty()) return core::Variant::Null();
+    return core::Variant(q.Fields(0).AsString());
+}
+
+core::Variant BuscaConfig(const QString& campo) {
+    requireIdentifier(campo);
+    data::Query q(connection());
+    q.SQL = {"SELECT " + campo + " FROM ZELTA.CONFIG_ZELTA"};
+    q.Open();
+    if (q.IsEmpty()) return core::Variant::Null();
+    return q.FieldByName(campo).Value();
+}
+
+core::Variant GetEmpresaAtual() {
+    data::Query q(connection());
+    q.SQL = {"select ZELTA.PKG_ZELTA.Get_Empresa EMPRESA from dual"};
+    q.Open();
+    return core::Variant(static_cast<int>(q.FieldByName("EMPRESA").AsInteger()));
+}
+
+double ProximoValorSequence(const QString& sequence) {
+    const QString name = sequence.trimmed();
+    try {
+        requireIdentifier(name);
+        data::Query q(connection());
+        q.SQL = {"SELECT " + name + ".NEXTVAL SEQUENCIAL FROM DUAL"};
+        q.Open();
+        return q.FieldByName("SEQUENCIAL").AsFloat();
+    } catch (const std::exception&) {
+        // whatever the cause, the caller is told the sequence is missing
+        throw core::Exception("Sequence " + name + " não existe!");
+    }
+}
+
+core::TDateTime DataServidor() {
+    data::Query q(connection());
+    q.SQL = {"SELECT SYSDATE \"Data\" FROM DUAL"};
+    // an expression column: its kind is declared, as a persistent field would be
+    q.DeclareField("Data", data::FieldType::TimeStamp);
+    q.Open();
+    return q.FieldByName("Data").AsDateTime();
+}
+
+void LimpaClausulaIn(int chave) {
+    data::Query q(connection());
+    q.SQL = {"DELETE ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave"};
+    q.ParamByName("Chave").SetAsInteger(chave);
+    q.ExecSQL();
+}
+
+void InsereClausulaIn(int chave, const core::Variant& valor) {
+    using core::VarType;
+    QString coluna;
+    switch (valor.type()) {
+    // the mapping rules give small whole numbers an 8-bit signed kind; it is a number like the rest
+    case VarType::Int8: case VarType::Int16: case VarType::Int32: case VarType::Single:
+    case VarType::Double: case VarType::Currency: case VarType::UInt8:
+        coluna = "NUMERO ) ";
+        break;
+    case VarType::DateTime:
+        coluna = "DATA )";
+        break;
+    case VarType::String: case VarType::UString:
+        coluna = "CARACTER ) ";
+        break;
+    default:
+        throw core::Exception("Tipo de dado inválido!");
+    }
+    data::Query q(connection());
+    q.SQL = {"INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"};
+    q.ParamByName("CHAVE").SetAsInteger(chave);
+    q.ParamByName("DADOS").SetValue(valor);
+    q.ExecSQL();
+}
+
+bool ContemNaoNumerico(const QString& texto) {
+    for (QChar c : texto)
+        if (c < '0' || c > '9') return true;
+    return false;
+}
+
+void MarcaUtilizacaoLayout(double idLayoutExp) {
+    data::Query q(connection());
+    q.SQL = {" begin ", "   zelta_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp); ", " end; "};
+    q.ParamByName("ID_LAYOUT_EXP").SetAsFloat(idLayoutExp);
+    q.ExecSQL();
+}
+
+void OrdenaBotoesToolBar(QWidget* toolBar) {
+    std::vector<QWidget*> controls;
+    for (QObject* child : toolBar->children())
+        if (auto* w = qobject_cast<QWidget*>(child)) controls.push_back(w);
+    const int n = static_cast<int>(controls.size());
+    int x = 0;
+    for (int t = 0; t < n; ++t) {
+        for (QWidget* w : controls) {
+            if (w->property("Tag").toInt() != t) continue;
+            if (!w->isHidden()) {
+                w->move(x, w->y());
+                x += w->width();
+            }
+            break;
+        }
+    }
+}
