@@ -12,6 +12,7 @@ namespace {
 using Range = std::pair<size_t, size_t>;  // first and last token, inclusive
 
 Tokens slice(const Tokens& t, size_t from, size_t to) {
+    if (from == npos || to == npos || from > to || to >= t.size()) return {};
     return Tokens(t.begin() + static_cast<long>(from), t.begin() + static_cast<long>(to) + 1);
 }
 
@@ -120,6 +121,7 @@ void aggregates(Tokens& t) {
                 !t[order].is("ORDER") || !t[by].is("BY"))
                 unsupported("LISTAGG without WITHIN GROUP (ORDER BY ...)", t, i);
             const size_t rp = closingParen(t, lp);
+            if (rp == npos || nextSig(t, by + 1) == rp) unsupported("LISTAGG without an order key", t, i);
             size_t keyEnd = prevSig(t, rp);
             if (t[keyEnd].is("DESC")) unsupported("LISTAGG ordered descending", t, i);
             if (t[keyEnd].is("ASC")) keyEnd = prevSig(t, keyEnd);
@@ -183,7 +185,12 @@ void nullOrdering(Tokens& t) {
             if (tok.isOp("(")) ++depth;
             else if (tok.isOp(")")) { if (depth == 0) break; --depth; }
             else if (depth == 0) {
-                if (tok.isOp(",")) { itemEnds.push_back(lastSig); continue; }
+                if (tok.isOp(",")) {
+                    if (lastSig == npos || lastSig == by || t[lastSig].isOp(",")) unsupported("empty ORDER BY item", t, k);
+                    itemEnds.push_back(lastSig);
+                    lastSig = k;
+                    continue;
+                }
                 if (tok.isOp(";") || tok.is("LIMIT") || tok.is("OFFSET") || tok.is("UNION") ||
                     tok.is("INTERSECT") || tok.is("EXCEPT") || tok.is("MINUS") || tok.is("ROWS") ||
                     tok.is("RANGE") || tok.is("GROUPS") || tok.is("FOR"))
@@ -191,6 +198,7 @@ void nullOrdering(Tokens& t) {
             }
             lastSig = k;
         }
+        if (lastSig != npos && t[lastSig].isOp(",")) unsupported("empty ORDER BY item", t, lastSig);
         if (lastSig != npos && lastSig > by) itemEnds.push_back(lastSig);
         // from the last item back, so earlier indices stay valid
         for (size_t n = itemEnds.size(); n-- > 0;) {

@@ -151,3 +151,23 @@ TEST(Rewrite, UnknownRoutinesAreInvalidIdentifiers) {
         {"SELECT ZELTA.NADA(1) FROM DUAL", "ORA-00904: invalid identifier"},
     });
 }
+
+TEST(Rewrite, MalformedStatementsRaiseOrPassThroughButNeverCrash) {
+    const char* texts[] = {
+        "SELECT ||", "SELECT 'a' ||", "SELECT 'a' || )", "SELECT 'a' || (", "SELECT X(+)", "WHERE A.B(+)",
+        "SELECT 1 FROM A WHERE (+)", "SELECT 1 FROM A, B WHERE A.K = (+)", "SELECT CAST(", "SELECT CAST(x AS)",
+        "SELECT CAST(x AS VARCHAR2()", "SELECT LISTAGG(x) WITHIN GROUP (ORDER BY)", "SELECT LISTAGG(x) WITHIN",
+        "SELECT 1 FROM T ORDER BY", "SELECT 1 FROM T ORDER BY ,", "SELECT 1 FROM T ORDER BY A,", "DELETE", "DELETE FROM",
+        "UPDATE", "SET ROLE", "SET ROLE R IDENTIFIED", "CREATE SEQUENCE", "CREATE SEQUENCE S START WITH",
+        "CREATE GLOBAL TEMPORARY", "CREATE GLOBAL TEMPORARY TABLE", "CREATE GLOBAL TEMPORARY TABLE X",
+        "BEGIN", "BEGIN END", "BEGIN x.p(; END;", "BEGIN x.p(a =>); END;", "BEGIN commit work; END;", "'unterminated",
+        "/* unterminated", "SELECT ZELTA.", "SELECT ZELTA_PEC.X.", ";;;", "SELECT 1 FROM T WHERE X IN (",
+    };
+    for (const char* sql : texts) {
+        SCOPED_TRACE(sql);
+        try {
+            Engine::rewrite(QString::fromUtf8(sql));
+        } catch (const DatabaseError&) {
+        }
+    }
+}
