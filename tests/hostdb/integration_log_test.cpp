@@ -1,0 +1,86 @@
+#include "tests/hostdb/fixture.h"
+
+#include <QElapsedTimer>
+
+namespace hostdbtest {
+namespace {
+
+using core::Variant;
+using data::sqlite::Bind;
+
+class IntegrationLog : public DemoDatabase {
+protected:
+    // The client's call, in named notation as the service client writes it.
+    static void log(data::sqlite::Engine& db, const QString& situation, const QString& reply) {
+        db.execute("begin zelta_mat.pkg_integracao_log.inserir_log_ecotrace("
+                   "id_integracao_recurso => :id_integracao_recurso, datahora => :datahora,"
+                   " identificador => :identificador, chave => :chave, situacao => :situacao,"
+                   " json_envio => :json_envio, json_retorno => :json_retorno, mensagem_retorno => :mensagem_retorno); end;",
+                   {{"id_integracao_recurso", Variant(1)},
+                    {"datahora", Variant("16/12/2025  10:15:00")},
+                    {"identificador", Variant("ESTACAO01")},
+                    {"chave", Variant(42)},
+                    {"situacao", Variant(situation)},
+                    {"json_envio", Variant(QString("{\"dados\": \"%1\"}").arg(QString(5000, 'x')))},
+                    {"json_retorno", Variant(reply)},
+                    {"mensagem_retorno", Variant("ok")}});
+    }
+};
+
+TEST_F(IntegrationLog, RowsSurviveTheCallersRollbackAndAreReadableFromTheMainConnection) {
+    auto db = connect();
+    db->execute("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2025-12-16 10:15:01')");
+    db->begin();
+    db->execute("DELETE FROM ZELTA_PEC.HISTORICO_ANOMALIA");
+    log(*db, "Falha na Execução", "{\"error\": \"timeout\"}");
+    log(*db, "Executada", "{\"success\": true}");
+    db->rollback();
+
+    EXPECT_EQ(value(*db, "SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA").toInt(), 1);  // the caller's work is undone
+    const auto r = db->execute(
+        "SELECT ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, DATAHORA, IDENTIFICADOR, CHAVE, SITUACAO, LENGTH(JSON_ENVIO) L,"
+        " JSON_RETORNO, MENSAGEM_RETORNO, DATA_GRAVACAO FROM ZELTA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG");
+    ASSERT_EQ(r.rows.size(), 2u);
+    EXPECT_EQ(r.rows[0][0].toInt(), 1);
+    EXPECT_EQ(r.rows[1][0].toInt(), 2);
+    EXPECT_EQ(r.rows[0][1].toInt(), 1);
+    EXPECT_EQ(r.rows[0][2].toString(), "16/12/2025  10:15:00");
+    EXPECT_EQ(r.rows[0][3].toString(), "ESTACAO01");
+    EXPECT_EQ(r.rows[0][4].toInt(), 42);
+    EXPECT_EQ(r.rows[0][5].toString(), QString::fromUtf8("Falha na Execução"));
+    EXPECT_EQ(r.rows[0][6].toInt(), 5013);
+    EXPECT_EQ(r.rows[1][7].toString(), "{\"success\": true}");
+    EXPECT_EQ(r.rows[1][8].toString(), "ok");
+    EXPECT_EQ(r.rows[1][9].toString(), "2025-12-16 10:15:01");
+    EXPECT_EQ(r.columns[9].declType, "DATE");
+
+    // and another station sees them too
+    auto other = connect();
+    EXPECT_EQ(value(*other, "SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG").toInt(), 2);
+}
+
+// The log is written outside the caller's transaction: another station sees the
+// row before the caller commits, and writing it does not wait for the caller's
+// own lock on the main file.
+TEST_F(IntegrationLog, RowsAreVisibleBeforeTheCallerCommits) {
+    auto db = connect();
+    auto other = connect();
+    db->begin();
+    QElapsedTimer t;
+    t.start();
+    log(*db, "Executada", "{}");
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(value(*other, "SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG").toInt(), 1);
+    db->commit();
+    EXPECT_EQ(value(*db, "SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG").toInt(), 1);
+}
+
+TEST_F(IntegrationLog, TheMainConnectionCannotWriteTheLog) {
+    auto db = connect();
+    EXPECT_THROW(db->execute("DELETE FROM ZELTA_MAT.INTEGRACAO_LOG"), data::sqlite::DatabaseError);
+    EXPECT_THROW(db->execute("INSERT INTO INTEGRACAO_LOG.ZELTA_MAT__INTEGRACAO_LOG (ID_INTEGRACAO_LOG) VALUES (9)"),
+                 data::sqlite::DatabaseError);
+}
+
+}  // namespace
+}  // namespace hostdbtest
