@@ -89,6 +89,7 @@ struct LoggedStatement {
 };
 using StatementObserver = std::function<void(const LoggedStatement&)>;
 
+// A connection belongs to the thread that uses it; two threads use two engines.
 class Engine {
 public:
     // Opens (creating when missing only if `create`) with WAL, synchronous=FULL,
