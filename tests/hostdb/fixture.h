@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <memory>
 
 namespace hostdbtest {
