@@ -22,11 +22,11 @@ sqlite::Engine& CustomConnection::engine() {
     return *engine_;
 }
 
-sqlite::Result CustomConnection::execute(const QString& sql, const std::vector<sqlite::Bind>& binds) {
+sqlite::Result CustomConnection::execute(const QString& sql, std::vector<sqlite::Bind> binds) {
     sqlite::Engine& e = engine();
-    LoggedStatement entry{sql, binds, 0, {}};
+    LoggedStatement entry{sql, std::move(binds), 0, {}};
     try {
-        sqlite::Result r = e.execute(sql, binds);
+        sqlite::Result r = e.execute(sql, entry.binds);
         entry.rowsAffected = r.rowsAffected;
         StatementLog::instance().append(std::move(entry));
         return r;

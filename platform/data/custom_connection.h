@@ -33,7 +33,7 @@ public:
     MappingRules rules() const { return rules_; }
 
     // Runs one statement (opening first when needed) and logs it.
-    sqlite::Result execute(const QString& sql, const std::vector<sqlite::Bind>& binds = {});
+    sqlite::Result execute(const QString& sql, std::vector<sqlite::Bind> binds = {});
     sqlite::Engine& engine();
 
     void CloseDataSets();

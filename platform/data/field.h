@@ -48,6 +48,7 @@ public:
     void SetAsDateTime(core::TDateTime v);
     void Clear();
 
+    const FieldDef& definition() const { return def_; }
     void redefine(int index, FieldDef def) { index_ = index; def_ = def; }
 
 private:

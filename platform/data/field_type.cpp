@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -119,14 +120,35 @@ std::optional<double> numberOf(const core::Variant& v) {
     return std::nullopt;
 }
 
+// "YYYY-MM-DD[ HH:MM:SS[.zzz]]", as the engine stores dates; read by hand, since
+// QDateTime's parser consults the time zone on every call.
 std::optional<core::TDateTime> dateOf(const QString& text) {
     const QString t = text.trimmed();
-    QDateTime dt;
-    if (t.size() == 19) dt = QDateTime::fromString(t, "yyyy-MM-dd HH:mm:ss");
-    else if (t.size() == 10) dt = QDateTime(QDate::fromString(t, "yyyy-MM-dd"), QTime(0, 0));
-    else if (t.size() > 19) dt = QDateTime::fromString(t.left(23), "yyyy-MM-dd HH:mm:ss.zzz");
-    if (!dt.isValid()) return std::nullopt;
-    return core::toTDateTime(dt);
+    if (t.size() != 10 && t.size() < 19) return std::nullopt;
+    auto digits = [&](int from, int count, int& out) {
+        out = 0;
+        for (int i = from; i < from + count; ++i) {
+            const QChar c = t[i];
+            if (c < '0' || c > '9') return false;
+            out = out * 10 + (c.unicode() - '0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
+    if (!digits(0, 4, y) || t[4] != '-' || !digits(5, 2, mo) || t[7] != '-' || !digits(8, 2, d)) return std::nullopt;
+    if (t.size() >= 19) {
+        if ((t[10] != ' ' && t[10] != 'T') || !digits(11, 2, h) || t[13] != ':' || !digits(14, 2, mi) ||
+            t[16] != ':' || !digits(17, 2, sec))
+            return std::nullopt;
+        if (t.size() > 19) {
+            if (t[19] != '.' || t.size() < 21) return std::nullopt;
+            const int n = std::min<int>(int(t.size()) - 20, 3);
+            if (!digits(20, n, ms)) return std::nullopt;
+            for (int i = n; i < 3; ++i) ms *= 10;
+        }
+    }
+    if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, sec, ms)) return std::nullopt;
+    return core::encodeDateTime(y, mo, d, h, mi, sec, ms);
 }
 
 QString storedText(const core::Variant& v) {

@@ -87,6 +87,7 @@ void Query::DeclareField(const QString& name, FieldType type, int size) {
     def.type = type;
     def.size = size;
     declared_[name.toUpper()] = def;
+    declaredChanged_ = true;
 }
 
 void Query::requireActive(const char* operation) const {
@@ -109,13 +110,17 @@ void Query::setState(DataSetState state) {
 
 void Query::buildFields(const sqlite::Result& result) {
     const std::size_t n = result.columns.size();
+    // the same columns as the last open keep their Field objects and kinds
+    bool same = fields_.size() == n && declTypes_.size() == n && !declaredChanged_;
+    for (std::size_t i = 0; same && i < n; ++i)
+        same = fields_[i]->FieldName() == result.columns[i].name && declTypes_[i] == result.columns[i].declType;
     std::vector<FieldDef> defs(n);
     for (std::size_t i = 0; i < n; ++i) {
         const sqlite::Column& c = result.columns[i];
         if (auto d = declared_.find(c.name.toUpper()); d != declared_.end()) {
             defs[i] = d->second;
         } else if (!c.declType.isEmpty()) {
-            defs[i] = fieldDefFor(c.declType, link().rules());
+            defs[i] = same ? fields_[i]->definition() : fieldDefFor(c.declType, link().rules());
         } else {
             core::Variant sample;
             for (const auto& row : result.rows)
@@ -123,15 +128,16 @@ void Query::buildFields(const sqlite::Result& result) {
             defs[i] = fieldDefForValue(sample, link().rules());
         }
     }
-    // the same columns as the last open keep their Field objects
-    bool same = fields_.size() == n;
-    for (std::size_t i = 0; same && i < n; ++i) same = fields_[i]->FieldName() == result.columns[i].name;
     if (same) {
         for (std::size_t i = 0; i < n; ++i) fields_[i]->redefine(int(i), defs[i]);
     } else {
         fields_.clear();
-        for (std::size_t i = 0; i < n; ++i)
+        declTypes_.clear();
+        for (std::size_t i = 0; i < n; ++i) {
             fields_.push_back(std::make_unique<Field>(*this, int(i), result.columns[i].name, defs[i]));
+            declTypes_.push_back(result.columns[i].declType);
+        }
+        declaredChanged_ = false;
     }
     rows_.clear();
     rows_.reserve(result.rows.size());
@@ -499,7 +505,7 @@ void Query::writeRow(UpdateKind kind, const Row& row) {
         if (v.isText() && v.toString().isEmpty()) v = core::Variant::Null();
         binds.push_back({name, v});
     }
-    const sqlite::Result r = link().execute(text, binds);
+    const sqlite::Result r = link().execute(text, std::move(binds));
     if (r.rowsAffected != 1)
         throw UpdateError(QString("%1: the %2 statement of the update object touched %3 rows instead of one")
                               .arg(displayName(), updateKindName(kind))

@@ -155,6 +155,8 @@ private:
     std::uint64_t paramsVersion_ = ~std::uint64_t(0);
     QString sqlText_;
     std::map<QString, FieldDef> declared_;  // by upper-case name
+    bool declaredChanged_ = false;
+    std::vector<QString> declTypes_;        // of the last open, to reuse its field kinds
 
     DataSetState state_ = DataSetState::Inactive;
     std::vector<std::unique_ptr<Field>> fields_;

@@ -36,7 +36,7 @@ StatementLog& StatementLog::instance() {
 
 void StatementLog::append(LoggedStatement entry) {
     entry.sql = maskSecrets(entry.sql);
-    entry.error = maskSecrets(entry.error);
+    if (!entry.error.isEmpty()) entry.error = maskSecrets(entry.error);
     const QString path = core::StationSettings::current().statementLogPath();
     if (!path.isEmpty()) {
         QFile file(path);
@@ -69,8 +69,26 @@ void StatementLog::clear() {
     s.entries.clear();
 }
 
+namespace {
+
+// A plain scan: QString's case-blind search costs more than the statement itself.
+bool mentionsIdentified(const QString& text) {
+    static const char word[] = "IDENTIFIED";
+    const int n = int(text.size());
+    const QChar* p = text.constData();
+    for (int i = 0; i + 10 <= n; ++i) {
+        if ((p[i].unicode() | 0x20) != 'i') continue;
+        int k = 1;
+        while (k < 10 && (p[i + k].unicode() & ~0x20) == word[k]) ++k;
+        if (k == 10) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 QString maskSecrets(const QString& sql) {
-    if (!sql.contains("IDENTIFIED", Qt::CaseInsensitive)) return sql;
+    if (!mentionsIdentified(sql)) return sql;
     static const QRegularExpression re(R"((\bIDENTIFIED\s+BY\s+)("[^"]*"|[^\s;]+))",
                                        QRegularExpression::CaseInsensitiveOption);
     QString out = sql;

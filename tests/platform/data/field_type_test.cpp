@@ -80,6 +80,8 @@ TEST(FieldKinds, StoredValuesArriveInTheFieldsKind) {
         {core::Variant(std::int64_t(7)), FieldType::Float, core::VarType::Double, "7"},
         {core::Variant("2024-03-05 10:20:30"), FieldType::TimeStamp, core::VarType::DateTime, "05/03/2024 10:20:30"},
         {core::Variant("2024-03-05 00:00:00"), FieldType::DateTime, core::VarType::DateTime, "05/03/2024"},
+        {core::Variant("2024-03-05"), FieldType::DateTime, core::VarType::DateTime, "05/03/2024"},
+        {core::Variant("2024-02-30 00:00:00"), FieldType::DateTime, core::VarType::UString, "2024-02-30 00:00:00"},  // kept as it came
         {core::Variant("abc"), FieldType::String, core::VarType::String, "abc"},
         {core::Variant(std::int64_t(42)), FieldType::String, core::VarType::String, "42"},
         {core::Variant::Null(), FieldType::Int32, core::VarType::Null, ""},
