@@ -225,7 +225,11 @@ Result Engine::execute(const QString& sql, const std::vector<Bind>& binds) {
 
 void Engine::begin() {
     if (inTransaction()) throw DatabaseError("A transaction is already active");
-    exec(impl_->db, "BEGIN IMMEDIATE");
+    try {
+        exec(impl_->db, "BEGIN IMMEDIATE");
+    } catch (const DatabaseError& e) {
+        throw DatabaseError(e.message() + " (starting a transaction)");
+    }
 }
 
 void Engine::commit() {

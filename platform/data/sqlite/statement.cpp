@@ -219,7 +219,9 @@ void Statements::run(const QString& sql, const QSet<QString>& quotedNames, const
         rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
-        const QString error = errorText(db, rc);
+        QString error = errorText(db, rc);
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) error += " (" + sql.simplified().left(60) + ")";
         sqlite3_reset(stmt);
         if (ownTransaction) exec(db, "ROLLBACK", true);
         throw DatabaseError(error);

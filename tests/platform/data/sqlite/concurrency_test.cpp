@@ -64,6 +64,7 @@ TEST_F(EngineTest, ALockHeldBeyondTheTimeoutFailsCleanly) {
         FAIL();
     } catch (const DatabaseError& e) {
         EXPECT_TRUE(e.message().contains("database is locked")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("INSERT INTO T")) << "names what failed";
     }
     EXPECT_GE(timer.elapsed(), 150);
     EXPECT_THROW(second.begin(), DatabaseError);

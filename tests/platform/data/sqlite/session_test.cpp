@@ -138,6 +138,14 @@ TEST_F(Sessions, ACommitInsideABlockCommitsTheWholeTransaction) {
     EXPECT_EQ(text(value("SELECT SUM(N) FROM ZELTA_PEC.T")), "13");
 }
 
+TEST_F(Sessions, ARollbackInsideABlockEndsTheWholeTransaction) {
+    engine->begin();
+    run("INSERT INTO ZELTA_PEC.T VALUES (1)");
+    run("BEGIN INSERT INTO ZELTA_PEC.T VALUES (2); ROLLBACK; INSERT INTO ZELTA_PEC.T VALUES (3); END;");
+    EXPECT_FALSE(engine->inTransaction());
+    EXPECT_EQ(text(value("SELECT SUM(N) FROM ZELTA_PEC.T")), "3");
+}
+
 TEST_F(Sessions, TheRolePasswordNeverReachesTheLogOrAnError) {
     std::vector<data::sqlite::LoggedStatement> seen;
     engine->setObserver([&](const data::sqlite::LoggedStatement& s) { seen.push_back(s); });
