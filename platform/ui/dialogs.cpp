@@ -1,0 +1,89 @@
+#include "platform/ui/dialogs.h"
+
+#include "platform/ui/form.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+
+namespace ui {
+
+namespace {
+Dialogs* installed = nullptr;
+
+QMessageBox::Icon qtIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonAnswer {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+std::vector<ButtonAnswer> buttonsOf(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok: return {{QMessageBox::Ok, mrOk}};
+    case MsgButtons::OkCancel: return {{QMessageBox::Ok, mrOk}, {QMessageBox::Cancel, mrCancel}};
+    case MsgButtons::YesNo: return {{QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}};
+    case MsgButtons::YesNoCancel:
+        return {{QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}, {QMessageBox::Cancel, mrCancel}};
+    case MsgButtons::RetryCancel: return {{QMessageBox::Retry, mrRetry}, {QMessageBox::Cancel, mrCancel}};
+    case MsgButtons::AbortRetryIgnore:
+        return {{QMessageBox::Abort, mrAbort}, {QMessageBox::Retry, mrRetry}, {QMessageBox::Ignore, mrIgnore}};
+    }
+    return {{QMessageBox::Ok, mrOk}};
+}
+}  // namespace
+
+int firstButton(MsgButtons buttons) {
+    return buttonsOf(buttons).front().answer;
+}
+
+int Dialogs::MessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) {
+    QMessageBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    const auto answers = buttonsOf(buttons);
+    for (const auto& a : answers) box.addButton(a.button);
+    box.setDefaultButton(answers.front().button);
+    const int clicked = box.exec();
+    for (const auto& a : answers)
+        if (a.button == clicked) return a.answer;
+    return mrCancel;  // the close box
+}
+
+int Dialogs::ShowModal(Form& form) {
+    form.BeginModal();
+    for (;;) {
+        if (form.ModalResult() == mrNone) {
+            QEventLoop loop;
+            form.modalLoop_ = &loop;
+            loop.exec(QEventLoop::DialogExec);
+            form.modalLoop_ = nullptr;
+        }
+        if (form.CloseModal()) break;  // a close handler that answers "none" keeps it open
+    }
+    return form.EndModal();
+}
+
+void Dialogs::Beep() {
+    QApplication::beep();
+}
+
+Dialogs& dialogs() {
+    static Dialogs real;
+    return installed ? *installed : real;
+}
+
+Dialogs* SetDialogs(Dialogs* service) {
+    Dialogs* previous = installed;
+    installed = service;
+    return previous;
+}
+
+}  // namespace ui

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+namespace ui {
+
+class Form;
+
+// Modal results and message-box answers, numbered as on the workstation.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrAbort = 3;
+constexpr int mrRetry = 4;
+constexpr int mrIgnore = 5;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+
+// Everything that would block on the user or make a noise goes through here,
+// so that tests can answer for the user (see ScriptedDialogs).
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A message box; the answer is one of the mr* values of its buttons.
+    virtual int MessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons);
+    // Runs the modal loop of a form until it has a modal result, and returns it.
+    virtual int ShowModal(Form& form);
+    // The workstation's default beep.
+    virtual void Beep();
+};
+
+// The service in use; the real one unless a test installed another.
+Dialogs& dialogs();
+// Installs a service (nullptr: the real one again); returns the one it replaces.
+Dialogs* SetDialogs(Dialogs* service);
+
+// The answer a message box gives when the user takes its first button.
+int firstButton(MsgButtons buttons);
+
+}  // namespace ui

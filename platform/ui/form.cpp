@@ -1,0 +1,389 @@
+#include "platform/ui/form.h"
+
+#include "platform/core/exception.h"
+#include "platform/ui/button.h"
+#include "platform/ui/control.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/menu.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QSet>
+#include <QTimer>
+#include <vector>
+
+namespace ui {
+
+// One event filter on the application sees the keys, focus moves and flag
+// changes of this library's forms before their controls do.
+class Dispatcher : public QObject {
+public:
+    static Dispatcher& instance() {
+        static QPointer<Dispatcher> d;
+        if (!d) {
+            d = new Dispatcher;
+            d->setParent(qApp);
+            qApp->installEventFilter(d);
+        }
+        return *d;
+    }
+
+    Form* formOf(const QWidget* w) const {
+        if (!w) return nullptr;
+        const QWidget* window = w->window();
+        return forms.contains(window) ? static_cast<Form*>(const_cast<QWidget*>(window)) : nullptr;
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            if (bypass > 0) return false;
+            Form* f = formOf(w);
+            if (!f) return false;
+            // only the first delivery: the parents a key travels up to are not asked again
+            QWidget* target = f->activeControl_ ? f->activeControl_.data() : f;
+            if (w != target) return false;
+            return f->dispatchKey(static_cast<QKeyEvent*>(e));
+        }
+        case QEvent::FocusIn: {
+            Form* f = formOf(w);
+            if (f && w != f) f->focusArrived(w);
+            return false;
+        }
+        case QEvent::EnabledChange:
+        case QEvent::HideToParent: {
+            Form* f = formOf(w);
+            if (f && w != f) f->containerChanged(w);
+            return false;
+        }
+        case QEvent::ContextMenu: {
+            Events* ev = findEvents(w);
+            if (!ev || !ev->PopupMenu || !formOf(w)) return false;
+            ev->PopupMenu->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    struct PendingExit {
+        QPointer<Form> form;
+        QPointer<QWidget> control;
+    };
+
+    QSet<const QWidget*> forms;
+    int bypass = 0;
+    int deferDepth = 0;
+    std::vector<PendingExit> pendingExits;
+
+    static void runPendingExits() {
+        Dispatcher& d = instance();
+        auto pending = std::move(d.pendingExits);
+        d.pendingExits.clear();
+        for (auto& p : pending)
+            if (p.form && p.control) p.form->exitControl(p.control);
+    }
+};
+
+namespace {
+constexpr Qt::KeyboardModifiers kCommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+const char* const kCannotFocus = "Cannot focus a disabled or invisible window";
+
+Qt::Key keyForChar(QChar c) {
+    return static_cast<Qt::Key>(c.toUpper().unicode());
+}
+}  // namespace
+
+Form::Form(QWidget* owner) : QDialog(owner) {
+    Dispatcher::instance().forms.insert(this);
+}
+
+Form::~Form() {
+    Dispatcher::instance().forms.remove(this);
+}
+
+Form* Form::of(const QWidget* control) {
+    return Dispatcher::instance().formOf(control);
+}
+
+void Form::Close() {
+    if (modal_) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    CloseAction action = CloseAction::Hide;
+    if (OnClose) OnClose(action);
+    switch (action) {
+    case CloseAction::None: break;
+    case CloseAction::Hide: hide(); break;
+    case CloseAction::Minimize: showMinimized(); break;
+    case CloseAction::Free: Release(); break;
+    }
+}
+
+void Form::Release() {
+    hide();
+    deleteLater();
+}
+
+int Form::ShowModal() {
+    return dialogs().ShowModal(*this);
+}
+
+void Form::SetModalResult(int result) {
+    modalResult_ = result;
+    if (modal_ && result != mrNone && modalLoop_) modalLoop_->quit();
+}
+
+void Form::BeginModal() {
+    modalResult_ = mrNone;
+    releaseAfterModal_ = false;
+    modal_ = true;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+}
+
+bool Form::CloseModal() {
+    CloseAction action = CloseAction::Hide;
+    const bool ran = Guard([&] {
+        if (OnClose) OnClose(action);
+    });
+    if (!ran || action == CloseAction::None) {
+        modalResult_ = mrNone;
+        return false;
+    }
+    releaseAfterModal_ = action == CloseAction::Free;
+    return true;
+}
+
+int Form::EndModal() {
+    hide();
+    modal_ = false;
+    setWindowModality(Qt::NonModal);
+    const int result = modalResult_;
+    if (releaseAfterModal_) Release();
+    return result;
+}
+
+static QWidget* activeButtonOf(Form* form, QWidget* control) {
+    // the focused button takes Enter; otherwise the default one, when it can
+    if (auto* b = qobject_cast<QPushButton*>(control)) return b->isEnabled() ? b : nullptr;
+    if (qobject_cast<QAbstractButton*>(control)) return nullptr;
+    for (QPushButton* b : form->findChildren<QPushButton*>())
+        if (b->isDefault() && CanFocus(b)) return b;
+    return nullptr;
+}
+
+bool Form::dispatchKey(QKeyEvent* event) {
+    QPointer<Form> self(this);
+    QPointer<QWidget> control(activeControl_ ? activeControl_.data() : this);
+    const bool onForm = control == this;
+    auto consume = [event] {
+        event->accept();
+        return true;
+    };
+    auto controlEvents = [&]() -> Events* { return control && !onForm ? findEvents(control) : nullptr; };
+
+    // 1. popup-menu shortcuts, from the control's menu out to the form's
+    const QKeyCombination shortcut = shortcutOf(*event);
+    for (QWidget* c = control; c; c = c == this ? nullptr : c->parentWidget()) {
+        ui::PopupMenu* menu = c == this ? PopupMenu : (findEvents(c) ? findEvents(c)->PopupMenu : nullptr);
+        if (!menu) continue;
+        if (MenuItem* item = menu->FindShortCut(shortcut)) {
+            QPointer<MenuItem> it(item);
+            Guard([&] {
+                if (it) it->Click();
+            });
+            return consume();
+        }
+    }
+
+    // 2. key-down
+    int key = virtualKey(*event);
+    if (key != 0) {
+        const Qt::KeyboardModifiers shift = event->modifiers();
+        const bool ran = Guard([&] {
+            if ((KeyPreview || onForm) && OnKeyDown) OnKeyDown(key, shift);
+            if (key == 0 || !self) return;
+            if (Events* ev = controlEvents(); ev && ev->OnKeyDown) ev->OnKeyDown(key, shift);
+        });
+        if (!ran || key == 0 || !self || !control) return consume();
+    }
+
+    // dialog keys: Tab moves through the tab order, Enter clicks the active button
+    const bool command = event->modifiers() & kCommandModifiers;
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && !command) {
+        const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        Guard([&] { SelectNext(onForm ? nullptr : control.data(), forward); });
+        return consume();
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & (kCommandModifiers | Qt::ShiftModifier))) {
+        if (QWidget* b = activeButtonOf(this, control)) {
+            QPointer<QWidget> button(b);
+            Guard([&] {
+                if (auto* ours = dynamic_cast<Button*>(button.data()))
+                    ours->Click();
+                else if (auto* other = qobject_cast<QAbstractButton*>(button.data()))
+                    other->click();
+            });
+            return consume();
+        }
+    }
+
+    // 3. key-press
+    QChar ch = keyChar(*event);
+    if (ch.isNull()) return false;
+    const QChar typed = ch;
+    const bool ran = Guard([&] {
+        if ((KeyPreview || onForm) && OnKeyPress) OnKeyPress(ch);
+        if (ch.isNull() || !self) return;
+        if (Events* ev = controlEvents(); ev && ev->OnKeyPress) ev->OnKeyPress(ch);
+    });
+    if (!ran || ch.isNull() || !self || !control) return consume();
+    if (ch != typed) {
+        // a handler replaced the character: the control gets the new one
+        QKeyEvent changed(QEvent::KeyPress, keyForChar(ch), event->modifiers() & ~Qt::ControlModifier, QString(ch));
+        Dispatcher& d = Dispatcher::instance();
+        ++d.bypass;
+        QCoreApplication::sendEvent(control, &changed);
+        --d.bypass;
+        return consume();
+    }
+    return false;
+}
+
+void Form::focusArrived(QWidget* control) {
+    QWidget* current = activeControl_;
+    if (control == current || (current && current->isAncestorOf(control))) return;
+    Guard([&] {
+        if (changeFocus(control) || !activeControl_) return;
+        // the control that had the focus kept it (an exit refused): give it back after this move
+        QPointer<QWidget> back = activeControl_;
+        QTimer::singleShot(0, back.data(), [back] {
+            if (back) back->setFocus(Qt::OtherFocusReason);
+        });
+    });
+}
+
+void Form::containerChanged(QWidget* changed) {
+    QWidget* current = activeControl_;
+    if (!current || (changed != current && !changed->isAncestorOf(current))) return;
+    if (CanFocus(current)) return;
+    activeControl_ = nullptr;
+    ++focusGeneration_;
+    Dispatcher& d = Dispatcher::instance();
+    if (d.deferDepth > 0) {
+        d.pendingExits.push_back({QPointer<Form>(this), QPointer<QWidget>(current)});
+        return;
+    }
+    QPointer<QWidget> left(current);
+    Guard([&] {
+        if (left) exitControl(left);
+    });
+}
+
+bool Form::changeFocus(QWidget* to) {
+    QPointer<QWidget> from = activeControl_;
+    if (from == to) return true;
+    const int generation = ++focusGeneration_;
+    if (from) {
+        if (!exitControl(from)) return false;
+        if (generation != focusGeneration_) return false;  // the exit moved the focus itself
+    }
+    activeControl_ = to;
+    if (to) enterControl(to);
+    return true;
+}
+
+bool Form::exitControl(QWidget* control) {
+    if (auto* fc = dynamic_cast<FocusControl*>(control)) return fc->DoExit();
+    FireExit(control);
+    return true;
+}
+
+void Form::enterControl(QWidget* control) {
+    if (auto* fc = dynamic_cast<FocusControl*>(control)) {
+        fc->DoEnter();
+        return;
+    }
+    FireEnter(control);
+}
+
+void Form::SetFocus(QWidget* control) {
+    if (!control || control == this || of(control) != this || !CanFocus(control)) throw core::Exception(kCannotFocus);
+    if (!changeFocus(control)) {
+        if (activeControl_) activeControl_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (activeControl_ == control) control->setFocus(Qt::OtherFocusReason);
+}
+
+void Form::SelectNext(QWidget* from, bool forward) {
+    QWidget* start = from ? from : this;
+    QWidget* w = start;
+    for (int guard = 0; guard < 100000; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start) return;
+        if (w == this || !isAncestorOf(w)) continue;
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
+        if (!CanFocus(w)) continue;
+        SetFocus(w);
+        return;
+    }
+}
+
+void Form::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;  // a restore from the task bar is not a show
+    if (ScreenCenter)
+        if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    Guard(OnShow);
+    if (FixedBorder) setFixedSize(size());
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    event->ignore();  // the form decides: Close() hides, releases or keeps it
+    Guard([this] { Close(); });
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    // no Escape-rejects or Enter-accepts of a Qt dialog: the dispatch did it all
+    event->ignore();
+}
+
+void Form::contextMenuEvent(QContextMenuEvent* event) {
+    if (PopupMenu)
+        PopupMenu->popup(event->globalPos());
+    else
+        QDialog::contextMenuEvent(event);
+}
+
+void SetFocus(QWidget* control) {
+    Form* form = Form::of(control);
+    if (!form) throw core::Exception(kCannotFocus);
+    form->SetFocus(control);
+}
+
+namespace detail {
+void BeginDeferredExits() {
+    ++Dispatcher::instance().deferDepth;
+}
+
+void EndDeferredExits() {
+    Dispatcher& d = Dispatcher::instance();
+    if (--d.deferDepth > 0) return;
+    Dispatcher::runPendingExits();
+}
+}  // namespace detail
+
+}  // namespace ui

@@ -1,0 +1,399 @@
+#include "platform/core/exception.h"
+#include "platform/ui/button.h"
+#include "platform/ui/control.h"
+#include "platform/ui/form.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A form with two edits in a panel and one outside, every handler logging.
+struct Fixture {
+    ui::Form form;
+    QFrame* panel = new QFrame(&form);
+    QLineEdit* edtA = new QLineEdit(panel);
+    QLineEdit* edtB = new QLineEdit(panel);
+    QLineEdit* edtC = new QLineEdit(&form);
+    ui::PopupMenu* formMenu = new ui::PopupMenu("formMenu", &form);
+    Log log;
+
+    Fixture() {
+        edtA->setObjectName("edtA");
+        edtB->setObjectName("edtB");
+        edtC->setObjectName("edtC");
+        panel->setGeometry(0, 0, 200, 60);
+        edtA->setGeometry(0, 0, 100, 20);
+        edtB->setGeometry(0, 30, 100, 20);
+        edtC->setGeometry(0, 70, 100, 20);
+        form.PopupMenu = formMenu;
+        form.OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { log.push_back("form down " + std::to_string(key)); };
+        form.OnKeyPress = [this](QChar& key) { log.push_back("form press " + QString(key).toStdString()); };
+        for (QLineEdit* e : {edtA, edtB, edtC}) {
+            const std::string name = e->objectName().toStdString();
+            ui::events(e).OnEnter = [this, name] { log.push_back("enter " + name); };
+            ui::events(e).OnExit = [this, name] { log.push_back("exit " + name); };
+        }
+    }
+
+    void bindKeys(QLineEdit* e) {
+        ui::events(e).OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+            log.push_back("control down " + std::to_string(key));
+        };
+        ui::events(e).OnKeyPress = [this](QChar& key) { log.push_back("control press " + QString(key).toStdString()); };
+    }
+
+    // a key as the window system delivers it: to the control that has the focus
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* target = form.ActiveControl() ? form.ActiveControl() : &form;
+        QTest::keyClick(target, k, mods);
+    }
+};
+
+TEST(FormKeys, StagesRunInTheWorkstationOrder) {
+    Fixture f;
+    f.bindKeys(f.edtA);
+    f.form.KeyPreview = true;
+    f.form.SetFocus(f.edtA);
+    f.log.clear();
+
+    f.key(Qt::Key_A);
+    EXPECT_EQ(f.log, (Log{"form down 65", "control down 65", "form press a", "control press a"}));
+    EXPECT_EQ(f.edtA->text(), "a");
+
+    f.log.clear();
+    f.form.KeyPreview = false;
+    f.key(Qt::Key_B);
+    EXPECT_EQ(f.log, (Log{"control down 66", "control press b"}));
+    EXPECT_EQ(f.edtA->text(), "ab");
+
+    // keys that make no character stop after key-down
+    f.log.clear();
+    f.form.KeyPreview = true;
+    f.key(Qt::Key_F5);
+    EXPECT_EQ(f.log, (Log{"form down 116", "control down 116"}));
+}
+
+TEST(FormKeys, AConsumedKeyGoesNoFurther) {
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&)> arrange;
+        Log log;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"form key-down", [](Fixture& f) { f.form.OnKeyDown = [&f](int& key, Qt::KeyboardModifiers) { f.log.push_back("form down"); key = 0; }; },
+         {"form down"}, ""},
+        {"control key-down", [](Fixture& f) { ui::events(f.edtA).OnKeyDown = [&f](int& key, Qt::KeyboardModifiers) { f.log.push_back("control down"); key = 0; }; },
+         {"form down 65", "control down"}, ""},
+        {"form key-press", [](Fixture& f) { f.form.OnKeyPress = [&f](QChar& key) { f.log.push_back("form press"); key = QChar(); }; },
+         {"form down 65", "control down 65", "form press"}, ""},
+        {"replaced character", [](Fixture& f) { f.form.OnKeyPress = [](QChar& key) { key = 'Z'; }; },
+         {"form down 65", "control down 65", "control press Z"}, "Z"},
+        {"silent abort in key-down", [](Fixture& f) { f.form.OnKeyDown = [](int&, Qt::KeyboardModifiers) { throw core::Abort(); }; },
+         {}, ""},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.bindKeys(f.edtA);
+        f.form.KeyPreview = true;
+        c.arrange(f);
+        f.form.SetFocus(f.edtA);
+        f.log.clear();
+        f.key(Qt::Key_A);
+        EXPECT_EQ(f.log, c.log) << c.name;
+        EXPECT_EQ(f.edtA->text(), c.text) << c.name;
+    }
+}
+
+TEST(FormKeys, PopupShortcutsComeFirstFromTheControlOutwards) {
+    Fixture f;
+    f.bindKeys(f.edtA);
+    f.form.KeyPreview = true;
+    auto* panelMenu = new ui::PopupMenu("panelMenu", f.panel);
+    ui::events(f.panel).PopupMenu = panelMenu;
+    panelMenu->AddItem("panelF9", "Panel", Qt::Key_F9)->OnClick = [&] { f.log.push_back("panel F9"); };
+    f.formMenu->AddItem("formF9", "Form", Qt::Key_F9)->OnClick = [&] { f.log.push_back("form F9"); };
+    f.formMenu->AddItem("formCtrlF4", "Sair", Qt::CTRL | Qt::Key_F4)->OnClick = [&] { f.log.push_back("form ^F4"); };
+    ui::MenuItem* hidden = f.formMenu->AddItem("hidden", "Hidden", Qt::Key_F10);
+    hidden->SetVisible(false);
+    ui::MenuItem* disabled = f.formMenu->AddItem("disabled", "Disabled", Qt::Key_F11);
+    disabled->OnClick = [&] { f.log.push_back("disabled ran"); };
+    disabled->SetEnabled(false);
+
+    f.form.SetFocus(f.edtA);
+    f.log.clear();
+    f.key(Qt::Key_F9);
+    EXPECT_EQ(f.log, (Log{"panel F9"})) << "the panel's menu is nearer to the control";
+
+    f.form.SetFocus(f.edtC);  // outside the panel: only the form's menu
+    f.log.clear();
+    f.key(Qt::Key_F9);
+    f.key(Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(f.log, (Log{"form F9", "form down 17", "form ^F4"})) << "Ctrl itself is a key-down";
+
+    // F4 without Ctrl is no shortcut; a hidden or disabled item still takes its key
+    f.log.clear();
+    f.key(Qt::Key_F4);
+    f.key(Qt::Key_F10);
+    f.key(Qt::Key_F11);
+    EXPECT_EQ(f.log, (Log{"form down 115"}));
+
+    // an item without a shortcut leaves the key to the handlers
+    f.formMenu->findChild<ui::MenuItem*>("formF9")->SetShortCut(QKeyCombination());
+    f.log.clear();
+    f.key(Qt::Key_F9);
+    EXPECT_EQ(f.log, (Log{"form down 120"}));
+}
+
+TEST(FormKeys, EnterClicksTheFocusedOrTheDefaultButton) {
+    Fixture f;
+    auto* ok = new ui::Button("btnOk", "OK", &f.form);
+    auto* other = new ui::Button("btnOther", "Other", &f.form);
+    ok->setDefault(true);
+    ok->OnClick = [&] { f.log.push_back("ok"); };
+    other->OnClick = [&] { f.log.push_back("other"); };
+    f.form.SetFocus(f.edtA);
+    f.log.clear();
+    f.key(Qt::Key_Return);
+    f.form.SetFocus(other);
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(f.log, (Log{"ok", "exit edtA", "other"}));
+}
+
+TEST(FormFocus, TabOrderWrapsAndSkipsWhatCannotTakeTheFocus) {
+    Fixture f;
+    auto* label = new QFrame(&f.form);  // no focus at all
+    (void)label;
+    f.form.SelectNext(nullptr);
+    EXPECT_EQ(f.form.ActiveControl(), f.edtA);
+    f.edtB->setEnabled(false);
+    f.form.SelectNext(f.form.ActiveControl());
+    EXPECT_EQ(f.form.ActiveControl(), f.edtC);
+    f.form.SelectNext(f.form.ActiveControl());
+    EXPECT_EQ(f.form.ActiveControl(), f.edtA) << "wraps to the first";
+    f.form.SelectNext(f.form.ActiveControl(), false);
+    EXPECT_EQ(f.form.ActiveControl(), f.edtC);
+    f.key(Qt::Key_Tab);
+    EXPECT_EQ(f.form.ActiveControl(), f.edtA) << "Tab is the same move";
+}
+
+TEST(FormFocus, EnterAndExitFollowTheLogicalFocusWithoutAWindow) {
+    Fixture f;  // never shown, never active
+    f.form.SetFocus(f.edtA);
+    f.form.SetFocus(f.edtB);
+    f.form.SetFocus(f.edtB);
+    EXPECT_EQ(f.log, (Log{"enter edtA", "exit edtA", "enter edtB"}));
+
+    // disabling the panel that holds the focus runs the Exit handler
+    f.log.clear();
+    ui::SetEnabled(f.panel, false);
+    EXPECT_EQ(f.log, (Log{"exit edtB"}));
+    EXPECT_EQ(f.form.ActiveControl(), nullptr);
+    EXPECT_TRUE(ui::IsEnabled(f.edtB)) << "its own flag is unchanged";
+    EXPECT_FALSE(ui::CanFocus(f.edtB));
+    EXPECT_THROW(f.form.SetFocus(f.edtB), core::Exception);
+
+    // also when the flag is changed behind the form's back, and when the panel is hidden
+    ui::SetEnabled(f.panel, true);
+    f.form.SetFocus(f.edtA);
+    f.log.clear();
+    f.panel->setEnabled(false);
+    f.panel->setEnabled(true);
+    f.form.SetFocus(f.edtA);
+    f.panel->hide();
+    EXPECT_EQ(f.log, (Log{"exit edtA", "enter edtA", "exit edtA"}));
+    EXPECT_TRUE(ui::IsVisible(f.edtA)) << "a control in a hidden panel is still Visible";
+    EXPECT_FALSE(ui::IsVisible(f.panel));
+
+    // disabling another panel changes nothing
+    f.panel->show();
+    f.form.SetFocus(f.edtC);
+    f.log.clear();
+    ui::SetEnabled(f.panel, false);
+    EXPECT_EQ(f.log, Log{});
+}
+
+TEST(FormFocus, AnExitThatRaisesReachesTheCallerOnlyThroughTheFlagSetters) {
+    Fixture f;
+    ui::ScriptedDialogs dialogs;
+    ui::events(f.edtA).OnExit = [] { throw core::Exception("saída recusada"); };
+    f.form.SetFocus(f.edtA);
+    EXPECT_THROW(ui::SetEnabled(f.panel, false), core::Exception);
+    EXPECT_EQ(f.form.ActiveControl(), nullptr);
+
+    ui::SetEnabled(f.panel, true);
+    f.form.SetFocus(f.edtA);
+    f.panel->setEnabled(false);  // inside Qt's event delivery: the guard takes it
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "saída recusada");
+}
+
+TEST(FormFocus, QtFocusMovesRunTheHandlersInAnActiveWindow) {
+    Fixture f;
+    f.form.show();
+    f.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+    f.form.SetFocus(f.edtA);
+    f.log.clear();
+    f.edtC->setFocus(Qt::MouseFocusReason);  // as a click would
+    EXPECT_EQ(f.log, (Log{"exit edtA", "enter edtC"}));
+    EXPECT_EQ(f.form.ActiveControl(), f.edtC);
+}
+
+TEST(Buttons, TheProgramClickRunsTheHandlerOfADisabledButton) {
+    ui::Form form;
+    int clicks = 0;
+    auto* button = new ui::Button("btnConfirma", "Confirma", &form);
+    auto* speed = new ui::SpeedButton("B_Sair", "&Sair", &form);
+    button->OnClick = [&] { ++clicks; };
+    speed->OnClick = [&] { ++clicks; };
+    button->setEnabled(false);
+    speed->setEnabled(false);
+    button->click();  // the user's click does nothing
+    speed->click();
+    EXPECT_EQ(clicks, 0);
+    button->Click();
+    speed->Click();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(speed->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(Guard, AbortIsSilentAndOtherFailuresGoToTheHandler) {
+    std::vector<QString> handled;
+    ui::ExceptionHandler previous = ui::SetExceptionHandler([&](const std::exception& e) {
+        handled.push_back(core::exceptionText(e));
+    });
+    EXPECT_TRUE(ui::Guard([] {}));
+    EXPECT_FALSE(ui::Guard([] { throw core::Abort(); }));
+    EXPECT_FALSE(ui::Guard([] { throw core::Exception("Falha ao gravar"); }));
+    EXPECT_FALSE(ui::Guard([] { throw std::runtime_error("disk full"); }));
+    EXPECT_FALSE(ui::Guard([] { throw 42; }));
+    EXPECT_EQ(handled, (std::vector<QString>{"Falha ao gravar", "disk full", "Erro desconhecido"}));
+    ui::SetExceptionHandler(previous);
+
+    // by default: a message box with the text, and a button handler's failure ends there
+    ui::ScriptedDialogs dialogs;
+    ui::Form form;
+    auto* button = new ui::Button("btnGrava", "Grava", &form);
+    button->OnClick = [] { throw core::Exception("Registro duplicado"); };
+    button->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Registro duplicado");
+    EXPECT_EQ(dialogs.messages[0].icon, ui::MsgIcon::Error);
+}
+
+TEST(FormShow, TheShowHandlerRunsOnRealShowsOnly) {
+    ui::Form form;
+    int shows = 0;
+    form.OnShow = [&] { ++shows; };
+    form.show();
+    EXPECT_EQ(shows, 1);
+    form.showMinimized();
+    form.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shows, 1);
+    QShowEvent restored;  // what the window system sends when it maps the window again
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    qApp->notify(&form, &restored);  // as delivered, spontaneous flag kept
+    EXPECT_EQ(shows, 1);
+    form.hide();
+    form.show();
+    EXPECT_EQ(shows, 2);
+}
+
+TEST(FormClose, TheCloseHandlerDecidesWhatHappens) {
+    struct Case { ui::CloseAction action; bool visible; bool freed; };
+    const Case cases[] = {
+        {ui::CloseAction::Hide, false, false},
+        {ui::CloseAction::None, true, false},
+        {ui::CloseAction::Free, false, true},
+    };
+    for (const auto& c : cases) {
+        QPointer<ui::Form> form = new ui::Form;
+        int closes = 0;
+        form->OnClose = [&](ui::CloseAction& action) { ++closes; EXPECT_EQ(action, ui::CloseAction::Hide); action = c.action; };
+        form->show();
+        form->close();  // the close box
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(form->isVisible(), c.visible);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(form.isNull(), c.freed);
+        delete form.data();
+    }
+}
+
+TEST(FormModal, ScriptedModalShowsActOnTheLiveForm) {
+    ui::ScriptedDialogs dialogs;
+    ui::Form form;
+    form.setObjectName("F_Teste");
+    auto* ok = new ui::Button("btnOk", "OK", &form);
+    ok->ModalResult = ui::mrOk;
+    int shows = 0, closes = 0;
+    form.OnShow = [&] { ++shows; };
+    form.OnClose = [&](ui::CloseAction&) { ++closes; };
+
+    dialogs.onModal = [&](ui::Form& f) {
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.Modal());
+        f.findChild<ui::Button*>("btnOk")->Click();
+    };
+    EXPECT_EQ(form.ShowModal(), ui::mrOk);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Modal());
+
+    dialogs.onModal = [](ui::Form& f) { f.Close(); };  // Close on a modal form is Cancel
+    EXPECT_EQ(form.ShowModal(), ui::mrCancel);
+    dialogs.onModal = nullptr;
+    EXPECT_EQ(form.ShowModal(), ui::mrCancel);
+    EXPECT_EQ(shows, 3);
+    EXPECT_EQ(closes, 3);
+    EXPECT_EQ(dialogs.modalForms, (std::vector<QString>{"F_Teste", "F_Teste", "F_Teste"}));
+}
+
+TEST(FormModal, TheRealModalLoopEndsWithTheModalResult) {
+    ui::Form form;
+    auto* ok = new ui::Button("btnOk", "OK", &form);
+    ok->ModalResult = ui::mrOk;
+    ok->setDefault(true);
+    int closes = 0;
+    form.OnClose = [&](ui::CloseAction& action) {
+        // the first attempt is refused: the loop goes on
+        if (++closes == 1) action = ui::CloseAction::None;
+    };
+    form.OnShow = [&] {
+        QTimer::singleShot(0, &form, [&] { ok->Click(); });
+        QTimer::singleShot(10, &form, [&] { QTest::keyClick(form.ActiveControl() ? form.ActiveControl() : &form, Qt::Key_Return); });
+        QTimer::singleShot(5000, &form, [&] { form.SetModalResult(ui::mrAbort); });  // never hang the run
+    };
+    EXPECT_EQ(form.ShowModal(), ui::mrOk);
+    EXPECT_EQ(closes, 2);
+}
+
+TEST(Dialogs, ScriptedMessageBoxesAreRecordedAndAnswered) {
+    ui::ScriptedDialogs dialogs;
+    dialogs.answers = {ui::mrNo};
+    EXPECT_EQ(ui::dialogs().MessageBox("Confirma?", ".:: Confirmação ::.", ui::MsgIcon::Question, ui::MsgButtons::YesNo),
+              ui::mrNo);
+    EXPECT_EQ(ui::dialogs().MessageBox("Pronto", "", ui::MsgIcon::Information, ui::MsgButtons::OkCancel), ui::mrOk);
+    ui::dialogs().Beep();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].caption, ".:: Confirmação ::.");
+    EXPECT_EQ(dialogs.beeps, 1);
+}
+
+}  // namespace
