@@ -117,7 +117,8 @@ void Query::buildFields(const sqlite::Result& result) {
     std::vector<FieldDef> defs(n);
     for (std::size_t i = 0; i < n; ++i) {
         const sqlite::Column& c = result.columns[i];
-        if (auto d = declared_.find(c.name.toUpper()); d != declared_.end()) {
+        const auto d = declared_.empty() ? declared_.end() : declared_.find(c.name.toUpper());
+        if (d != declared_.end()) {
             defs[i] = d->second;
         } else if (!c.declType.isEmpty()) {
             defs[i] = same ? fields_[i]->definition() : fieldDefFor(c.declType, link().rules());
