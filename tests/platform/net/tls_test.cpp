@@ -1,5 +1,5 @@
 #include "platform/net/http_client.h"
-#include "tests/platform/net/local_http_server.h"
+#include "tests/support/local_http_server.h"
 #include "tests/support/temp_dir.h"
 
 #include <QProcess>

@@ -1,0 +1,402 @@
+#include "tracepoint/traceservice/UMetodosECOTRACE.h"
+
+#include "platform/core/clock.h"
+#include "platform/core/exception.h"
+#include "platform/core/format.h"
+#include "platform/data/connection.h"
+#include "platform/data/query.h"
+#include "tracepoint/traceservice/DataSetParaJSON.h"
+#include "tracepoint/traceservice/UFMXAutenticacao.h"
+#include "tracepoint/traceservice/UFMXRecursosAPI.h"
+#include "tracepoint/traceservice/UMapeamentoDadosParaJSON.h"
+#include "tracepoint/traceservice/uJSON.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QString kNomeAPI = QStringLiteral("ECOTRACE");
+const QString kGeracaoJSON = QString::fromUtf8("Problema com a geração do JSON em EnviaCorrelacionamentoAbateMETODO");
+
+// A member "as text": a string without its quotes, a number as its digits,
+// true/false, an object or array as its JSON text; null as nothing.
+QString textoJSON(const QJsonValue& v) {
+    switch (v.type()) {
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Bool:
+        return v.toBool() ? "true" : "false";
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        if (std::floor(d) == d && std::fabs(d) < 9e15) return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 15);
+    }
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    default:
+        return {};
+    }
+}
+
+std::optional<QJsonObject> objetoJSON(const QString& texto) {
+    QJsonParseError erro{};
+    const QJsonDocument doc = QJsonDocument::fromJson(texto.toUtf8(), &erro);
+    if (erro.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    return doc.object();
+}
+
+// The message of a failure to reach or talk to the service, as the operator
+// has always seen it: every socket failure reads the same.
+QString textoDoErro(const std::exception& e) {
+    const QString mensagem = core::exceptionText(e);
+    if (mensagem.contains("SOCKET ERROR", Qt::CaseInsensitive))
+        return QString::fromUtf8("Socket Error - Servidor não Localizado");
+    return mensagem;
+}
+
+// The error text of a reply with an error status: its error, message or code
+// member, else the whole body.
+QString erroDoCorpo(const QString& corpo) {
+    if (const auto obj = objetoJSON(corpo)) {
+        for (const char* membro : {"error", "message", "code"})
+            if (obj->contains(membro)) return textoJSON(obj->value(membro));
+    }
+    return corpo;
+}
+
+bool statusDeErro(int status) { return status < 200 || status >= 300; }
+
+QString juntaURL(QString base, QString recurso) {
+    while (base.endsWith('/')) base.chop(1);
+    while (recurso.startsWith('/')) recurso.remove(0, 1);
+    return recurso.isEmpty() ? base : base + "/" + recurso;
+}
+
+// A token travels in a request header: a control character would end the
+// header and start one of the sender's choosing.
+bool tokenValido(const QString& token) {
+    for (const QChar c : token)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    return true;
+}
+
+}  // namespace
+
+TFMXEcoTrace::TFMXEcoTrace(const QString&, int) {}
+
+TFMXEcoTrace::~TFMXEcoTrace() = default;
+
+void TFMXEcoTrace::SetSQLConexao(data::Connection* AConexao) {
+    if (AConexao == FSQLConexao) return;
+    FSQLConexao = AConexao;
+    FRecursos = AConexao ? std::make_unique<TFMXRecursosAPI>(AConexao, kNomeAPI, IdApiIntegracao) : nullptr;
+}
+
+void TFMXEcoTrace::GuardaSegredo(const QString& ASegredo) {
+    // shorter texts would mask ordinary words of the replies
+    if (ASegredo.size() >= 4 && !FSegredos.contains(ASegredo)) FSegredos.append(ASegredo);
+}
+
+QString TFMXEcoTrace::OcultaSegredos(QString ATexto) const {
+    for (const QString& segredo : FSegredos) ATexto.replace(segredo, "***");
+    return ATexto;
+}
+
+void TFMXEcoTrace::Falha(const QString& AMensagem) const { throw core::Exception(OcultaSegredos(AMensagem)); }
+
+net::Response TFMXEcoTrace::Envia(const QByteArray& AVerbo, const QString& AURL, const QList<net::Header>& ACabecalhos,
+                                  const QByteArray& ACorpo) {
+    net::Request pedido;
+    pedido.method = AVerbo;
+    pedido.url = AURL;
+    pedido.headers = ACabecalhos;
+    pedido.body = ACorpo;
+    return FHttp.send(pedido);
+}
+
+QString TFMXEcoTrace::MontaJSONErro(const QString& AErro) {
+    return QString("{\"msg\":\"") + AErro + QString("\",") + QString("\"success\":false}");
+}
+
+void TFMXEcoTrace::GravaLog(const QString& AEnvio, const QString& ARetorno) {
+    if (ARetorno.trimmed().isEmpty() || !FSQLConexao) return;
+    try {
+        data::Query q(*FSQLConexao);
+        q.SQL = {"begin ",
+                 "  zelta_mat.pkg_integracao_log.inserir_log_ecotrace(",
+                 "    id_integracao_recurso => :id_integracao_recurso, ",
+                 "    datahora              => :datahora, ",
+                 "    identificador         => :identificador, ",
+                 "    chave                 => :chave, ",
+                 "    situacao              => :situacao, ",
+                 "    json_envio            => :json_envio, ",
+                 "    json_retorno          => :json_retorno, ",
+                 "    mensagem_retorno      => :mensagem_retorno); ",
+                 "end;"};
+        const int recurso = FRecursos ? FRecursos->ULTIMOIDINTEGRACAO : 0;
+        const QString retorno = OcultaSegredos(ARetorno);
+
+        QString jsonRetorno, mensagem, sucesso;
+        if (const auto obj = objetoJSON(retorno)) {
+            jsonRetorno = retorno;
+            mensagem = obj->contains("msg") ? textoJSON(obj->value("msg")) : retorno;
+            sucesso = textoJSON(obj->value("success"));
+            if (sucesso.isEmpty()) sucesso = "false";
+        } else {
+            mensagem = retorno;
+            sucesso = "false";
+        }
+        const bool falhou = sucesso == "false";
+
+        QString identificador = Identificador;
+        if (FIntegracao == TIntegracao::tiCodigoDeBarra) {
+            identificador = SeqCodBarras + BandaCodBarras + LoteCodBarras;
+            if (!falhou) mensagem = QString::fromUtf8("Código Solicitado com Sucesso");
+        }
+
+        q.ParamByName("id_integracao_recurso").SetAsInteger(recurso);
+        q.ParamByName("datahora").SetAsString(core::formatDateTime("dd/mm/yyyy  hh:nn:ss", core::now()));
+        q.ParamByName("identificador").SetAsString(identificador);
+        q.ParamByName("chave").SetAsInteger(recurso);
+        q.ParamByName("situacao").SetAsString(falhou ? QString::fromUtf8("Falha na Execução") : "Executada");
+        q.ParamByName("json_envio").SetAsString(OcultaSegredos(AEnvio));
+        q.ParamByName("json_retorno").SetAsString(jsonRetorno);
+        q.ParamByName("mensagem_retorno").SetAsString(mensagem);
+        q.ExecSQL();
+    } catch (const std::exception&) {
+        // logging never stops the operation; the row is simply missing
+    }
+}
+
+QString TFMXEcoTrace::TokenDaResposta(const QString& AResposta) {
+    const auto obj = objetoJSON(AResposta);
+    if (!obj || !obj->contains("token")) Falha(QString::fromUtf8("Autenticação falhou: resposta sem token"));
+    const QString token = textoJSON(obj->value("token"));
+    if (!tokenValido(token)) Falha(QString::fromUtf8("Autenticação falhou: token inválido"));
+    GuardaSegredo(token);
+    return token;
+}
+
+QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO() {
+    QString token;
+    const QList<net::Header> cabecalhos = {{"Cache-Control", "no-cache"}, {"Content-Type", "application/json"}};
+    const TFMXAutenticacao autenticacao(FSQLConexao, CodigoEmpresaAutenticacao, kNomeAPI, 0);
+    GuardaSegredo(autenticacao.SENHA);
+    TJSONValue corpo = TJSONValue::Object();
+    corpo.put("cnpj", autenticacao.CNPJ);
+    corpo.put("email", autenticacao.EMAIL);
+    corpo.put("password", autenticacao.SENHA);
+
+    FVerbo = "POST";
+    net::Response resposta;
+    try {
+        resposta = Envia(FVerbo, autenticacao.BASEURL + "/Ecotrace/Autenticacao", cabecalhos, corpo.toString().toUtf8());
+    } catch (const std::exception& e) {
+        Falha(QString::fromUtf8("Autenticação falhou: ") + textoDoErro(e));
+    }
+    const QString texto = QString::fromUtf8(resposta.body);
+    if (statusDeErro(resposta.status)) {
+        const auto obj = objetoJSON(texto);
+        if (obj && obj->contains("error")) Falha(textoJSON(obj->value("error")));
+        if (obj && obj->contains("message")) Falha(textoJSON(obj->value("message")));
+        Falha(QString::fromUtf8("Autenticação falhou: ") + texto);
+    }
+    if (!texto.isEmpty()) token = TokenDaResposta(texto);
+    return token;
+}
+
+QString TFMXEcoTrace::AutenticacaoEcoTraceMETODO() {
+    const QList<net::Header> cabecalhos = {{"Cache-Control", "no-cache"}, {"Content-Type", "application/json"}};
+    const TFMXAutenticacao autenticacao(FSQLConexao, CodigoEmpresaAutenticacao, kNomeAPI, 0);
+    GuardaSegredo(autenticacao.SENHA);
+    TJSONValue corpo = TJSONValue::Object();
+    corpo.put("cnpj", autenticacao.CNPJ);
+    corpo.put("email", autenticacao.EMAIL);
+    corpo.put("password", autenticacao.SENHA);
+
+    FVerbo = "POST";
+    QString texto;
+    for (int tentativa = 0; tentativa < 3; ++tentativa) {
+        try {
+            const net::Response resposta =
+                Envia(FVerbo, autenticacao.BASEURL + "/Ecotrace/Autenticacao", cabecalhos, corpo.toString().toUtf8());
+            if (statusDeErro(resposta.status)) throw core::Exception(erroDoCorpo(QString::fromUtf8(resposta.body)));
+            texto = QString::fromUtf8(resposta.body);
+            break;
+        } catch (const std::exception& e) {
+            GravaLog(QString::fromUtf8("Não foi possível autenticar o serviço. Verifique as credenciais cadastradas. "),
+                     QString("{\"msg\": \"%1\", \"success\": false}").arg(textoDoErro(e)));
+        }
+    }
+    return texto.isEmpty() ? QString() : TokenDaResposta(texto);
+}
+
+QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO_IA() {
+    const TFMXAutenticacao autenticacao(FSQLConexao, CodigoEmpresaAutenticacao, kNomeAPI, IdApiIntegracao);
+    GuardaSegredo(autenticacao.SENHA);
+    TJSONValue corpo = TJSONValue::Object();
+    corpo.put("email", autenticacao.EMAIL);
+    corpo.put("password", autenticacao.SENHA);
+
+    const net::Response resposta = Envia("POST", juntaURL(autenticacao.BASEURL, "/auth/get-token"),
+                                         {{"Content-Type", "application/json"}}, corpo.toString().toUtf8());
+    const QString texto = QString::fromUtf8(resposta.body);
+    if (resposta.status == 200) return TokenDaResposta(texto);
+    if (texto.isEmpty())
+        Falha(QString::fromUtf8("Autenticação falhou. Código: %1 Mensagem:  Erro desconhecido").arg(resposta.status));
+    const auto obj = objetoJSON(texto);
+    Falha(QString::fromUtf8("Autenticação falhou. Código: %1 Mensagem: ").arg(resposta.status) +
+          (obj ? textoJSON(obj->value("message")) : texto));
+}
+
+bool TFMXEcoTrace::ExecutaServico(TTipoToken ATipo, const QString& AToken, const QString& APayload) {
+    QList<net::Header> cabecalhos = {{"Cache-Control", "no-cache"}, {"Content-type", "application/json"}};
+    if (ATipo == TTipoToken::ttXAccessToken)
+        cabecalhos.append(net::Header("x-access-token", AToken.toUtf8()));
+    else
+        cabecalhos.append(net::Header("Authorization", "Bearer " + AToken.toUtf8()));
+
+    QString endereco = FServico;
+    QByteArray corpo;
+    if (FVerbo == "GET")
+        endereco += "?" + APayload;
+    else
+        corpo = APayload.toUtf8();
+
+    QString erro;
+    try {
+        const net::Response resposta = Envia(FVerbo, endereco, cabecalhos, corpo);
+        if (!statusDeErro(resposta.status)) {
+            MSGRetorno = QString::fromUtf8(resposta.body);
+            return true;
+        }
+        erro = erroDoCorpo(QString::fromUtf8(resposta.body));
+    } catch (const std::exception& e) {
+        erro = textoDoErro(e);
+    }
+    if (FIntegracao == TIntegracao::tiEscalaAbate)
+        Falha(QString::fromUtf8("Não foi possível fechar a Escala de Abate porque houve falha na comunicação! "
+                                "Por favor, contacte o Setor de TI!") +
+              "\r" + erro);
+    Falha(erro);
+}
+
+bool TFMXEcoTrace::ExecutaServicoREST(TTipoToken ATipo, const QByteArray& AVerbo, const QString& AToken,
+                                      const QString& APayload) {
+    const TFMXAutenticacao autenticacao(FSQLConexao, CodigoEmpresaAutenticacao, kNomeAPI, IdApiIntegracao);
+    QList<net::Header> cabecalhos;
+    if (ATipo == TTipoToken::ttXAccessToken)
+        cabecalhos.append(net::Header("x-access-token", AToken.toUtf8()));
+    else
+        cabecalhos.append(net::Header("Authorization", "Bearer " + AToken.toUtf8()));
+
+    QString recurso = FServico;
+    QByteArray corpo;
+    if (AVerbo == "GET") {
+        recurso += "?" + APayload;
+    } else {
+        corpo = APayload.toUtf8();
+        cabecalhos.append(net::Header("Content-Type", "application/json"));
+    }
+    const net::Response resposta = Envia(AVerbo, juntaURL(autenticacao.BASEURL, recurso), cabecalhos, corpo);
+    const QString texto = QString::fromUtf8(resposta.body);
+    if (resposta.status == 200) {
+        MSGRetorno = texto;
+        return true;
+    }
+    const QString inicio = QString::fromUtf8("O Serviço (%1) falhou. Código: %2 Mensagem: ").arg(FServico).arg(resposta.status);
+    if (texto.isEmpty()) Falha(inicio + "Erro desconhecido");
+    const auto obj = objetoJSON(texto);
+    Falha(inicio + (obj ? textoJSON(obj->value("message")) : texto));
+}
+
+void TFMXEcoTrace::ChamaRecursoHTTP(TIntegracao AIntegracao, QString (TFMXRecursosAPI::*ARecurso)(),
+                                    const QString& AToken, const QString& APayload) {
+    FIntegracao = AIntegracao;
+    FServico = (FRecursos.get()->*ARecurso)();
+    ExecutaServico(TTipoToken::ttXAccessToken, AToken, APayload);
+}
+
+void TFMXEcoTrace::ChamaCorrelacionamento(const QString& AToken, const QString& APayload) {
+    try {
+        ChamaRecursoHTTP(TIntegracao::tiCorrelacionamento, &TFMXRecursosAPI::EnviaCorrelacionamentoAbate, AToken,
+                         APayload);
+    } catch (const std::exception& e) {
+        throw core::Exception(core::exceptionText(e));
+    }
+}
+
+void TFMXEcoTrace::ChamaClassificacaoAbate(const QString& AToken, const QString& APayload) {
+    ChamaRecursoHTTP(TIntegracao::tiClassificacaoAbate, &TFMXRecursosAPI::EnviaClassificacaoAbate, AToken, APayload);
+}
+
+void TFMXEcoTrace::ChamaSolicitaCodigoBarras(const QString& AToken, const QString& APayload) {
+    ChamaRecursoHTTP(TIntegracao::tiCodigoDeBarra, &TFMXRecursosAPI::SolicitaCodigoBarras, AToken, APayload);
+}
+
+void TFMXEcoTrace::ChamaAtualizaPesoResgate(const QString& AToken, const QString& APayload) {
+    ChamaRecursoHTTP(TIntegracao::tiPesoResgate, &TFMXRecursosAPI::AtualizaPesoResgate, AToken, APayload);
+}
+
+void TFMXEcoTrace::ChamaEscalaAbate(const QString& AToken, const QString& APayload) {
+    ChamaRecursoHTTP(TIntegracao::tiEscalaAbate, &TFMXRecursosAPI::EscalaAbate, AToken, APayload);
+}
+
+void TFMXEcoTrace::ChamaCancelaPeso(const QString& AToken, const QString& APayload) {
+    ChamaRecursoHTTP(TIntegracao::tiCancelaPeso, &TFMXRecursosAPI::CancelaPeso, AToken, APayload);
+}
+
+void TFMXEcoTrace::ChamaCancelaPesoMorto(const QString& AToken, const QString& APayload) {
+    ChamaRecursoHTTP(TIntegracao::tiCancelaPesoMorto, &TFMXRecursosAPI::CancelaPesoMorto, AToken, APayload);
+}
+
+void TFMXEcoTrace::ChamaAtualizaPeso(const QString& AToken, const QString& APayload) {
+    ChamaRecursoHTTP(TIntegracao::tiAtualizaPeso, &TFMXRecursosAPI::AtualizaPeso, AToken, APayload);
+}
+
+void TFMXEcoTrace::ChamaConsultaSequencial(const QString& AToken, const QString& APayload) {
+    FIntegracao = TIntegracao::tiConsultaSequencialIA;
+    FServico = FRecursos->ConsultaSequencialIA();
+    ExecutaServicoREST(TTipoToken::ttBearer, "GET", AToken, APayload);
+}
+
+bool TFMXEcoTrace::EnviaCorrelacionamentoAbateEcotraceMETODO(data::Query* ADataSet) {
+    QString json, envioFalha;
+    try {
+        if (!FRecursos) throw core::Exception(QString::fromUtf8("Conexão do serviço de rastreabilidade não informada"));
+        FRecursos->EnviaCorrelacionamentoAbate();
+        FVerbo = "POST";
+        json = DataSetParaJSON(ADataSet, MapCorrelacionamento);
+        if (json.isEmpty()) {
+            GravaLog(kGeracaoJSON, QString::fromUtf8("{\"msg\":\"Não foi possível gerar o JSON em "
+                                                     "EnviaCorrelacionamentoAbateMETODO.\",\"success\":\"false\"}"));
+            return false;
+        }
+        envioFalha = ParseJSON(json).toString();
+    } catch (const std::exception& e) {
+        GravaLog(kGeracaoJSON, QString("{\"msg\":\"") + core::exceptionText(e) + QString("\",") +
+                                   QString("\"success\":\"false\"}"));
+        return false;
+    }
+
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            const QString token = AutenticacaoExceptionEcoTraceMETODO();
+            ChamaCorrelacionamento(token, json);
+            GravaLog(json, MSGRetorno);
+            return true;
+        } catch (const std::exception& e) {
+            const QString erro = OcultaSegredos(core::exceptionText(e));
+            GravaLog(envioFalha, MontaJSONErro(erro));
+            if (tentativa == 3) throw core::Exception(erro);
+        }
+    }
+}
