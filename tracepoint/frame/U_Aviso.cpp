@@ -1,0 +1,105 @@
+#include "tracepoint/frame/U_Aviso.h"
+
+#include "platform/ui/button.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/guard.h"
+#include "tracepoint/frame/U_Biblioteca.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+// blanks and line breaks, and every other control character, at both ends
+QString trimmed(const QString& text) {
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first).unicode() <= ' ') ++first;
+    while (last > first && text.at(last - 1).unicode() <= ' ') --last;
+    return text.mid(first, last - first);
+}
+}  // namespace
+
+TF_Aviso::TF_Aviso(QWidget* owner) : ui::Form(owner) {
+    setObjectName("F_Aviso");
+    ScreenCenter = true;
+    setFixedSize(605, 222);
+
+    pnlAviso = new QFrame(this);
+    pnlAviso->setObjectName("pnlAviso");
+    pnlAviso->setFrameShape(QFrame::Panel);
+    pnlAviso->setFrameShadow(QFrame::Sunken);
+    pnlAviso->setLineWidth(1);
+    pnlAviso->setAutoFillBackground(true);
+    QPalette p = pnlAviso->palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Button));  // the menu colour
+    p.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    pnlAviso->setPalette(p);
+    QFont font("Microsoft Sans Serif");
+    font.setBold(true);
+    pnlAviso->setFont(font);
+
+    lblAviso = new QLabel(pnlAviso);
+    lblAviso->setObjectName("lblAviso");
+    lblAviso->setAlignment(Qt::AlignCenter);
+    lblAviso->setWordWrap(true);
+
+    btnOk = new ui::Button("btnOk", "OK", pnlAviso);
+    btnOk->ModalResult = ui::mrOk;
+    btnOk->setDefault(true);
+    btnOk->OnClick = [this] { btnOkClick(); };
+    btnSim = new ui::Button("btnSim", "&Sim", pnlAviso);
+    btnSim->ModalResult = ui::mrYes;
+    btnNao = new ui::Button("btnNao", "&Não", pnlAviso);
+    btnNao->ModalResult = ui::mrNo;
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnSim);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnNao);
+    buttons->addStretch();
+    auto* inner = new QVBoxLayout(pnlAviso);
+    inner->setContentsMargins(4, 4, 4, 8);
+    inner->addWidget(lblAviso, 1);
+    inner->addLayout(buttons);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(pnlAviso);
+
+    OnShow = [this] { FormShow(); };
+}
+
+void TF_Aviso::btnOkClick() {
+    Close();
+}
+
+void TF_Aviso::FormShow() {
+    if (DisparaSomErro) TocaSomErro();
+    ui::ProcessMessages();  // paint now, before the caller's work goes on
+}
+
+void TF_Aviso::TocaSomErro() {
+    // this workstation has no media player: the default beep stands in for the file too
+    try {
+        ui::dialogs().Beep();
+    } catch (...) {
+    }
+}
+
+void MostraAviso(const QString& texto, int tamanhoFonte, bool disparaSomErro) {
+    auto* aviso = new TF_Aviso(LibraryApplication());
+    struct Release {
+        TF_Aviso* form;
+        ~Release() { form->Release(); }
+    } release{aviso};
+    QFont font = aviso->lblAviso->font();
+    font.setPointSize(tamanhoFonte);
+    aviso->lblAviso->setFont(font);
+    aviso->lblAviso->setText(trimmed(texto));
+    aviso->DisparaSomErro = disparaSomErro;
+    aviso->btnSim->hide();
+    aviso->btnNao->hide();
+    aviso->btnOk->show();
+    aviso->ShowModal();
+}
