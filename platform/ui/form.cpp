@@ -124,7 +124,13 @@ void Form::Close() {
     if (OnClose) OnClose(action);
     switch (action) {
     case CloseAction::None: break;
-    case CloseAction::Hide: hide(); break;
+    case CloseAction::Hide:
+        // a form marked delete-on-close is one nothing shows again
+        if (testAttribute(Qt::WA_DeleteOnClose))
+            Release();
+        else
+            hide();
+        break;
     case CloseAction::Minimize: showMinimized(); break;
     case CloseAction::Free: Release(); break;
     }

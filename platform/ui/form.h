@@ -52,7 +52,8 @@ public:
     void Show() { show(); }
     void Hide() { hide(); }
     // A modal form gets the modal result Cancel; any other runs OnClose and
-    // then hides, minimises or releases itself as the handler says.
+    // then hides, minimises or releases itself as the handler says (hiding
+    // releases a form with Qt::WA_DeleteOnClose).
     void Close();
     // Destroys the form once its pending messages are handled.
     void Release();

@@ -335,6 +335,13 @@ TEST(FormClose, TheCloseHandlerDecidesWhatHappens) {
         EXPECT_EQ(form.isNull(), c.freed);
         delete form.data();
     }
+
+    QPointer<ui::Form> once = new ui::Form;
+    once->setAttribute(Qt::WA_DeleteOnClose);
+    once->show();
+    once->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(once.isNull()) << "delete-on-close frees it when it hides";
 }
 
 TEST(FormModal, ScriptedModalShowsActOnTheLiveForm) {
