@@ -9,7 +9,6 @@
 #include "tracepoint/traceservice/UCorrelacionamentoEcoTrace.h"
 #include "tracepoint/traceservice/UMetodosECOTRACE.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +39,7 @@ class Cliente : public TFMXEcoTrace {
 public:
     Cliente() : TFMXEcoTrace("127.0.0.1", 1) {}
     using TFMXEcoTrace::ChamaConsultaSequencial;
+    using TFMXEcoTrace::ChamaEscalaAbate;
 };
 
 class ServiceClient : public ::testing::Test {
@@ -372,6 +372,20 @@ TEST_F(ServiceClient, TokenAndRequestOverTheRestPath) {
             EXPECT_EQ(e.message(), u8(c.error));
         }
     }
+}
+
+TEST_F(ServiceClient, AFailedScaleSaysSoBeforeTheError) {
+    lib.runSql("UPDATE ZELTA_MAT.INTEGRACAO_RECURSO SET STORED_PROCEDURE = '" + service.baseUrl() +
+               "/Ecotrace/EscalaAbate' WHERE ID_INTEGRACAO_RECURSO = 12");
+    service.script("/Ecotrace/EscalaAbate", {Reply::serverError(R"({"error":"x"})")});
+    try {
+        cliente.ChamaEscalaAbate("t", "{}");
+        ADD_FAILURE() << "no exception";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(e.message(), u8("Não foi possível fechar a Escala de Abate porque houve falha na comunicação! "
+                                  "Por favor, contacte o Setor de TI!\rx"));
+    }
+    EXPECT_EQ(service.requests("/Ecotrace/EscalaAbate").value(0).method, "POST");
 }
 
 // The control point's call: the record's row of its correlation statement,
