@@ -18,14 +18,20 @@
 #include <QString>
 #include <QTimer>
 
+namespace ui {
+class Button;
+class SpeedButton;
+}  // namespace ui
+namespace serial {
+class ComLed;
+}
+
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QTableView;
-class QToolButton;
 class QWidget;
 
 class TF_PontoControleRastreabilidade1 : public TCF_Single_Form7 {
@@ -36,14 +42,14 @@ public:
     ~TF_PontoControleRastreabilidade1() override;
 
     // tool bar (B_Sair is the base form's)
-    QToolButton* btnLeitorRFID;
-    QToolButton* SpeedButton1;
-    QToolButton* SpeedButton2;
-    QToolButton* B_UltimaEtiqueta;
-    QToolButton* B_Impressora;
-    QToolButton* B_CarregarGRF;
-    QLabel* ComLed1;
-    QLabel* ComLedRFID;
+    ui::SpeedButton* btnLeitorRFID;
+    ui::SpeedButton* SpeedButton1;
+    ui::SpeedButton* SpeedButton2;
+    ui::SpeedButton* B_UltimaEtiqueta;
+    ui::SpeedButton* B_Impressora;
+    ui::SpeedButton* B_CarregarGRF;
+    serial::ComLed* ComLed1;
+    serial::ComLed* ComLedRFID;
 
     QWidget* pnlPrincipal;
 
@@ -63,7 +69,7 @@ public:
     QLineEdit* edtBrinco;
     QLabel* pnlAguardandoBrinco;
     QLabel* pnlAtalhoConfirma;
-    QPushButton* btnConfirma;
+    ui::Button* btnConfirma;
 
     // messages
     QLabel* pnlMensagem;
@@ -173,6 +179,13 @@ private:
     void GuardaGeometriaProjeto();
     void RestauraGeometriaProjeto();
     void MostraFalhaTecnica(const QString& texto);
+    void PosicionaPaineis();
+    void DefineTamanho(int largura, int altura);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
 
     // life cycle, parameters, layout, sequences, readers
     void FormCreate();

@@ -1,0 +1,936 @@
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+
+#include "tracepoint/frame/U_Global_Library.h"
+#include "tracepoint/frame/U_RotinasBanco.h"
+
+#include "platform/core/exception.h"
+#include "platform/core/format.h"
+#include "platform/serial/com_led.h"
+#include "platform/ui/button.h"
+#include "platform/ui/control.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/tool_bar.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFont>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+QPointer<TF_PontoControleRastreabilidade1> F_PontoControleRastreabilidade1;
+
+namespace {
+
+const QColor corSilver(192, 192, 192);
+const QColor corBtnFace(240, 240, 240);
+const QColor corCinza(128, 128, 128);
+
+constexpr int larguraPrincipal = 753;
+constexpr int larguraSequencias = 441;
+constexpr int alturaGeneroCarimbo = 87;
+constexpr int alturaTipificacaoQualidade = 78;
+
+void pinta(QWidget* w, const QColor& fundo, const QColor& texto = Qt::black) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, fundo);
+    p.setColor(QPalette::WindowText, texto);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QFont fonte(int pontos, bool negrito = true) {
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setPointSize(pontos);
+    f.setBold(negrito);
+    return f;
+}
+
+// A panel as the screen uses them: a raised box with an optional centred caption.
+QLabel* painel(QWidget* pai, const char* nome, QRect geometria, const QString& titulo = {},
+                const QColor& cor = corBtnFace) {
+    auto* p = new QLabel(pai);
+    p->setObjectName(QString::fromLatin1(nome));
+    p->setGeometry(geometria);
+    p->setFrameShape(QFrame::Panel);
+    p->setFrameShadow(QFrame::Raised);
+    p->setAlignment(Qt::AlignCenter);
+    p->setText(titulo);
+    pinta(p, cor);
+    return p;
+}
+
+// The grey square of a function key; the state machine colours the active one.
+QLabel* atalho(QWidget* pai, const char* nome, QRect geometria, const QString& tecla, const QString& dica) {
+    QLabel* p = painel(pai, nome, geometria, tecla, corSilver);
+    p->setFont(fonte(14));
+    p->setToolTip(dica);
+    return p;
+}
+
+QLabel* rotulo(QWidget* pai, const char* nome, QRect geometria, const QString& texto, int pontos = 10,
+               bool negrito = true) {
+    auto* l = new QLabel(texto, pai);
+    if (nome) l->setObjectName(QString::fromLatin1(nome));
+    l->setGeometry(geometria);
+    l->setFont(fonte(pontos, negrito));
+    return l;
+}
+
+QLineEdit* campo(QWidget* pai, const char* nome, QRect geometria, int pontos = 20) {
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setGeometry(geometria);
+    e->setFont(fonte(pontos));
+    return e;
+}
+
+ui::SpeedButton* botao(QWidget* pai, const char* nome, const QString& titulo, const QString& dica, int tag) {
+    auto* b = new ui::SpeedButton(QString::fromLatin1(nome), titulo, pai);
+    b->setToolTip(dica);
+    b->resize(95, 26);
+    ui::SetTag(b, tag);
+    return b;
+}
+
+serial::ComLed* led(QWidget* pai, const char* nome, int tag, serial::ComPort* porta) {
+    auto* l = new serial::ComLed(pai, QString::fromLatin1(nome));
+    l->setToolTip(QStringLiteral("Leitor Ativado"));
+    l->resize(20, 26);
+    ui::SetTag(l, tag);
+    l->SetComPort(porta);
+    return l;
+}
+
+// The day's slaughter records as the grid shows them: a snapshot of the
+// statement's rows, re-read after each open.
+class SequenciasGeradasModel : public QAbstractTableModel {
+public:
+    explicit SequenciasGeradasModel(QObject* pai) : QAbstractTableModel(pai) {}
+
+    void Carrega(data::Query& q) {
+        beginResetModel();
+        linhas_.clear();
+        if (q.Active()) {
+            q.First();
+            while (!q.Eof()) {
+                QStringList linha;
+                for (const auto& c : colunas()) linha << q.FieldByName(c.campo).AsString();
+                linhas_.push_back(linha);
+                q.Next();
+            }
+            q.First();
+        }
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& pai = {}) const override {
+        return pai.isValid() ? 0 : static_cast<int>(linhas_.size());
+    }
+    int columnCount(const QModelIndex& pai = {}) const override {
+        return pai.isValid() ? 0 : static_cast<int>(colunas().size());
+    }
+    QVariant data(const QModelIndex& i, int papel) const override {
+        if (!i.isValid() || papel != Qt::DisplayRole) return {};
+        return linhas_[static_cast<size_t>(i.row())][i.column()];
+    }
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override {
+        if (o != Qt::Horizontal || papel != Qt::DisplayRole) return {};
+        return colunas()[static_cast<size_t>(secao)].titulo;
+    }
+    Qt::ItemFlags flags(const QModelIndex& i) const override {
+        return i.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+private:
+    struct Coluna {
+        QString titulo;
+        QString campo;
+    };
+    static const std::vector<Coluna>& colunas() {
+        static const std::vector<Coluna> c = {
+            {QStringLiteral("Seq."), QStringLiteral("SEQUENCIA_ABATE")},
+            {QStringLiteral("Lote"), QStringLiteral("NUMERO_LOTE")},
+            {QStringLiteral("Brinco"), QStringLiteral("NUMERO_BRINCO")},
+            {QStringLiteral("Habilitação"), QStringLiteral("SIGLA")},
+            {QStringLiteral("Idade"), QStringLiteral("IDADE_DESCRICAO")},
+            {QStringLiteral("Sexo"), QStringLiteral("SEXO")},
+        };
+        return c;
+    }
+    std::vector<QStringList> linhas_;
+};
+
+}  // namespace
+
+TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(QWidget* owner) : TCF_Single_Form7(owner) {
+    setObjectName(QStringLiteral("F_PontoControleRastreabilidade1"));
+    setWindowTitle(QStringLiteral("Ponto de Controle da Rastreabilidade #1"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint);
+    resize(1194, 713);
+
+    for (data::Query* q : {&CDS_Raca, &CDS_Tipificacao, &CDS_Qualidade, &CDS_Genero, &CDS_Carimbo,
+                           &Q_MotivoDesclassificacao, &Q_TestaMetodo, &Q_SiglaRastreabilidade,
+                           &Q_SequenciaGerada, &Q_Grf})
+        q->SetConnection(&Global_Library->DBXConnection);
+
+    CDS_Raca.SQL = {"SELECT R.* FROM ZELTA_PEC.RACA R ORDER BY R.DESCRICAO"};
+    CDS_Tipificacao.SQL = {"SELECT T.* FROM ZELTA_PEC.TIPIFICACAO_CARCACA T WHERE T.ATIVO = 1 ORDER BY T.DESCRICAO"};
+    CDS_Qualidade.SQL = {"SELECT Q.* FROM ZELTA_PEC.QUALIDADE_CARCACA Q ORDER BY Q.DESCRICAO"};
+    Q_MotivoDesclassificacao.SQL = {"SELECT M.SIGLA, SUBSTR(M.DESCRICAO, 1, 20) DESCRICAO ",
+                                    "  FROM ZELTA_PEC.MOTIVO_DESCLASSIFICACAO M ",
+                                    " WHERE M.VISIB_CALHA = 1 ",
+                                    "   AND NVL(M.ATIVO,1) = 1 ",
+                                    " ORDER BY M.SIGLA "};
+    Q_TestaMetodo.SQL = {"select id_integracao_api from zelta_mat.integracao_api where nome = 'ECOTRACE'"};
+    Q_SiglaRastreabilidade.SQL = {"SELECT V.SIGLA, V.IDENTIFICACAO_SIGLA ",
+                                  "  FROM ZELTA_PEC.V_SIGLA_IDENT_RASTREABILIDADE V ",
+                                  " WHERE V.ID_DESTINO_PROCEDENCIA = (SELECT LA.ID_DESTINO_ABATE ",
+                                  "                                     FROM ZELTA_PEC.LOTE_ABATE LA ",
+                                  "                                    WHERE LA.ID_LOTE_ABATE = :ID_LOTE_ABATE) "};
+    Q_SequenciaGerada.SQL = {
+        "SELECT R.ID_REGISTRO_ABATE, R.SEQUENCIA_ABATE, LA.SEQUENCIA NUMERO_LOTE, R.NUMERO_BRINCO, ",
+        "       D.SIGLA, I.DESCRICAO IDADE_DESCRICAO, R.SEXO ",
+        "  FROM ZELTA_PEC.REGISTRO_ABATE R ",
+        "  JOIN ZELTA_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = R.ID_LOTE_ABATE ",
+        "  LEFT JOIN ZELTA_PEC.IDADE I ON I.ID_IDADE = R.ID_IDADE ",
+        "  LEFT JOIN ZELTA_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = NVL(R.PROCEDENCIA_CALHA, LA.ID_DESTINO_ABATE) ",
+        " WHERE R.DATA_ABATE = :data_abate ",
+        "   AND R.CODIGO_EMPRESA = :codigo_empresa ",
+        "   AND LA.ID_DESTINO_ABATE IS NOT NULL ",
+        "UNION ALL ",
+        "SELECT R.ID_REGISTRO_ABATE, R.SEQUENCIA_ABATE, LA.SEQUENCIA NUMERO_LOTE, R.NUMERO_BRINCO, ",
+        "       '' SIGLA, I.DESCRICAO IDADE_DESCRICAO, R.SEXO ",
+        "  FROM ZELTA_PEC.REGISTRO_ABATE R ",
+        "  JOIN ZELTA_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = R.ID_LOTE_ABATE ",
+        "  LEFT JOIN ZELTA_PEC.IDADE I ON I.ID_IDADE = R.ID_IDADE ",
+        " WHERE R.DATA_ABATE = :data_abate ",
+        "   AND R.CODIGO_EMPRESA = :codigo_empresa ",
+        "   AND LA.ID_DESTINO_ABATE IS NULL ",
+        " ORDER BY ID_REGISTRO_ABATE DESC "};
+    Q_Grf.SQL = {"SELECT EXG.ID_PACOTE_GRF ",
+                 "  FROM ZELTA_VEN.LAYOUT_EXP_GRF EXG ",
+                 "  JOIN ZELTA_PCP.PACOTE_GRF GRF ON GRF.ID_PACOTE_GRF = EXG.ID_PACOTE_GRF ",
+                 " WHERE EXG.ID_LAYOUT_EXP = :ID_LAYOUT_EXP "};
+    Q_Grf.BeforeOpen = [this](data::Query&) { Q_GrfBeforeOpen(); };
+
+    CriaControles();
+    GuardaGeometriaProjeto();
+
+    // F9, F10 and Ctrl+F4 belong to the fields here, not to the inherited popup
+    for (ui::MenuItem* item : {Localizar, LimparFiltro, Sair1}) item->SetShortCut(QKeyCombination());
+
+    OnShow = [this] { FormShow(); };
+    OnClose = [this](ui::CloseAction&) { FormClose(); };
+    FormCreate();
+}
+
+TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() = default;
+
+void TF_PontoControleRastreabilidade1::SetLayout_EXP_GRF(double valor) {
+    FLayout_EXP_GRF = valor;
+}
+
+// ---------------------------------------------------------------------------
+// Controls
+
+void TF_PontoControleRastreabilidade1::CriaControles() {
+    CriaLeitores();
+    CriaBarraFerramentas();
+
+    pnlPrincipal = new QWidget(this);
+    pnlPrincipal->setObjectName(QStringLiteral("pnlPrincipal"));
+    pinta(pnlPrincipal, corBtnFace);
+    pnlSequenciaGerada = painel(this, "pnlSequenciaGerada", QRect(), {}, corBtnFace);
+
+    // the fields sit in a fixed area at the top; genre/stamp and typing/quality
+    // stack from the bottom, skipping whichever is hidden
+    auto* coluna = new QVBoxLayout(pnlPrincipal);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    auto* area = new QWidget(pnlPrincipal);
+    area->setFixedSize(larguraPrincipal, 540);
+    coluna->addWidget(area);
+    coluna->addStretch(1);
+    CriaCamposLoteBrinco(area);
+    CriaCamposAnimal(area);
+    CriaPaineisInferiores();
+    coluna->addWidget(pnlGeneroCarimbo);
+    coluna->addWidget(pnlTipificacaoQualidade);
+
+    CriaGradeSequencias();
+    PosicionaPaineis();
+}
+
+// Below the tool bar: the fields at the left, the grid panel at their right;
+// the form's width and height follow the layout rules, the panels follow the form.
+void TF_PontoControleRastreabilidade1::PosicionaPaineis() {
+    const int topo = Panel_ToolBar->height();
+    const int altura = std::max(0, height() - topo);
+    pnlPrincipal->setGeometry(0, topo, larguraPrincipal, altura);
+    pnlSequenciaGerada->setGeometry(larguraPrincipal, topo, larguraSequencias, altura);
+}
+
+void TF_PontoControleRastreabilidade1::resizeEvent(QResizeEvent* event) {
+    TCF_Single_Form7::resizeEvent(event);
+    PosicionaPaineis();
+}
+
+void TF_PontoControleRastreabilidade1::CriaBarraFerramentas() {
+    btnLeitorRFID = botao(ToolBar1, "btnLeitorRFID", QStringLiteral("Leitor RFID"),
+                          QStringLiteral("Leitor de Código de Barras"), 1);
+    SpeedButton1 = botao(ToolBar1, "SpeedButton1", QStringLiteral("Leitor CodBar"),
+                         QStringLiteral("Leitor de Código de Barras"), 2);
+    SpeedButton2 = botao(ToolBar1, "SpeedButton2", QStringLiteral("Segunda Via"),
+                         QStringLiteral("Emitir segunda Via"), 3);
+    B_UltimaEtiqueta = botao(ToolBar1, "B_UltimaEtiqueta", QStringLiteral("Ultima Etiqueta"),
+                             QStringLiteral("Emitir Última Etiqueta"), 4);
+    B_Impressora = botao(ToolBar1, "B_Impressora", QStringLiteral("Impressora"),
+                         QStringLiteral("Configurar Impressora"), 5);
+    B_CarregarGRF = botao(ToolBar1, "B_CarregarGRF", QStringLiteral("Carregar GRF"),
+                          QStringLiteral("Carregar Arquivos GRF"), 6);
+    B_Sair->setText(QStringLiteral("Sair"));
+    ui::SetTag(B_Sair, 0);
+
+    ComLed1 = led(ToolBar1, "ComLed1", 9, ComPort);
+    ComLedRFID = led(ToolBar1, "ComLedRFID", 10, ComPortRFID);
+
+    btnLeitorRFID->OnClick = [this] { btnLeitorRFIDClick(); };
+    SpeedButton1->OnClick = [this] { B_PortaClick(); };
+    SpeedButton2->OnClick = [this] { B_SegundaViaClick(); };
+    B_UltimaEtiqueta->OnClick = [this] { B_UltimaEtiquetaClick(); };
+    B_Impressora->OnClick = [this] { B_ImpressoraClick(); };
+    B_CarregarGRF->OnClick = [this] { B_CarregarGRFClick(); };
+}
+
+void TF_PontoControleRastreabilidade1::CriaCamposLoteBrinco(QWidget* area) {
+    pnlAtalhoLote = atalho(area, "pnlAtalhoLote", QRect(5, 5, 45, 60), QStringLiteral("F3"),
+                           QStringLiteral("Escolha o Lote"));
+    pnlLote = painel(area, "pnlLote", QRect(55, 5, 450, 60));
+    rotulo(pnlLote, nullptr, QRect(8, 3, 120, 16), QStringLiteral("Seq. Lote"), 9, false);
+    rotulo(pnlLote, nullptr, QRect(140, 3, 150, 16), QStringLiteral("Quantidade"), 9, false);
+    rotulo(pnlLote, nullptr, QRect(300, 3, 140, 16), QStringLiteral("Habilitação"), 9, false);
+    lblDescricaoLote = rotulo(pnlLote, "lblDescricaoLote", QRect(8, 20, 125, 36), QStringLiteral("?"), 20);
+    lblDescricaoQtd = rotulo(pnlLote, "lblDescricaoQtd", QRect(140, 20, 155, 36), QStringLiteral("?"), 20);
+    lblDescricaoDestino = rotulo(pnlLote, "lblDescricaoDestino", QRect(300, 20, 145, 36), QStringLiteral("?"), 20);
+
+    pnlDataAbate = painel(area, "pnlDataAbate", QRect(510, 5, 238, 60));
+    rotulo(pnlDataAbate, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Data Abate"), 9, false);
+    edtDataAbate = new QDateEdit(pnlDataAbate);
+    edtDataAbate->setObjectName(QStringLiteral("edtDataAbate"));
+    edtDataAbate->setGeometry(8, 20, 222, 34);
+    edtDataAbate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edtDataAbate->setFont(fonte(16));
+    edtDataAbate->setEnabled(false);
+
+    pnlAtalhoBrinco = atalho(area, "pnlAtalhoBrinco", QRect(5, 70, 45, 60), QStringLiteral("F2"),
+                             QStringLiteral("Informa o Brinco"));
+    pnlBrinco = painel(area, "pnlBrinco", QRect(55, 70, 500, 60));
+    rotulo(pnlBrinco, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Brinco"), 9, false);
+    pnlEdtBrinco = painel(pnlBrinco, "pnlEdtBrinco", QRect(5, 19, 490, 38));
+    pnlEdtBrinco->setFrameShape(QFrame::NoFrame);
+    edtBrinco = campo(pnlEdtBrinco, "edtBrinco", QRect(0, 0, 490, 38));
+    pnlAguardandoBrinco = painel(pnlBrinco, "pnlAguardandoBrinco", QRect(5, 19, 490, 38),
+                                 QStringLiteral("Aguardando Leitura de Brinco ..."));
+    pnlAguardandoBrinco->setFont(fonte(14));
+    pnlAguardandoBrinco->hide();
+
+    pnlAtalhoConfirma = atalho(area, "pnlAtalhoConfirma", QRect(560, 70, 45, 60), QStringLiteral("F12"), {});
+    btnConfirma = new ui::Button(QStringLiteral("btnConfirma"), QStringLiteral("Confirma"), area);
+    btnConfirma->setGeometry(610, 70, 138, 60);
+    btnConfirma->setFont(fonte(16));
+    btnConfirma->setEnabled(false);
+    btnConfirma->OnClick = [this] { btnConfirmaClick(); };
+
+    pnlMensagem = painel(area, "pnlMensagem", QRect(5, 135, 743, 105), {}, corCinza);
+    lblMensagem = rotulo(pnlMensagem, "lblMensagem", QRect(8, 4, 727, 68), {}, 18);
+    lblMensagem->setWordWrap(true);
+    lblMensagem->setAlignment(Qt::AlignCenter);
+    pinta(lblMensagem, corCinza, Qt::white);
+    lblMensagem->setAutoFillBackground(false);
+    lblMensagemTecnica = rotulo(pnlMensagem, "lblMensagemTecnica", QRect(8, 74, 520, 26), {}, 9, false);
+    lblMensagemTecnica->setWordWrap(true);
+    pinta(lblMensagemTecnica, corCinza, Qt::white);
+    lblMensagemTecnica->setAutoFillBackground(false);
+    pnlEtiquetaCouro = painel(pnlMensagem, "pnlEtiquetaCouro", QRect(532, 74, 205, 26),
+                              QStringLiteral("Impressão Etiqueta Couro Ativa"), QColor(255, 255, 0));
+    pnlEtiquetaCouro->setFont(fonte(8));
+    pnlEtiquetaCouro->hide();
+
+    pnlAtalhoCracha = atalho(area, "pnlAtalhoCracha", QRect(5, 245, 45, 60), QStringLiteral("F4"),
+                             QStringLiteral("Ler Crachá"));
+    pnlCracha = painel(area, "pnlCracha", QRect(55, 245, 560, 60));
+    lblTopoCracha = rotulo(pnlCracha, "lblTopoCracha", QRect(8, 3, 200, 16), QStringLiteral("Crachá"), 9, false);
+    pnlEdtCracha = painel(pnlCracha, "pnlEdtCracha", QRect(5, 19, 300, 38));
+    pnlEdtCracha->setFrameShape(QFrame::NoFrame);
+    edtCracha = campo(pnlEdtCracha, "edtCracha", QRect(0, 0, 300, 38));
+    pnlAvisoPontoCracha = painel(pnlCracha, "pnlAvisoPontoCracha", QRect(310, 19, 245, 38),
+                                 QStringLiteral("Exec no Ponto de Ctrl #2"));
+    pnlAvisoPontoCracha->setFont(fonte(12));
+
+    pnlIdentificadorRFIDContainer = painel(area, "pnlIdentificadorRFIDContainer", QRect(620, 245, 128, 60));
+    rotulo(pnlIdentificadorRFIDContainer, nullptr, QRect(5, 3, 120, 16), QStringLiteral("Identificador RFID"), 8,
+           false);
+    pnlEdtIdentificadorRFID = painel(pnlIdentificadorRFIDContainer, "pnlEdtIdentificadorRFID", QRect(3, 19, 122, 38));
+    pnlEdtIdentificadorRFID->setFrameShape(QFrame::NoFrame);
+    edtIdentificadorRFID = campo(pnlEdtIdentificadorRFID, "edtIdentificadorRFID", QRect(0, 0, 122, 38), 9);
+    edtIdentificadorRFID->setReadOnly(true);
+    edtIdentificadorRFID->setMaxLength(15);
+}
+
+void TF_PontoControleRastreabilidade1::CriaCamposAnimal(QWidget* area) {
+    pnlAtalhoSexo = atalho(area, "pnlAtalhoSexo", QRect(5, 310, 45, 60), QStringLiteral("F5"),
+                           QStringLiteral("Informar Sexo"));
+    pnlSexo = painel(area, "pnlSexo", QRect(55, 310, 160, 150));
+    rotulo(pnlSexo, nullptr, QRect(8, 3, 140, 16), QStringLiteral("Sexo"), 9, false);
+    pnlEdtSexo = painel(pnlSexo, "pnlEdtSexo", QRect(5, 19, 60, 38));
+    pnlEdtSexo->setFrameShape(QFrame::NoFrame);
+    edtSexo = campo(pnlEdtSexo, "edtSexo", QRect(0, 0, 60, 38));
+    edtSexo->setMaxLength(1);
+    mmLegendaSexo = new QPlainTextEdit(pnlSexo);
+    mmLegendaSexo->setObjectName(QStringLiteral("mmLegendaSexo"));
+    mmLegendaSexo->setGeometry(5, 62, 150, 83);
+    mmLegendaSexo->setReadOnly(true);
+    mmLegendaSexo->setFocusPolicy(Qt::NoFocus);
+    mmLegendaSexo->setFont(fonte(10));
+    mmLegendaSexo->setPlainText(QStringLiteral("M - Macho\nF - Fêmea"));
+
+    pnlAtalhoIdade = atalho(area, "pnlAtalhoIdade", QRect(220, 310, 45, 60), QStringLiteral("F6"),
+                            QStringLiteral("Informar a Idade"));
+    pnlIdade = painel(area, "pnlIdade", QRect(270, 310, 300, 150));
+    rotulo(pnlIdade, nullptr, QRect(8, 3, 80, 16), QStringLiteral("Idade"), 9, false);
+    pnlEdtIdade = painel(pnlIdade, "pnlEdtIdade", QRect(5, 19, 80, 38));
+    pnlEdtIdade->setFrameShape(QFrame::NoFrame);
+    edtIdade = campo(pnlEdtIdade, "edtIdade", QRect(0, 0, 80, 38));
+    rotulo(pnlIdade, nullptr, QRect(92, 3, 100, 16), QStringLiteral("Idade Meses"), 9, false);
+    lblDescricaoIdadeMeses = rotulo(pnlIdade, "lblDescricaoIdadeMeses", QRect(92, 19, 100, 38), {}, 18);
+    mmLegendaIdade = new QPlainTextEdit(pnlIdade);
+    mmLegendaIdade->setObjectName(QStringLiteral("mmLegendaIdade"));
+    mmLegendaIdade->setGeometry(5, 62, 290, 83);
+    mmLegendaIdade->setReadOnly(true);
+    mmLegendaIdade->setFocusPolicy(Qt::NoFocus);
+    mmLegendaIdade->setFont(fonte(9, false));
+
+    pnlSequenciaAbate = painel(area, "pnlSequenciaAbate", QRect(575, 310, 173, 150));
+    rotulo(pnlSequenciaAbate, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Seq. Abate"), 9, false);
+    lblDescricaoSeqAbate = rotulo(pnlSequenciaAbate, "lblDescricaoSeqAbate", QRect(8, 19, 157, 50), {}, 26);
+    lblDescricaoSeqAbate->setAlignment(Qt::AlignCenter);
+    PanelSequenciaAbate = painel(pnlSequenciaAbate, "PanelSequenciaAbate", QRect(5, 80, 163, 60));
+    edtSequenciaAbate = new TNumEdit(PanelSequenciaAbate);
+    edtSequenciaAbate->setObjectName(QStringLiteral("edtSequenciaAbate"));
+    edtSequenciaAbate->setGeometry(5, 10, 153, 40);
+    edtSequenciaAbate->setFont(fonte(16));
+    edtSequenciaAbate->SetDecimals(0);
+    edtSequenciaAbate->SetShowSeparator(true);
+    PanelSequenciaAbate->hide();
+
+    pnlAtalhoRaca = atalho(area, "pnlAtalhoRaca", QRect(5, 465, 45, 70), QStringLiteral("F7"),
+                           QStringLiteral("Informar a Raça"));
+    pnlRaca = painel(area, "pnlRaca", QRect(55, 465, 310, 70));
+    rotulo(pnlRaca, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Raça"), 9, false);
+    pnlEdtRaca = painel(pnlRaca, "pnlEdtRaca", QRect(5, 21, 300, 44));
+    pnlEdtRaca->setFrameShape(QFrame::NoFrame);
+    dblkRaca = new QComboBox(pnlEdtRaca);
+    dblkRaca->setObjectName(QStringLiteral("dblkRaca"));
+    dblkRaca->setGeometry(0, 2, 300, 40);
+    dblkRaca->setFont(fonte(14));
+
+    pnlAtalhoDesclassificacao = atalho(area, "pnlAtalhoDesclassificacao", QRect(370, 465, 45, 70),
+                                       QStringLiteral("F8"), QStringLiteral("Desclassificação Manual"));
+    pnlDesclassificacao = painel(area, "pnlDesclassificacao", QRect(420, 465, 328, 70));
+    rotulo(pnlDesclassificacao, nullptr, QRect(8, 3, 200, 16), QStringLiteral("Desclassificação"), 9, false);
+    pnlEdtDesclassificacao = painel(pnlDesclassificacao, "pnlEdtDesclassificacao", QRect(5, 21, 318, 44));
+    pnlEdtDesclassificacao->setFrameShape(QFrame::NoFrame);
+    dblkDesclassificacao = new QComboBox(pnlEdtDesclassificacao);
+    dblkDesclassificacao->setObjectName(QStringLiteral("dblkDesclassificacao"));
+    dblkDesclassificacao->setGeometry(0, 2, 318, 40);
+    dblkDesclassificacao->setFont(fonte(14));
+    dblkDesclassificacao->setMaxVisibleItems(6);
+    dblkDesclassificacao->setModel(new QStandardItemModel(dblkDesclassificacao));
+}
+
+void TF_PontoControleRastreabilidade1::CriaPaineisInferiores() {
+    // genre and stamp side by side; the layout rules may hide one of them and
+    // widen the other over its room
+    pnlGeneroCarimbo = painel(pnlPrincipal, "pnlGeneroCarimbo", QRect(0, 0, larguraPrincipal, alturaGeneroCarimbo));
+    pnlGeneroCarimbo->setFrameShape(QFrame::NoFrame);
+    pnlGeneroCarimbo->setFixedHeight(alturaGeneroCarimbo);
+
+    pnlGeneroContainer = painel(pnlGeneroCarimbo, "pnlGeneroContainer", QRect(0, 5, 370, 77));
+    pnlGeneroContainer->setFrameShape(QFrame::NoFrame);
+    pnlAtalhoGenero = atalho(pnlGeneroContainer, "pnlAtalhoGenero", QRect(5, 2, 45, 70), QStringLiteral("F9"),
+                             QStringLiteral("Informar o Gênero"));
+    pnlGenero = painel(pnlGeneroContainer, "pnlGenero", QRect(55, 2, 310, 70));
+    rotulo(pnlGenero, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Gênero"), 9, false);
+    pnlEdtGenero = painel(pnlGenero, "pnlEdtGenero", QRect(5, 21, 300, 44));
+    pnlEdtGenero->setFrameShape(QFrame::NoFrame);
+    DBLkGenero = new QComboBox(pnlEdtGenero);
+    DBLkGenero->setObjectName(QStringLiteral("DBLkGenero"));
+    DBLkGenero->setGeometry(0, 2, 300, 40);
+    DBLkGenero->setFont(fonte(14));
+
+    pnlCarimboContainer = painel(pnlGeneroCarimbo, "pnlCarimboContainer", QRect(375, 5, 373, 77));
+    pnlCarimboContainer->setFrameShape(QFrame::NoFrame);
+    pnlAtalhoCarimbo = atalho(pnlCarimboContainer, "pnlAtalhoCarimbo", QRect(0, 2, 45, 70), QStringLiteral("F10"),
+                              QStringLiteral("Informar o Carimbo"));
+    pnlCarimbo = painel(pnlCarimboContainer, "pnlCarimbo", QRect(50, 2, 313, 70));
+    rotulo(pnlCarimbo, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Carimbo"), 9, false);
+    pnlEdtCarimbo = painel(pnlCarimbo, "pnlEdtCarimbo", QRect(5, 21, 303, 44));
+    pnlEdtCarimbo->setFrameShape(QFrame::NoFrame);
+    dblkCarimbo = new QComboBox(pnlEdtCarimbo);
+    dblkCarimbo->setObjectName(QStringLiteral("dblkCarimbo"));
+    dblkCarimbo->setGeometry(0, 2, 303, 40);
+    dblkCarimbo->setFont(fonte(14));
+
+    pnlTipificacaoQualidade =
+        painel(pnlPrincipal, "pnlTipificacaoQualidade", QRect(0, 0, larguraPrincipal, alturaTipificacaoQualidade));
+    pnlTipificacaoQualidade->setFrameShape(QFrame::NoFrame);
+    pnlTipificacaoQualidade->setFixedHeight(alturaTipificacaoQualidade);
+    pnlAtalhoTipificacao = atalho(pnlTipificacaoQualidade, "pnlAtalhoTipificacao", QRect(5, 3, 45, 70),
+                                  QStringLiteral("F1"), QStringLiteral("Informar o Tipificação"));
+    pnlTipificacao = painel(pnlTipificacaoQualidade, "pnlTipificacao", QRect(55, 3, 310, 70));
+    rotulo(pnlTipificacao, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Tipificação"), 9, false);
+    pnlEdtTipificacao = painel(pnlTipificacao, "pnlEdtTipificacao", QRect(5, 21, 300, 44));
+    pnlEdtTipificacao->setFrameShape(QFrame::NoFrame);
+    DBLkTipificacao = new QComboBox(pnlEdtTipificacao);
+    DBLkTipificacao->setObjectName(QStringLiteral("DBLkTipificacao"));
+    DBLkTipificacao->setGeometry(0, 2, 300, 40);
+    DBLkTipificacao->setFont(fonte(14));
+    pnlAtalhoQualidade = atalho(pnlTipificacaoQualidade, "pnlAtalhoQualidade", QRect(375, 3, 45, 70),
+                                QStringLiteral("F11"), QStringLiteral("Informar a Qualidade"));
+    pnlQualidade = painel(pnlTipificacaoQualidade, "pnlQualidade", QRect(425, 3, 323, 70));
+    rotulo(pnlQualidade, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Qualidade"), 9, false);
+    pnlEdtQualidade = painel(pnlQualidade, "pnlEdtQualidade", QRect(5, 21, 313, 44));
+    pnlEdtQualidade->setFrameShape(QFrame::NoFrame);
+    DBLkQualidade = new QComboBox(pnlEdtQualidade);
+    DBLkQualidade->setObjectName(QStringLiteral("DBLkQualidade"));
+    DBLkQualidade->setGeometry(0, 2, 313, 40);
+    DBLkQualidade->setFont(fonte(14));
+}
+
+void TF_PontoControleRastreabilidade1::CriaGradeSequencias() {
+    pnlSequenciaGerada->setFixedWidth(larguraSequencias);
+    auto* coluna = new QVBoxLayout(pnlSequenciaGerada);
+    coluna->setContentsMargins(4, 4, 4, 4);
+    cxGrid1 = new QWidget(pnlSequenciaGerada);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    coluna->addWidget(cxGrid1);
+    auto* grade = new QVBoxLayout(cxGrid1);
+    grade->setContentsMargins(0, 0, 0, 0);
+    grade->setSpacing(0);
+    auto* banda = new QLabel(QStringLiteral("Sequências Geradas"), cxGrid1);
+    banda->setAlignment(Qt::AlignCenter);
+    banda->setFrameShape(QFrame::Panel);
+    banda->setFrameShadow(QFrame::Raised);
+    banda->setFont(fonte(10));
+    grade->addWidget(banda);
+    cxGrid1DBSequenciasGeradas = new QTableView(cxGrid1);
+    cxGrid1DBSequenciasGeradas->setObjectName(QStringLiteral("cxGrid1DBSequenciasGeradas"));
+    cxGrid1DBSequenciasGeradas->setModel(new SequenciasGeradasModel(cxGrid1DBSequenciasGeradas));
+    cxGrid1DBSequenciasGeradas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1DBSequenciasGeradas->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGrid1DBSequenciasGeradas->setSelectionMode(QAbstractItemView::SingleSelection);
+    cxGrid1DBSequenciasGeradas->setFocusPolicy(Qt::NoFocus);
+    cxGrid1DBSequenciasGeradas->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    cxGrid1DBSequenciasGeradas->verticalHeader()->hide();
+    grade->addWidget(cxGrid1DBSequenciasGeradas, 1);
+}
+
+void TF_PontoControleRastreabilidade1::CriaLeitores() {
+    // design settings of both ports: COM1, 9600 8N1, no flow control, DTR and RTS off
+    ComPort = new serial::ComPort(this, QStringLiteral("ComPort"));
+    ComPortRFID = new serial::ComPort(this, QStringLiteral("ComPortRFID"));
+    ComDataPacket = new serial::ComDataPacket(this, QStringLiteral("ComDataPacket"));
+    ComDataPacketRFID = new serial::ComDataPacket(this, QStringLiteral("ComDataPacketRFID"));
+    ComDataPacket->SetComPort(ComPort);
+    ComDataPacketRFID->SetComPort(ComPortRFID);
+    ComDataPacket->OnPacket = [this](const QString& s) { ComDataPacketPacket(s); };
+    ComDataPacketRFID->OnPacket = [this](const QString& s) { ComDataPacketRFIDPacket(s); };
+
+    TimerLimpaMensagem = new QTimer(this);
+    TimerLimpaMensagem->setObjectName(QStringLiteral("TimerLimpaMensagem"));
+    TimerLimpaMensagem->setInterval(2000);
+    TimerLimpaMensagem->setSingleShot(true);
+    QObject::connect(TimerLimpaMensagem, &QTimer::timeout, this,
+                     [this] { ui::Guard([this] { TimerLimpaMensagemTimer(); }); });
+}
+
+// The layout rules widen and move panels by fixed amounts; they start from
+// the design geometry every time, so a second show cannot widen them again.
+void TF_PontoControleRastreabilidade1::GuardaGeometriaProjeto() {
+    geometriaProjeto.clear();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             pnlGenero, DBLkGenero, pnlGeneroContainer, pnlCarimboContainer, pnlAtalhoCarimbo, pnlCarimbo,
+             dblkCarimbo, pnlCracha, pnlAvisoPontoCracha})
+        geometriaProjeto.push_back({w, w->geometry()});
+}
+
+void TF_PontoControleRastreabilidade1::RestauraGeometriaProjeto() {
+    for (const auto& g : geometriaProjeto) g.controle->setGeometry(g.retangulo);
+}
+
+// A form with a fixed border is pinned to its size once shown; the layout
+// rules still change it.
+void TF_PontoControleRastreabilidade1::DefineTamanho(int largura, int altura) {
+    if (minimumSize() == maximumSize())
+        setFixedSize(largura, altura);
+    else
+        resize(largura, altura);
+}
+
+void TF_PontoControleRastreabilidade1::MostraFalhaTecnica(const QString& texto) {
+    lblMensagemTecnica->setText(QStringLiteral("Mensagem Técnica: ") + texto);
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+void TF_PontoControleRastreabilidade1::FormCreate() {
+    TCF_Single_Form7::FormCreate();
+    vDIAOld.clear();
+    vAlturaForm = height();
+    LoteCorrelacionamentoEcoTrace = 0;
+}
+
+void TF_PontoControleRastreabilidade1::FormShow() {
+    vCodigoBarraUSB.clear();
+    Q_TestaMetodo.Open();
+
+    edtDataAbate->setDate(core::fromTDateTime(DataServidor()).date());
+
+    segundaVia = false;
+    ultimaEtiqueta = false;
+    ui::SetVisible(PanelSequenciaAbate, false);
+
+    CarregaParametros();
+
+    ui::SetVisible(B_Impressora, Parametros.metodoIdentificaAnimalAbate.toString() == QLatin1String("E") &&
+                             core::isOne(Parametros.pontoLeituraCracha));
+
+    CDS_Raca.Close();
+    CDS_Raca.Open();
+    Q_MotivoDesclassificacao.Close();
+    Q_MotivoDesclassificacao.Open();
+
+    parametroPeriferico = CarregaParametrizacaoPeriferico(Parametros.defaultCompany.toInt(), GetNomeEstacao());
+    if (parametroPeriferico.TerminalSemPortaSerial == 0) {
+        AbreLeitorSerial();
+        AbreLeitorRFID();
+    }
+
+    auto* motivos = static_cast<QStandardItemModel*>(dblkDesclassificacao->model());
+    motivos->clear();
+    Q_MotivoDesclassificacao.First();
+    while (!Q_MotivoDesclassificacao.Eof()) {
+        auto* item = new QStandardItem(Q_MotivoDesclassificacao.FieldByName("SIGLA").AsString());
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setData(Qt::Unchecked, Qt::CheckStateRole);
+        motivos->appendRow(item);
+        Q_MotivoDesclassificacao.Next();
+    }
+
+    AjustaQuadroSequencias();
+
+    if (Parametros.metodoIdentificaAnimalAbate.toString() != QLatin1String("C")) {
+        lblTopoCracha->setText(QStringLiteral("Etiqueta"));
+        pnlAtalhoCracha->setText({});
+    } else {
+        lblTopoCracha->setText(QStringLiteral("Crachá"));
+        pnlAtalhoCracha->setText(QStringLiteral("F4"));
+    }
+
+    // the legend only helps the operator; the screen works without it
+    mmLegendaIdade->clear();
+    try {
+        data::Query q(Global_Library->DBXConnection);
+        q.SQL = {"SELECT /*PRG #8445*/ (I.CODIGO_IDADE || ' - ' || I.DESCRICAO) LEGENDA   FROM ZELTA_PEC.IDADE I "
+                 "ORDER BY I.MESES_INICIO"};
+        q.Open();
+        QStringList linhas;
+        while (!q.Eof()) {
+            linhas << q.FieldByName("LEGENDA").AsString();
+            q.Next();
+        }
+        mmLegendaIdade->setPlainText(linhas.join(QLatin1Char('\n')));
+    } catch (const std::exception&) {
+    }
+
+    operacaoTela.atalhoAcionado = 0;
+    AcionaAtalho();
+
+    CarregaGeneros();
+
+    if (core::isOne(Parametros.utilizaSeqLoteAutomatica)) {
+        operacaoTela.atalhoAcionado = 114;
+        AcionaAtalho();
+    }
+
+    AjustaLayoutTela();
+
+    if (!Q_TestaMetodo.Active()) Q_TestaMetodo.Open();
+
+    OrdenaBotoesToolBar(ToolBar1);
+
+    try {
+        Q_Grf.Close();
+        Q_Grf.Open();
+    } catch (const std::exception&) {
+        ui::SetVisible(B_CarregarGRF, false);
+    }
+}
+
+void TF_PontoControleRastreabilidade1::FormClose() {
+    Q_TestaMetodo.Close();
+    if (parametroPeriferico.TipoLeitor == QLatin1String("S")) FechaPorta(ComPort);
+    if (parametroPeriferico.TipoLeitor2 == QLatin1String("S") && parametroPeriferico.AtivaLeitor2 == 1)
+        FechaPorta(ComPortRFID);
+}
+
+// ---------------------------------------------------------------------------
+// Parameters
+
+void TF_PontoControleRastreabilidade1::CarregaParametros() {
+    const core::Variant nulo = core::Variant::Null();
+    Parametros.defaultCompany = GetEmpresaAtual();
+    Parametros.estacao = GetNomeEstacao();
+
+    Parametros.pontoLeituraCracha = nulo;
+    Parametros.metodoIdentificaAnimalAbate = nulo;
+    Parametros.idLayoutEtqIdentificaAbate = nulo;
+    Parametros.modoDesclassificacaoRastreab = nulo;
+    Parametros.motivoDesclassificacaoCanaleta = nulo;
+    Parametros.utilizaSeqLoteAutomatica = nulo;
+    Parametros.permiteAlterarSeq = nulo;
+    Parametros.limpa_brinco_primeiro_ponto = nulo;
+    Parametros.tolerancia_mes = nulo;
+    Parametros.utiliza_tolerancia_descl_idade = nulo;
+    Parametros.layout_etiqueta_ativo = nulo;
+    Parametros.ponto_desclass_cronologia = nulo;
+    Parametros.novo_layout = nulo;
+    Parametros.NaoAlteraClassifPontoAnt = nulo;
+    Parametros.layout_etiqueta_couro = nulo;
+    Parametros.imprimir_etiqueta_couro_p1 = nulo;
+    Parametros.layout_etiqueta_couro_ativo = nulo;
+    Parametros.novo_layout_etiqueta_couro = nulo;
+    Parametros.portaImpressora = QStringLiteral("TSPRN");
+    Parametros.portaImpressoraCouro = QStringLiteral("TSPRN");
+    Parametros.buscaSequenciaRastreabilidade = BuscaConfig(QStringLiteral("BUSCAR_SEQ_RASTREABILIDADE"));
+    Parametros.tipo_sequencia_abate = BuscaConfig(QStringLiteral("TIPO_SEQUENCIA_ABATE"));
+
+    // A station whose parameters cannot be read works with every rule off;
+    // the operator and support must be able to see why.
+    QStringList falhas;
+    try {
+        data::Query q(Global_Library->DBXConnection);
+        q.SQL = {" SELECT /*PRG #8445*/ P.PONTO_LEITURA_CRACHA_RASTREAB, P.METODO_IDENTIFICA_ANIMAL_ABATE, ",
+                 "        P.ID_LAYOUT_ETQ_IDENTIFICA_ABATE, P.MODO_DESCLASSIFICACAO_RASTREAB, ",
+                 "        P.MOTIVO_DESCLASSIFICA_CANALETA, P.UTILIZA_SEQ_ESCALA_ABATE, P.PERMITE_ALTERAR_SEQ_ABATE, ",
+                 "        P.LIMPA_BRINCO_PRIMEIRO_PONTO, P.OBRIGA_RACA_PRIMEIRO_PONTO, P.INFORMA_GENERO_PRIMEIRO_PONTO, ",
+                 "        nvl(P.TOLERANCIA_MES,0) TOLERANCIA_MES, P.UTILIZA_TOLERANCIA_DESCL_IDADE, ",
+                 "        L.ATIVO LAYOUT_ATIVO, P.EXIBIR_QUADRO_PONTO1, P.INFORMAR_VEICULO_PONTO1, ",
+                 "        P.PONTO_DESCLASS_CRONOLOGIA, L.NOVO_LAYOUT, ",
+                 "        nvl(P.NAO_ALTERA_CLASSIF_PONTO_ANT,0) NAO_ALTERA_CLASSIF_PONTO_ANT, ",
+                 "        p.porta_impressao_ponto1_couro, p.id_layout_etiqueta_couro, p.imprimir_etiqueta_couro_p1, ",
+                 "        LC.ATIVO LAYOUT_ATIVO_COURO, LC.NOVO_LAYOUT NOVO_LAYOUT_COURO ",
+                 "   FROM ZELTA_PEC.PARAMETROS P ",
+                 "   LEFT JOIN ZELTA_VEN.LAYOUT_EXP L ON L.ID_LAYOUT_EXP = P.ID_LAYOUT_ETQ_IDENTIFICA_ABATE ",
+                 "   LEFT JOIN ZELTA_VEN.LAYOUT_EXP LC ON LC.ID_LAYOUT_EXP = P.id_layout_etiqueta_couro ",
+                 "  WHERE P.CODIGO_EMPRESA = :EMPRESA "};
+        q.ParamByName("EMPRESA").SetAsFloat(Parametros.defaultCompany.toDouble());
+        q.Open();
+        if (!q.IsEmpty()) {
+            auto v = [&q](const char* campo) { return q.FieldByName(campo).Value(); };
+            Parametros.pontoLeituraCracha = v("PONTO_LEITURA_CRACHA_RASTREAB");
+            Parametros.metodoIdentificaAnimalAbate = v("METODO_IDENTIFICA_ANIMAL_ABATE");
+            Parametros.idLayoutEtqIdentificaAbate = v("ID_LAYOUT_ETQ_IDENTIFICA_ABATE");
+            SetLayout_EXP_GRF(q.FieldByName("ID_LAYOUT_ETQ_IDENTIFICA_ABATE").AsFloat());
+            Parametros.modoDesclassificacaoRastreab = v("MODO_DESCLASSIFICACAO_RASTREAB");
+            Parametros.motivoDesclassificacaoCanaleta = v("MOTIVO_DESCLASSIFICA_CANALETA");
+            Parametros.utilizaSeqLoteAutomatica = v("UTILIZA_SEQ_ESCALA_ABATE");
+            Parametros.permiteAlterarSeq = v("PERMITE_ALTERAR_SEQ_ABATE");
+            Parametros.limpa_brinco_primeiro_ponto = v("LIMPA_BRINCO_PRIMEIRO_PONTO");
+            Parametros.obriga_raca_primeiro_ponto = v("OBRIGA_RACA_PRIMEIRO_PONTO");
+            Parametros.informa_genero_primeiro_ponto = v("INFORMA_GENERO_PRIMEIRO_PONTO");
+            Parametros.tolerancia_mes = v("TOLERANCIA_MES");
+            Parametros.utiliza_tolerancia_descl_idade = v("UTILIZA_TOLERANCIA_DESCL_IDADE");
+            Parametros.layout_etiqueta_ativo = v("LAYOUT_ATIVO");
+            Parametros.exibi_quadro_sequencia_gerada = v("EXIBIR_QUADRO_PONTO1");
+            Parametros.informar_veiculo_ponto1 = v("INFORMAR_VEICULO_PONTO1");
+            Parametros.ponto_desclass_cronologia = v("PONTO_DESCLASS_CRONOLOGIA");
+            Parametros.novo_layout = v("NOVO_LAYOUT");
+            Parametros.NaoAlteraClassifPontoAnt = v("NAO_ALTERA_CLASSIF_PONTO_ANT");
+            Parametros.portaImpressoraCouro = q.FieldByName("PORTA_IMPRESSAO_PONTO1_COURO").AsString();
+            Parametros.layout_etiqueta_couro = v("ID_LAYOUT_ETIQUETA_COURO");
+            Parametros.imprimir_etiqueta_couro_p1 = q.FieldByName("IMPRIMIR_ETIQUETA_COURO_P1").AsFloat();
+            Parametros.layout_etiqueta_couro_ativo = q.FieldByName("LAYOUT_ATIVO_COURO").AsInteger();
+            Parametros.novo_layout_etiqueta_couro = q.FieldByName("NOVO_LAYOUT_COURO").AsInteger();
+        }
+    } catch (const std::exception& e) {
+        falhas << core::exceptionText(e);
+    }
+
+    try {
+        data::Query q(Global_Library->DBXConnection);
+        q.SQL = {" SELECT tipo_leitor ", "   FROM zelta_pcp.parametro_balanca ", "  WHERE estacao        = :estacao ",
+                 "    AND codigo_empresa = :codigo_empresa "};
+        q.ParamByName("codigo_empresa").SetAsFloat(Parametros.defaultCompany.toDouble());
+        q.ParamByName("estacao").SetAsString(Parametros.estacao.toString());
+        q.Open();
+        if (!q.IsEmpty()) Parametros.tipo_leitor = q.FieldByName("TIPO_LEITOR").Value();
+    } catch (const std::exception& e) {
+        falhas << core::exceptionText(e);
+    }
+    if (!falhas.isEmpty()) MostraFalhaTecnica(falhas.join(QStringLiteral(" / ")));
+
+    RegistroAbate.anomalias.DIA.siglaMotivo = QStringLiteral("B#D.I.A.");
+    RegistroAbate.anomalias.sexo.siglaMotivo = QStringLiteral("S#D.I.A.");
+    RegistroAbate.anomalias.idade.siglaMotivo = QStringLiteral("I#D.I.A.");
+    RegistroAbate.anomalias.raca.siglaMotivo = QStringLiteral("R#D.I.A.");
+    RegistroAbate.anomalias.sexoRecebimento.siglaMotivo = QStringLiteral("S#RECEB");
+}
+
+// A destination without siglas gets the plain ones; a destination that names
+// only some of them leaves the others as they were.
+void TF_PontoControleRastreabilidade1::CarregaSiglasRastreabilidade(double idLoteAbate) {
+    Q_SiglaRastreabilidade.Close();
+    Q_SiglaRastreabilidade.ParamByName("ID_LOTE_ABATE").SetAsFloat(idLoteAbate);
+    Q_SiglaRastreabilidade.Open();
+    if (Q_SiglaRastreabilidade.IsEmpty()) {
+        SiglaRastreabilidade.NR = QStringLiteral("NR");
+        SiglaRastreabilidade.SB = QStringLiteral("SB");
+        SiglaRastreabilidade.SB_EX = QStringLiteral("SB-EX");
+    }
+    while (!Q_SiglaRastreabilidade.Eof()) {
+        const QString sigla = Q_SiglaRastreabilidade.FieldByName("SIGLA").AsString();
+        const QString identificacao = Q_SiglaRastreabilidade.FieldByName("IDENTIFICACAO_SIGLA").AsString();
+        if (sigla == QLatin1String("NR"))
+            SiglaRastreabilidade.NR = identificacao;
+        else if (sigla == QLatin1String("SB"))
+            SiglaRastreabilidade.SB = identificacao;
+        else if (sigla == QLatin1String("SB-EX"))
+            SiglaRastreabilidade.SB_EX = identificacao;
+        Q_SiglaRastreabilidade.Next();
+    }
+    Q_SiglaRastreabilidade.Close();
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void TF_PontoControleRastreabilidade1::AjustaLayoutTela() {
+    RestauraGeometriaProjeto();
+    ui::SetVisible(pnlGeneroCarimbo, true);
+    ui::SetVisible(pnlGeneroContainer, true);
+    ui::SetVisible(pnlCarimboContainer, true);
+
+    const core::Variant& G = Parametros.informa_genero_primeiro_ponto;
+    const core::Variant& V = Parametros.informar_veiculo_ponto1;
+    auto alarga = [](QWidget* w, int dx) { w->resize(w->width() + dx, w->height()); };
+    if (!core::isOne(G) && !core::isOne(V)) {
+        ui::SetVisible(pnlGeneroCarimbo, false);
+        ui::SetVisible(pnlGeneroContainer, false);
+        ui::SetVisible(pnlCarimboContainer, false);
+    } else if (core::isNotZero(G)) {
+        if (!core::isNotZero(V)) {
+            const int largura = pnlCarimboContainer->width();
+            ui::SetVisible(pnlCarimboContainer, false);
+            alarga(pnlGenero, largura);
+            alarga(DBLkGenero, largura);
+            alarga(pnlGeneroContainer, largura + 10);
+        }
+    } else {
+        const int largura = pnlGeneroContainer->width();
+        ui::SetVisible(pnlGeneroContainer, false);
+        // the stamp takes the genre's place at the left edge
+        pnlCarimboContainer->move(pnlGeneroContainer->x(), pnlCarimboContainer->y());
+        pnlAtalhoCarimbo->move(pnlAtalhoRaca->x(), pnlAtalhoCarimbo->y());
+        pnlCarimbo->move(pnlRaca->x(), pnlCarimbo->y());
+        alarga(pnlCarimbo, largura + 3);
+        alarga(dblkCarimbo, largura - 7);
+        alarga(pnlCarimboContainer, largura + 3);
+    }
+
+    operacaoTela.erroLeituraRFID = false;
+    if (parametroPeriferico.AtivaLeitor2 == 1) {
+        ui::SetVisible(pnlIdentificadorRFIDContainer, true);
+        ui::SetVisible(btnLeitorRFID, true);
+        ui::SetEnabled(btnLeitorRFID, true);
+        ui::SetVisible(ComLedRFID, true);
+    } else {
+        ui::SetVisible(btnLeitorRFID, false);
+        ui::SetEnabled(btnLeitorRFID, false);
+        ui::SetVisible(ComLedRFID, false);
+        ui::SetVisible(pnlIdentificadorRFIDContainer, false);
+        alarga(pnlCracha, 128);
+        alarga(pnlAvisoPontoCracha, 128);
+    }
+
+    if (core::isOne(Parametros.NaoAlteraClassifPontoAnt)) {
+        DefineTamanho(width(), 742);
+        ui::SetVisible(pnlTipificacaoQualidade, true);
+    } else {
+        DefineTamanho(width(), 664);
+        ui::SetVisible(pnlTipificacaoQualidade, false);
+    }
+}
+
+void TF_PontoControleRastreabilidade1::AjustaQuadroSequencias() {
+    const int base = !ui::IsVisible(pnlSequenciaGerada) ? width() : width() - pnlSequenciaGerada->width();
+    if (core::isOne(Parametros.exibi_quadro_sequencia_gerada)) {
+        ui::SetVisible(pnlSequenciaGerada, true);
+        DefineTamanho(base + pnlSequenciaGerada->width(), height());
+        AtualizaSequenciasGeradas();
+    } else {
+        ui::SetVisible(pnlSequenciaGerada, false);
+        DefineTamanho(base, height());
+    }
+}
+
+void TF_PontoControleRastreabilidade1::AtualizaSequenciasGeradas() {
+    if (!ui::IsVisible(pnlSequenciaGerada)) return;
+    Q_SequenciaGerada.Close();
+    Q_SequenciaGerada.ParamByName("CODIGO_EMPRESA").SetValue(Parametros.defaultCompany);
+    Q_SequenciaGerada.ParamByName("DATA_ABATE").SetAsDate(core::toTDateTime(edtDataAbate->date().startOfDay()));
+    Q_SequenciaGerada.Open();
+    static_cast<SequenciasGeradasModel*>(cxGrid1DBSequenciasGeradas->model())->Carrega(Q_SequenciaGerada);
+}
+
+// ---------------------------------------------------------------------------
+// Readers
+
+void TF_PontoControleRastreabilidade1::AbreLeitorSerial() {
+    if (parametroPeriferico.TipoLeitor == QLatin1String("S"))
+        ConfiguraLeitor(ComPort, ComDataPacket, parametroPeriferico);
+}
+
+void TF_PontoControleRastreabilidade1::AbreLeitorRFID() {
+    if (parametroPeriferico.TipoLeitor2 == QLatin1String("S") && parametroPeriferico.AtivaLeitor2 == 1)
+        ConfiguraLeitor2(ComPortRFID, ComDataPacketRFID, parametroPeriferico);
+}
+
+void TF_PontoControleRastreabilidade1::B_PortaClick() {
+    ConfiguraPortaPeloDialogo(ComPort);
+}
+
+void TF_PontoControleRastreabilidade1::btnLeitorRFIDClick() {
+    ConfiguraPortaPeloDialogo(ComPortRFID);
+}
+
+// The port may stay closed after a failure here; its LED shows it.
+void TF_PontoControleRastreabilidade1::ConfiguraPortaPeloDialogo(serial::ComPort* porta) {
+    try {
+        if (porta->Connected()) porta->Close();
+        porta->ShowSetupDialog();
+        GravaConfiguracaoPorta(porta, DiretorioTemporario(), QStringLiteral("PORT.INI"));
+        porta->Open();
+    } catch (const std::exception&) {
+    }
+}

@@ -1,0 +1,3 @@
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+
+// Ear tag and badge.

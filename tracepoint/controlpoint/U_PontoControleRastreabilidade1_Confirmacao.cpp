@@ -1,0 +1,6 @@
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+
+// Confirmation of the animal.
+
+void TF_PontoControleRastreabilidade1::btnConfirmaClick() {
+}
