@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The control point on a demo database: builds what is needed, makes the demo
+# plant's database once, and starts the stand-in host with the library.
+# Without a display it runs offscreen and saves a picture of the screen.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$top/scripts/install-deps.sh"
+build="${ZELTA_DEMO_BUILD_DIR:-$top/build/demo}"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTA_BENCH=OFF > /dev/null
+cmake --build "$build" -j"$(nproc)" --target zelta-host tracepoint hostdb
+
+demo="$build/demo-plant"
+mkdir -p "$demo"
+chmod 700 "$demo"
+if [ ! -f "$demo/demo.db" ]; then
+  "$build/hostdb/hostdb" create "$demo/demo.db" --seed demo
+fi
+# labels go to a file instead of a printer
+cat > "$demo/station.ini" <<INI
+[Security]
+RolePasswordFile=$demo/demo.db.role_password
+[Printing]
+DefaultPrinterCommand=sh -c "cat >> '$demo/labels.prn'"
+[Log]
+StatementLog=$demo/statements.log
+INI
+chmod 600 "$demo/station.ini"
+export ZELTA_STATION_INI="$demo/station.ini"
+
+args=(tracepoint --db "$demo/demo.db" --company 1)
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  export QT_QPA_PLATFORM=offscreen
+  args+=(--screenshot "$demo/screen.png" --quit-after 4000)
+  echo "No display: running offscreen; the screen is saved to $demo/screen.png"
+fi
+exec "$build/host/zelta-host" "${args[@]}" "$@"
