@@ -1,5 +1,10 @@
-// The same parameterised SELECT and INSERT through data::Query and through the
-// bare sqlite3 API on the same file and settings; prints both and their ratio.
+// The same parameterised SELECT and INSERT through data::Query, through the
+// engine alone and through the bare sqlite3 API, on the same file and settings;
+// prints the times and the ratios to the bare API.
+//
+// `data_bench --count N` runs each case N times outside Google Benchmark, for
+// valgrind --tool=callgrind: each case's loop is dumped on its own (see
+// bench/profile.sh), so instruction counts compare without setup noise.
 
 #include "platform/data/query.h"
 #include "platform/data/statement_log.h"
@@ -7,10 +12,20 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sqlite3.h>
 #include <string>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 namespace {
 
@@ -41,39 +56,61 @@ QString databasePath() {
 const char* const kSelect = "SELECT ID_LOTE, NUMERO, QTDE, PESO, DATA_ABATE FROM LOTE WHERE ID_LOTE = :ID";
 const char* const kInsert = "INSERT INTO REGISTRO (ID, NUMERO, QTDE) VALUES (:ID, :NUMERO, :QTDE)";
 
-void SelectThroughQuery(benchmark::State& state) {
-    data::Connection c;
-    c.DatabaseName = databasePath();
-    c.Open();
-    data::Query q(c);
-    q.SQL = {kSelect};
-    int i = 0;
-    for (auto _ : state) {
-        q.Close();
-        q.ParamByName("ID").SetAsInteger(i++ % 1000 + 1);
-        q.Open();
-        benchmark::DoNotOptimize(q.FieldByName("NUMERO").AsString());
-        benchmark::DoNotOptimize(q.FieldByName("PESO").AsFloat());
-        if ((i & 4095) == 0) data::StatementLog::instance().clear();
-    }
+// One measured case: set up by the constructor, `step` is one iteration, torn down by the destructor.
+struct Case {
+    virtual ~Case() = default;
+    virtual void step(int i) = 0;
+};
+
+// Keeps the statement log from growing without end; not part of the measured work.
+void trimLog(int i) {
+    if ((i & 4095) == 4095) data::StatementLog::instance().clear();
 }
 
+struct SelectQuery : Case {
+    data::Connection c;
+    std::unique_ptr<data::Query> q;
+    SelectQuery() {
+        c.DatabaseName = databasePath();
+        c.Open();
+        q = std::make_unique<data::Query>(c);
+        q->SQL = {kSelect};
+    }
+    void step(int i) override {
+        q->Close();
+        q->ParamByName("ID").SetAsInteger(i % 1000 + 1);
+        q->Open();
+        // every column read, as the bare side reads them
+        benchmark::DoNotOptimize(q->FieldByName("ID_LOTE").AsInteger());
+        benchmark::DoNotOptimize(q->FieldByName("NUMERO").AsString());
+        benchmark::DoNotOptimize(q->FieldByName("QTDE").AsInteger());
+        benchmark::DoNotOptimize(q->FieldByName("PESO").AsFloat());
+        benchmark::DoNotOptimize(q->FieldByName("DATA_ABATE").AsDateTime());
+        trimLog(i);
+    }
+};
+
+// Opened as the engine opens its connection.
 sqlite3* bareConnection() {
     sqlite3* db = nullptr;
-    sqlite3_open(databasePath().toUtf8().constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    sqlite3_open_v2(databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;", nullptr, nullptr,
+                 nullptr);
     sqlite3_busy_timeout(db, 30000);
     return db;
 }
 
-void SelectThroughSqlite(benchmark::State& state) {
+// A prepared statement reused with bind/step/reset; every column read into a value.
+struct SelectSqlite : Case {
     sqlite3* db = bareConnection();
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v3(db, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-    int i = 0;
-    for (auto _ : state) {
-        sqlite3_bind_int64(st, 1, i++ % 1000 + 1);
-        // the same work a caller gets from the layer: every column read into a value
+    SelectSqlite() { sqlite3_prepare_v3(db, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr); }
+    ~SelectSqlite() override {
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    void step(int i) override {
+        sqlite3_bind_int64(st, 1, i % 1000 + 1);
         while (sqlite3_step(st) == SQLITE_ROW) {
             benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
             QString numero = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
@@ -85,78 +122,108 @@ void SelectThroughSqlite(benchmark::State& state) {
         }
         sqlite3_reset(st);
     }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-}
+};
 
-// Inserts run inside one transaction on both sides, so the disk's flush does not hide the layer.
-void InsertThroughQuery(benchmark::State& state) {
+// Inserts run inside one transaction on every side, so the disk's flush does not hide the layer.
+struct InsertQuery : Case {
     data::Connection c;
-    c.DatabaseName = databasePath();
-    c.Open();
-    data::Query q(c);
-    q.SQL = {kInsert};
-    c.StartTransaction();
-    int i = 0;
-    for (auto _ : state) {
-        q.ParamByName("ID").SetAsInteger(i);
-        q.ParamByName("NUMERO").SetAsString("R-1");
-        q.ParamByName("QTDE").SetAsInteger(i++ % 50);
-        q.ExecSQL();
-        if ((i & 4095) == 0) data::StatementLog::instance().clear();
+    std::unique_ptr<data::Query> q;
+    InsertQuery() {
+        c.DatabaseName = databasePath();
+        c.Open();
+        q = std::make_unique<data::Query>(c);
+        q->SQL = {kInsert};
+        c.StartTransaction();
     }
-    c.Rollback();
-}
+    ~InsertQuery() override { c.Rollback(); }
+    void step(int i) override {
+        q->ParamByName("ID").SetAsInteger(i);
+        q->ParamByName("NUMERO").SetAsString("R-1");
+        q->ParamByName("QTDE").SetAsInteger(i % 50);
+        q->ExecSQL();
+        benchmark::DoNotOptimize(q->RowsAffected());
+        trimLog(i);
+    }
+};
 
-void InsertThroughSqlite(benchmark::State& state) {
+struct InsertSqlite : Case {
     sqlite3* db = bareConnection();
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v3(db, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-    int i = 0;
-    for (auto _ : state) {
+    InsertSqlite() {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v3(db, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    }
+    ~InsertSqlite() override {
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    void step(int i) override {
         sqlite3_bind_int64(st, 1, i);
         const QByteArray numero = QString("R-1").toUtf8();
         sqlite3_bind_text(st, 2, numero.constData(), int(numero.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(st, 3, i++ % 50);
+        sqlite3_bind_int64(st, 3, i % 50);
         sqlite3_step(st);
         benchmark::DoNotOptimize(sqlite3_changes(db));
         sqlite3_reset(st);
     }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
+};
 
 // The engine alone, to tell its share of the cost from the dataset layer's.
-void SelectThroughEngine(benchmark::State& state) {
-    data::sqlite::Engine e(databasePath(), "BENCH", "", false);
-    int i = 0;
-    for (auto _ : state) {
-        const data::sqlite::Result r = e.execute(kSelect, {{"ID", core::Variant(std::int64_t(i++ % 1000 + 1))}});
+struct SelectEngine : Case {
+    data::sqlite::Engine e{databasePath(), "BENCH", "", false};
+    void step(int i) override {
+        const data::sqlite::Result r = e.execute(kSelect, {{"ID", core::Variant(std::int64_t(i % 1000 + 1))}});
         benchmark::DoNotOptimize(r.rows.size());
     }
-}
+};
 
-void InsertThroughEngine(benchmark::State& state) {
-    data::sqlite::Engine e(databasePath(), "BENCH", "", false);
-    e.begin();
-    int i = 0;
-    for (auto _ : state) {
+struct InsertEngine : Case {
+    data::sqlite::Engine e{databasePath(), "BENCH", "", false};
+    InsertEngine() { e.begin(); }
+    ~InsertEngine() override { e.rollback(); }
+    void step(int i) override {
         const data::sqlite::Result r = e.execute(kInsert, {{"ID", core::Variant(std::int64_t(i))},
                                                            {"NUMERO", core::Variant("R-1")},
-                                                           {"QTDE", core::Variant(std::int64_t(i++ % 50))}});
+                                                           {"QTDE", core::Variant(std::int64_t(i % 50))}});
         benchmark::DoNotOptimize(r.rowsAffected);
     }
-    e.rollback();
+};
+
+struct Named {
+    const char* name;
+    std::function<std::unique_ptr<Case>()> make;
+};
+
+const std::vector<Named>& cases() {
+    static const std::vector<Named> all = {
+        {"SelectThroughQuery", [] { return std::make_unique<SelectQuery>(); }},
+        {"SelectThroughEngine", [] { return std::make_unique<SelectEngine>(); }},
+        {"SelectThroughSqlite", [] { return std::make_unique<SelectSqlite>(); }},
+        {"InsertThroughQuery", [] { return std::make_unique<InsertQuery>(); }},
+        {"InsertThroughEngine", [] { return std::make_unique<InsertEngine>(); }},
+        {"InsertThroughSqlite", [] { return std::make_unique<InsertSqlite>(); }},
+    };
+    return all;
 }
 
-BENCHMARK(SelectThroughQuery);
-BENCHMARK(SelectThroughEngine);
-BENCHMARK(SelectThroughSqlite);
-BENCHMARK(InsertThroughQuery);
-BENCHMARK(InsertThroughEngine);
-BENCHMARK(InsertThroughSqlite);
+void runCase(benchmark::State& state, const Named& c) {
+    const auto measured = c.make();
+    int i = 0;
+    for (auto _ : state) measured->step(i++);
+}
+
+// Each case warmed up (statement prepared and cached), then its loop counted on its own.
+void profile(int count) {
+    for (const Named& c : cases()) {
+        const auto measured = c.make();
+        for (int i = 0; i < 100; ++i) measured->step(i);
+        CALLGRIND_ZERO_STATS;
+        for (int i = 100; i < 100 + count; ++i) measured->step(i);
+        CALLGRIND_DUMP_STATS_AT(c.name);
+    }
+    std::printf("ran each case %d times\n", count);
+}
 
 // Keeps each run's time per iteration, so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -183,17 +250,22 @@ void printRatio(const RatioReporter& rep, const char* what, const std::string& l
     const auto a = rep.times.find(layer);
     const auto b = rep.times.find(bare);
     if (a == rep.times.end() || b == rep.times.end() || b->second <= 0) return;
-    std::printf("%-7s layer %9.0f ns   sqlite3 %9.0f ns   ratio %.2f (overhead %+.0f %%)\n", what,
-                a->second, b->second, a->second / b->second, (a->second / b->second - 1.0) * 100.0);
+    std::printf("%-7s %-22s %8.0f ns   bare sqlite3 %8.0f ns   ratio %.2f (overhead %+.0f %%)\n", what,
+                layer.c_str(), a->second, b->second, a->second / b->second, (a->second / b->second - 1.0) * 100.0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--count") == 0) {
+        profile(std::atoi(argv[2]));
+        return 0;
+    }
+    for (const Named& c : cases()) benchmark::RegisterBenchmark(c.name, runCase, c);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
+    std::printf("\nper statement (median when repeated):\n");
     printRatio(reporter, "SELECT", "SelectThroughQuery", "SelectThroughSqlite");
     printRatio(reporter, "INSERT", "InsertThroughQuery", "InsertThroughSqlite");
     std::printf("of which the engine alone:\n");

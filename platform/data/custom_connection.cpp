@@ -22,11 +22,12 @@ sqlite::Engine& CustomConnection::engine() {
     return *engine_;
 }
 
-sqlite::Result CustomConnection::execute(const QString& sql, std::vector<sqlite::Bind> binds) {
+sqlite::Result CustomConnection::execute(const QString& sql, std::vector<sqlite::Bind> binds,
+                                         sqlite::StatementHandle* handle) {
     sqlite::Engine& e = engine();
     LoggedStatement entry{sql, std::move(binds), 0, {}};
     try {
-        sqlite::Result r = e.execute(sql, entry.binds);
+        sqlite::Result r = e.execute(sql, entry.binds, handle);
         entry.rowsAffected = r.rowsAffected;
         StatementLog::instance().append(std::move(entry));
         return r;

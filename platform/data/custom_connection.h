@@ -33,7 +33,9 @@ public:
     MappingRules rules() const { return rules_; }
 
     // Runs one statement (opening first when needed) and logs it.
-    sqlite::Result execute(const QString& sql, std::vector<sqlite::Bind> binds = {});
+    // A caller that runs the same text again passes a handle it keeps (see sqlite::StatementHandle).
+    sqlite::Result execute(const QString& sql, std::vector<sqlite::Bind> binds = {},
+                           sqlite::StatementHandle* handle = nullptr);
     sqlite::Engine& engine();
 
     void CloseDataSets();

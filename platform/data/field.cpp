@@ -14,17 +14,21 @@ core::Variant Field::OldValue() const {
     return dataSet_->fieldOldValue(index_);
 }
 
+bool Field::IsNull() const {
+    return dataSet_->currentValue(index_).isNullOrEmpty();
+}
+
 void Field::fail(const core::Exception& e) const {
     throw Error(QString("%1: Field '%2': %3").arg(dataSet_->displayName(), name_, e.message()));
 }
 
 QString Field::AsString() const {
-    const core::Variant v = Value();
+    const core::Variant& v = dataSet_->currentValue(index_);
     return v.toString();
 }
 
 double Field::AsFloat() const {
-    const core::Variant v = Value();
+    const core::Variant& v = dataSet_->currentValue(index_);
     if (v.isNullOrEmpty()) return 0.0;
     try {
         return v.toDouble();
@@ -34,7 +38,7 @@ double Field::AsFloat() const {
 }
 
 std::int64_t Field::AsInteger() const {
-    const core::Variant v = Value();
+    const core::Variant& v = dataSet_->currentValue(index_);
     if (v.isNullOrEmpty()) return 0;
     try {
         return v.toInt64();
@@ -44,7 +48,7 @@ std::int64_t Field::AsInteger() const {
 }
 
 core::TDateTime Field::AsDateTime() const {
-    const core::Variant v = Value();
+    const core::Variant& v = dataSet_->currentValue(index_);
     if (v.isNullOrEmpty()) return 0.0;
     try {
         return v.toDateTime();
@@ -54,7 +58,7 @@ core::TDateTime Field::AsDateTime() const {
 }
 
 bool Field::AsBoolean() const {
-    const core::Variant v = Value();
+    const core::Variant& v = dataSet_->currentValue(index_);
     if (v.isNullOrEmpty()) return false;
     try {
         return v.toBool();

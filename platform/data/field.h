@@ -29,7 +29,7 @@ public:
     core::Variant Value() const;
     // The value as fetched (or as last written by the cache's commit); Null in a new row.
     core::Variant OldValue() const;
-    bool IsNull() const { return Value().isNullOrEmpty(); }
+    bool IsNull() const;
 
     // Null reads as "", 0 and the zero date; a value that does not convert raises
     // data::Error naming the field.

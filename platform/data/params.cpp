@@ -2,6 +2,7 @@
 
 #include "platform/core/format.h"
 #include "platform/data/error.h"
+#include "platform/data/names.h"
 
 #include <cmath>
 
@@ -89,7 +90,15 @@ core::Variant Param::boundValue() const {
 
 Param* Params::FindParam(const QString& name) {
     for (auto& p : items_)
-        if (p.Name().compare(name, Qt::CaseInsensitive) == 0) return &p;
+        if (sameName(p.Name(), name)) return &p;
+    return nullptr;
+}
+
+Param* Params::FindParam(const char* name) {
+    if (!isAscii(name)) return FindParam(QString::fromUtf8(name));
+    const QLatin1StringView n(name);
+    for (auto& p : items_)
+        if (sameName(p.Name(), n)) return &p;
     return nullptr;
 }
 
@@ -108,7 +117,7 @@ void Params::rebuild(const QString& sql) {
     for (const QString& name : parameterNames(sql)) {
         bool seen = false;
         for (const auto& p : next)
-            if (p.Name().compare(name, Qt::CaseInsensitive) == 0) { seen = true; break; }
+            if (sameName(p.Name(), name)) { seen = true; break; }
         if (seen) continue;
         if (const Param* old = FindParam(name)) next.push_back(*old);
         else next.emplace_back(name);

@@ -53,6 +53,7 @@ public:
     const Param& operator[](int i) const { return items_.at(i); }
     Param* FindParam(const QString& name);
     const Param* FindParam(const QString& name) const;
+    Param* FindParam(const char* name);  // UTF-8; a literal is matched without making a QString
     // Raises data::Error naming the parameter (and `owner`, when given) when missing.
     Param& ParamByName(const QString& name, const QString& owner = {});
 

@@ -1,6 +1,7 @@
 #include "platform/data/query.h"
 
 #include "platform/data/error.h"
+#include "platform/data/names.h"
 
 #include <algorithm>
 
@@ -69,10 +70,22 @@ Params& Query::Parameters() {
 
 Param& Query::ParamByName(const QString& name) {
     syncParams();
-    return params_.ParamByName(name, displayName());
+    if (Param* p = params_.FindParam(name)) return *p;
+    return params_.ParamByName(name, displayName());  // raises
 }
 
 Param* Query::FindParam(const QString& name) {
+    syncParams();
+    return params_.FindParam(name);
+}
+
+Param& Query::ParamByName(const char* name) {
+    syncParams();
+    if (Param* p = params_.FindParam(name)) return *p;
+    return params_.ParamByName(QString::fromUtf8(name), displayName());  // raises
+}
+
+Param* Query::FindParam(const char* name) {
     syncParams();
     return params_.FindParam(name);
 }
@@ -108,7 +121,7 @@ void Query::setState(DataSetState state) {
     notify(DataEvent::StateChange);
 }
 
-void Query::buildFields(const sqlite::Result& result) {
+void Query::buildFields(sqlite::Result& result) {
     const std::size_t n = result.columns.size();
     // the same columns as the last open keep their Field objects and kinds
     bool same = fields_.size() == n && declTypes_.size() == n && !declaredChanged_;
@@ -143,10 +156,10 @@ void Query::buildFields(const sqlite::Result& result) {
     rows_.clear();
     rows_.reserve(result.rows.size());
     nextOrigin_ = 0;
-    for (const auto& raw : result.rows) {
+    for (auto& raw : result.rows) {
         Row row;
-        row.values.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) row.values.push_back(toFieldValue(raw[i], defs[i].type));
+        row.values = std::move(raw);  // converted in place
+        for (std::size_t i = 0; i < n; ++i) row.values[i] = toFieldValue(row.values[i], defs[i].type);
         row.old = row.values;
         row.origin = nextOrigin_++;
         rows_.push_back(std::move(row));
@@ -161,7 +174,7 @@ void Query::Open() {
     fire(BeforeOpen);
     syncParams();
     CustomConnection& c = link();
-    const sqlite::Result result = c.execute(sqlText_, params_.binds());
+    sqlite::Result result = c.execute(sqlText_, params_.binds(), &statement_);
     if (!result.hasResultSet)
         throw Error(displayName() + ": the statement returns no rows; run it with ExecSQL");
     buildFields(result);
@@ -181,7 +194,7 @@ void Query::Open() {
 
 void Query::ExecSQL() {
     syncParams();
-    const sqlite::Result result = link().execute(sqlText_, params_.binds());
+    const sqlite::Result result = link().execute(sqlText_, params_.binds(), &statement_);
     rowsAffected_ = result.rowsAffected;
 }
 
@@ -208,7 +221,16 @@ Field& Query::Fields(int i) const {
 Field* Query::FindField(const QString& name) const {
     if (!Active()) return nullptr;
     for (const auto& f : fields_)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+        if (sameName(f->FieldName(), name)) return f.get();
+    return nullptr;
+}
+
+Field* Query::FindField(const char* name) const {
+    if (!isAscii(name)) return FindField(QString::fromUtf8(name));
+    if (!Active()) return nullptr;
+    const QLatin1StringView n(name);
+    for (const auto& f : fields_)
+        if (sameName(f->FieldName(), n)) return f.get();
     return nullptr;
 }
 
@@ -217,10 +239,20 @@ Field& Query::FieldByName(const QString& name) const {
     throw Error(QString("%1: Field '%2' not found").arg(displayName(), name));
 }
 
+Field& Query::FieldByName(const char* name) const {
+    if (Field* f = FindField(name)) return *f;
+    throw Error(QString("%1: Field '%2' not found").arg(displayName(), QString::fromUtf8(name)));
+}
+
 core::Variant Query::fieldValue(int index) const {
+    return currentValue(index);
+}
+
+const core::Variant& Query::currentValue(int index) const {
+    static const core::Variant null = core::Variant::Null();
     if (buffer_) return buffer_->values.at(index);
     if (current_ >= 0 && current_ < int(rows_.size())) return rows_[current_].values.at(index);
-    return core::Variant::Null();
+    return null;
 }
 
 core::Variant Query::fieldOldValue(int index) const {

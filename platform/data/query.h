@@ -54,6 +54,9 @@ public:
     Params& Parameters();
     Param& ParamByName(const QString& name);
     Param* FindParam(const QString& name);
+    // The same for a name in UTF-8 (a literal), without making a QString of it.
+    Param& ParamByName(const char* name);
+    Param* FindParam(const char* name);
     int ParamCount();
 
     // The kind of a column that has no declared type (an expression), as a form's
@@ -72,6 +75,8 @@ public:
     Field& Fields(int i) const;
     Field& FieldByName(const QString& name) const;  // raises naming the field
     Field* FindField(const QString& name) const;
+    Field& FieldByName(const char* name) const;  // UTF-8, as ParamByName(const char*)
+    Field* FindField(const char* name) const;
 
     bool IsEmpty() const;
     bool Eof() const { return eof_; }
@@ -119,6 +124,7 @@ public:
 
     // Used by Field, DataSource and the connections.
     core::Variant fieldValue(int index) const;
+    const core::Variant& currentValue(int index) const;  // the same, without a copy
     core::Variant fieldOldValue(int index) const;
     void setFieldValue(Field& field, const core::Variant& value);
     void attachDataSource(DataSource* source);
@@ -142,7 +148,7 @@ private:
     void fire(const DataSetEvent& event) { if (event) event(*this); }
     void notify(DataEvent event, Field* field = nullptr);
     void setState(DataSetState state);
-    void buildFields(const sqlite::Result& result);
+    void buildFields(sqlite::Result& result);  // takes the result's rows
     void afterMove();
     void beginInsert(bool append);
     void writeRow(UpdateKind kind, const Row& row);
@@ -154,6 +160,7 @@ private:
     Params params_;
     std::uint64_t paramsVersion_ = ~std::uint64_t(0);
     QString sqlText_;
+    sqlite::StatementHandle statement_;  // the engine's prepared form of sqlText_
     std::map<QString, FieldDef> declared_;  // by upper-case name
     bool declaredChanged_ = false;
     std::vector<QString> declTypes_;        // of the last open, to reuse its field kinds

@@ -34,8 +34,25 @@ StatementLog& StatementLog::instance() {
     return log;
 }
 
+namespace {
+
+bool mentionsIdentified(const QString& text);
+
+// A query sends its one text again and again: once that text is known to hold no
+// secret it is not scanned again. The copy kept here holds the shared text, so
+// it cannot be changed in place behind our back.
+bool knownClean(const QString& sql) {
+    thread_local QString clean;
+    if (sql.isSharedWith(clean) && sql.constData() == clean.constData() && sql.size() == clean.size()) return true;
+    if (mentionsIdentified(sql)) return false;
+    clean = sql;
+    return true;
+}
+
+}  // namespace
+
 void StatementLog::append(LoggedStatement entry) {
-    entry.sql = maskSecrets(entry.sql);
+    if (!knownClean(entry.sql)) entry.sql = maskSecrets(entry.sql);
     if (!entry.error.isEmpty()) entry.error = maskSecrets(entry.error);
     const QString path = core::StationSettings::current().statementLogPath();
     if (!path.isEmpty()) {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace data::sqlite {
@@ -67,7 +68,12 @@ struct Engine::Impl {
         std::shared_ptr<const Rewritten> rewritten;
         std::vector<Statements::Handle> handles;  // one per step
     };
-    QHash<QString, Cached> rewrites;
+    QHash<QString, std::shared_ptr<Cached>> rewrites;  // shared with the callers' StatementHandles
+    // Tells engines apart for the handles, where an address could come again.
+    const std::uint64_t id = [] {
+        static std::atomic<std::uint64_t> next{1};
+        return next++;
+    }();
 
     ~Impl() {
         statements.clear();
@@ -166,16 +172,26 @@ struct Engine::Impl {
     }
 
     // The statement's rewrite and prepared statements; `scratch` holds one that is not kept.
-    Cached& cached(const QString& sql, Cached& scratch) {
-        const auto it = rewrites.find(sql);
-        if (it != rewrites.end()) return *it;
-        auto r = sharedRewrite(sql);
-        if (r->secret) {
-            scratch.rewritten = r;
-            return scratch;
+    Cached& cached(const QString& sql, Cached& scratch, StatementHandle* handle) {
+        if (handle && handle->engine == id && handle->cached && (handle->sql.isSharedWith(sql) || handle->sql == sql))
+            return *static_cast<Cached*>(handle->cached.get());
+        std::shared_ptr<Cached> found = rewrites.value(sql);
+        if (!found) {
+            auto r = sharedRewrite(sql);
+            if (r->secret) {
+                scratch.rewritten = r;
+                return scratch;
+            }
+            if (rewrites.size() > 5000) rewrites.clear();
+            found = std::make_shared<Cached>(Cached{r, {}});
+            rewrites.insert(sql, found);
         }
-        if (rewrites.size() > 5000) rewrites.clear();
-        return *rewrites.insert(sql, Cached{r, {}});
+        if (handle) {
+            handle->engine = id;
+            handle->sql = sql;
+            handle->cached = found;
+        }
+        return *found;
     }
 };
 
@@ -198,11 +214,11 @@ Engine::Engine(const QString& path, const QString& user, const QString& password
 
 Engine::~Engine() = default;
 
-Result Engine::execute(const QString& sql, const std::vector<Bind>& binds) {
+Result Engine::execute(const QString& sql, const std::vector<Bind>& binds, StatementHandle* handle) {
     LoggedStatement log;
     try {
         Impl::Cached scratch;
-        Impl::Cached& c = impl_->cached(sql, scratch);
+        Impl::Cached& c = impl_->cached(sql, scratch, handle);
         const bool secret = c.rewritten->secret;
         Result result = impl_->run(c, binds);
         if (impl_->observer) {

@@ -10,6 +10,7 @@
 #include "platform/core/variant.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -89,6 +90,17 @@ struct LoggedStatement {
 };
 using StatementObserver = std::function<void(const LoggedStatement&)>;
 
+// Kept by a caller that runs one text again and again (a query while its SQL
+// stays the same), so the engine need not look the text up each time. It holds
+// the engine and text it was last used with; with any other it is set afresh.
+class StatementHandle {
+private:
+    friend class Engine;
+    std::uint64_t engine = 0;
+    QString sql;
+    std::shared_ptr<void> cached;
+};
+
 // A connection belongs to the thread that uses it; two threads use two engines.
 class Engine {
 public:
@@ -99,7 +111,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    Result execute(const QString& sql, const std::vector<Bind>& binds = {});
+    Result execute(const QString& sql, const std::vector<Bind>& binds = {}, StatementHandle* handle = nullptr);
 
     void begin();  // BEGIN IMMEDIATE: two stations writing at once are serialised
     void commit();

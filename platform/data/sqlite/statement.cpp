@@ -66,20 +66,26 @@ void bindValue(sqlite3_stmt* stmt, int index, const core::Variant& v) {
     }
 }
 
+// Read through the column's value: one call into the library for the type and
+// one for the data, where the column accessors each look the column up again.
+// (The value is unprotected: fine on a connection that one thread uses.)
 core::Variant readColumn(sqlite3_stmt* stmt, int i) {
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER: return core::Variant(static_cast<long long>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT: return core::Variant(sqlite3_column_double(stmt, i));
+    sqlite3_value* v = sqlite3_column_value(stmt, i);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return core::Variant(static_cast<long long>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return core::Variant(sqlite3_value_double(v));
     case SQLITE_TEXT: {
-        const int n = sqlite3_column_bytes(stmt, i);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
         if (n == 0) return core::Variant::Null();
-        return core::Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), n));
+        return core::Variant(QString::fromUtf8(text, n));
     }
     case SQLITE_BLOB: {
         // the bytes, one per character
-        const int n = sqlite3_column_bytes(stmt, i);
+        const void* bytes = sqlite3_value_blob(v);
+        const int n = sqlite3_value_bytes(v);
         if (n == 0) return core::Variant::Null();
-        return core::Variant::ansiString(QString::fromLatin1(static_cast<const char*>(sqlite3_column_blob(stmt, i)), n));
+        return core::Variant::ansiString(QString::fromLatin1(static_cast<const char*>(bytes), n));
     }
     default: return core::Variant::Null();
     }
