@@ -160,7 +160,6 @@ void Query::buildFields(sqlite::Result& result) {
         Row row;
         row.values = std::move(raw);  // converted in place
         for (std::size_t i = 0; i < n; ++i) row.values[i] = toFieldValue(row.values[i], defs[i].type);
-        row.old = row.values;
         row.origin = nextOrigin_++;
         rows_.push_back(std::move(row));
     }
@@ -257,7 +256,7 @@ const core::Variant& Query::currentValue(int index) const {
 
 core::Variant Query::fieldOldValue(int index) const {
     if (state_ == DataSetState::Insert) return core::Variant::Null();
-    if (current_ >= 0 && current_ < int(rows_.size())) return rows_[current_].old.at(index);
+    if (current_ >= 0 && current_ < int(rows_.size())) return oldValues(rows_[current_]).at(index);
     return core::Variant::Null();
 }
 
@@ -458,11 +457,15 @@ void Query::Post() {
         current_ = insertAt_;
     } else {
         Row& target = rows_[current_];
-        row.old = target.old;
+        row.old = oldValues(target);
         if (writeNow) writeRow(UpdateKind::Modify, row);
         target.values = std::move(row.values);
-        if (!CachedUpdates) target.old = target.values;
-        else if (target.status == UpdateStatus::Unmodified) target.status = UpdateStatus::Modified;
+        if (!CachedUpdates) {
+            target.old.clear();  // the values written are the old ones now
+        } else {
+            target.old = std::move(row.old);
+            if (target.status == UpdateStatus::Unmodified) target.status = UpdateStatus::Modified;
+        }
     }
     buffer_.reset();
     modified_ = false;
@@ -498,13 +501,13 @@ void Query::Delete() {
     if (CachedUpdates) {
         if (row.status != UpdateStatus::Inserted) {
             Row gone = row;
-            gone.values = gone.old;  // a deleted row is written by what it was
+            gone.values = oldValues(row);  // a deleted row is written by what it was
             gone.status = UpdateStatus::Deleted;
             deleted_.push_back(std::move(gone));
         }
     } else if (UpdateObject) {
         Row gone = row;
-        gone.values = gone.old;
+        gone.values = oldValues(row);
         writeRow(UpdateKind::Delete, gone);
     }
     rows_.erase(rows_.begin() + current_);
@@ -533,7 +536,7 @@ void Query::writeRow(UpdateKind kind, const Row& row) {
         if (!f)
             throw UpdateError(QString("%1: parameter '%2' of the %3 statement names no field")
                                   .arg(displayName(), name, updateKindName(kind)));
-        core::Variant v = old ? row.old.at(f->Index()) : row.values.at(f->Index());
+        core::Variant v = old ? oldValues(row).at(f->Index()) : row.values.at(f->Index());
         if (v.type() == core::VarType::Currency) v = core::Variant(v.toDouble());
         if (v.isText() && v.toString().isEmpty()) v = core::Variant::Null();
         binds.push_back({name, v});
@@ -583,7 +586,7 @@ void Query::CommitUpdates() {
     deleted_.clear();
     for (Row& r : rows_) {
         r.status = UpdateStatus::Unmodified;
-        r.old = r.values;
+        r.old.clear();  // the same as the values
     }
 }
 
@@ -594,7 +597,8 @@ void Query::CancelUpdates() {
     kept.reserve(rows_.size() + deleted_.size());
     for (Row& r : rows_) {
         if (r.status == UpdateStatus::Inserted) continue;
-        r.values = r.old;
+        if (!r.old.empty()) r.values = std::move(r.old);
+        r.old.clear();
         r.status = UpdateStatus::Unmodified;
         kept.push_back(std::move(r));
     }

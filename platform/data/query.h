@@ -135,7 +135,7 @@ public:
 private:
     struct Row {
         std::vector<core::Variant> values;
-        std::vector<core::Variant> old;
+        std::vector<core::Variant> old;  // empty while the row is as fetched: see oldValues()
         UpdateStatus status = UpdateStatus::Unmodified;
         long long origin = 0;  // fetch order, so a cancel puts deleted rows back in place
     };
@@ -153,6 +153,10 @@ private:
     void beginInsert(bool append);
     void writeRow(UpdateKind kind, const Row& row);
     Row newRow() const;
+    // The values before the cache's changes; a fetched row keeps no copy of them until it changes.
+    static const std::vector<core::Variant>& oldValues(const Row& row) {
+        return row.old.empty() ? row.values : row.old;
+    }
 
     CustomConnection* connection_ = nullptr;  // set by the caller
     CustomConnection* resolved_ = nullptr;    // the one the datasets list holds us in
