@@ -685,6 +685,9 @@ void TF_PontoControleRastreabilidade1::FormShow() {
     } catch (const std::exception&) {
         ui::SetVisible(B_CarregarGRF, false);
     }
+
+    // shown last, so that the reset of the fields above does not wipe it
+    if (!vFalhaParametros.isEmpty()) MostraFalhaTecnica(vFalhaParametros);
 }
 
 void TF_PontoControleRastreabilidade1::FormClose() {
@@ -788,7 +791,7 @@ void TF_PontoControleRastreabilidade1::CarregaParametros() {
     } catch (const std::exception& e) {
         falhas << core::exceptionText(e);
     }
-    if (!falhas.isEmpty()) MostraFalhaTecnica(falhas.join(QStringLiteral(" / ")));
+    vFalhaParametros = falhas.join(QStringLiteral(" / "));
 
     RegistroAbate.anomalias.DIA.siglaMotivo = QStringLiteral("B#D.I.A.");
     RegistroAbate.anomalias.sexo.siglaMotivo = QStringLiteral("S#D.I.A.");

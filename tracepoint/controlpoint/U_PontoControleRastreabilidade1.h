@@ -204,6 +204,8 @@ private:
 
     // field state machine
     void AcionaAtalho();
+    // lot choice and slaughter sequence
+    // ear tag and badge
     // disqualification rules and lookups
     void CarregaGeneros();
     // reader input
@@ -238,6 +240,7 @@ private:
 
 private:
     double FLayout_EXP_GRF = 0;
+    QString vFalhaParametros;  // why the last show ran without its parameters
 
     // design geometry, so that the layout rules widen from it at every show
     struct Geometria {

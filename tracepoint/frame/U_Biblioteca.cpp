@@ -2,7 +2,10 @@
 
 #include "platform/core/codepage.h"
 #include "platform/core/format.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+#include "tracepoint/frame/MostraFormularioPrincipal.h"
 #include "tracepoint/frame/U_Global_Library.h"
+#include "tracepoint/frame/U_RotinasBanco.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -68,3 +71,9 @@ void ConectaBiblioteca(const char* textoConexao) {
 }
 
 void DefineEmpresa(double empresa) { Global_Library->SetEmpresa(empresa); }
+
+void MostraPontoControle(std::uintptr_t modal) {
+    auto* tela = new TF_PontoControleRastreabilidade1(LibraryApplication());
+    F_PontoControleRastreabilidade1 = tela;
+    MostraFormularioPrincipal(tela, (modal & 0xFF) != 0, DataServidor);
+}

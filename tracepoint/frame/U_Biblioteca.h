@@ -23,3 +23,6 @@ QMap<QString, QString> SeparaTextoConexao(const QByteArray& texto);
 
 void ConectaBiblioteca(const char* textoConexao);  // DBSyncXE
 void DefineEmpresa(double empresa);                // SetEmpresa
+// Ex_F_PontoControleRastreabilidade1: the control-point screen, modal when the
+// low byte of the flag is not 0.
+void MostraPontoControle(std::uintptr_t modal);

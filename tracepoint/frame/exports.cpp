@@ -16,4 +16,6 @@ ZELTA_EXPORT void DBSyncXE(void*, void*, const char* textoConexao) { ConectaBibl
 
 ZELTA_EXPORT void SetEmpresa(double empresa) { DefineEmpresa(empresa); }
 
+ZELTA_EXPORT void Ex_F_PontoControleRastreabilidade1(void*, std::uintptr_t modal) { MostraPontoControle(modal); }
+
 ZELTA_EXPORT void LibExit() { FinalizaBiblioteca(); }

@@ -1,0 +1,377 @@
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+
+#include "platform/core/clock.h"
+#include "platform/core/format.h"
+#include "platform/core/ini_file.h"
+#include "platform/ui/control.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "tests/platform/serial/pseudo_terminal.h"
+#include "tests/support/library_fixture.h"
+#include "tracepoint/frame/U_Biblioteca.h"
+#include "tracepoint/frame/U_Global_Library.h"
+#include "tracepoint/frame/U_RotinasBanco.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The screen's private state, as the tests need to see it.
+struct ControlPointProbe {
+    using Tela = TF_PontoControleRastreabilidade1;
+    static TParametros& parametros(Tela& t) { return t.Parametros; }
+    static TSiglaRastreabilidade& siglas(Tela& t) { return t.SiglaRastreabilidade; }
+    static TRegistroAbate& registro(Tela& t) { return t.RegistroAbate; }
+    static void carregaSiglas(Tela& t, double lote) { t.CarregaSiglasRastreabilidade(lote); }
+};
+
+namespace {
+
+using Probe = ControlPointProbe;
+
+core::TDateTime diaDeAbate() { return core::toTDateTime(QDateTime(QDate(2024, 3, 15), QTime(8, 30))); }
+
+class ControlPointScreen : public ::testing::Test {
+protected:
+    ControlPointScreen() : lib({"tests/tracepoint/controlpoint/fixtures/station.sql"}) {
+        anteriorTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", lib.dir.path().toUtf8());
+        setStationEnvironment({[] { return QStringLiteral("ESTACAO1"); }, [] { return QStringLiteral("PC01"); }});
+        core::setClock(diaDeAbate);
+        lib.runSql("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2024-03-15 08:30:00')");
+        lib.connect("1");
+        anteriorTratador = ui::SetExceptionHandler(
+            [this](const std::exception& e) { falhas << core::exceptionText(e); });
+    }
+    ~ControlPointScreen() override {
+        ui::SetExceptionHandler(anteriorTratador);
+        if (Global_Library) FinalizaBiblioteca();
+        core::resetClock();
+        resetStationEnvironment();
+        qputenv("TMPDIR", anteriorTmp);
+    }
+
+    void sql(const QString& texto) const { lib.runSql(texto); }
+    // One row of company 1's parameters: "columns|values", each list starting with a comma.
+    void parametros(const QString& colunasValores) const {
+        sql("INSERT INTO ZELTA_PEC.PARAMETROS (CODIGO_EMPRESA" + colunasValores.section('|', 0, 0) +
+            ") VALUES (1" + colunasValores.section('|', 1, 1) + ")");
+    }
+
+    // A screen shown as the export shows it when not modal.
+    std::unique_ptr<TF_PontoControleRastreabilidade1> abre() {
+        auto tela = std::make_unique<TF_PontoControleRastreabilidade1>(LibraryApplication());
+        tela->Show();
+        EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+        return tela;
+    }
+
+    template <class T = QWidget>
+    static T* controle(QWidget* tela, const char* nome) {
+        T* w = tela->findChild<T*>(QString::fromLatin1(nome));
+        EXPECT_NE(w, nullptr) << nome;
+        return w;
+    }
+    static QWidget* controle(const std::unique_ptr<TF_PontoControleRastreabilidade1>& tela, const char* nome) {
+        return controle<QWidget>(tela.get(), nome);
+    }
+    template <class T>
+    static bool visivel(const std::unique_ptr<T>& tela, const char* nome) {
+        return ui::IsVisible(controle(tela, nome));
+    }
+    template <class T>
+    static QString texto(const std::unique_ptr<T>& tela, const char* nome) {
+        return controle<QLabel>(tela.get(), nome)->text();
+    }
+
+    QString portIni() const { return lib.dir.path() + "/Bravolde/PORT.INI"; }
+
+    testsupport::LibraryFixture lib;
+    ui::ScriptedDialogs dialogos;
+    QStringList falhas;
+
+private:
+    QByteArray anteriorTmp;
+    ui::ExceptionHandler anteriorTratador;
+};
+
+TEST_F(ControlPointScreen, CompanyWithoutParametersRunsWithEveryRuleOff) {
+    auto tela = abre();
+    EXPECT_EQ(tela->Caption(), "Ponto de Controle da Rastreabilidade #1");
+    EXPECT_FALSE(visivel(tela, "B_Impressora"));
+    EXPECT_EQ(texto(tela, "lblTopoCracha"), "Etiqueta");
+    EXPECT_EQ(texto(tela, "pnlAtalhoCracha"), "");
+    EXPECT_FALSE(visivel(tela, "pnlGeneroCarimbo"));
+    EXPECT_FALSE(visivel(tela, "pnlTipificacaoQualidade"));
+    EXPECT_FALSE(visivel(tela, "pnlSequenciaGerada"));
+    EXPECT_EQ(tela->height(), 664);
+    EXPECT_EQ(tela->width(), 1194 - 441);
+    EXPECT_EQ(texto(tela, "lblMensagemTecnica"), "");
+    EXPECT_EQ(controle<QDateEdit>(tela.get(), "edtDataAbate")->date(), QDate(2024, 3, 15));
+
+    TParametros& p = Probe::parametros(*tela);
+    EXPECT_EQ(p.defaultCompany.toInt(), 1);
+    EXPECT_EQ(p.estacao.toString(), "ESTACAO1");
+    EXPECT_TRUE(p.pontoLeituraCracha.isNull());
+    EXPECT_TRUE(p.NaoAlteraClassifPontoAnt.isNull());
+    EXPECT_TRUE(p.informa_genero_primeiro_ponto.isEmpty()) << "kept fields stay unset on the first show";
+    EXPECT_EQ(p.portaImpressora.toString(), "TSPRN");
+    EXPECT_EQ(p.portaImpressoraCouro.toString(), "TSPRN");
+    EXPECT_EQ(p.tipo_leitor.toString(), "L") << "the reader type comes from the station's row";
+    const TAnomalia& a = Probe::registro(*tela).anomalias;
+    EXPECT_EQ(a.DIA.siglaMotivo, "B#D.I.A.");
+    EXPECT_EQ(a.sexo.siglaMotivo, "S#D.I.A.");
+    EXPECT_EQ(a.idade.siglaMotivo, "I#D.I.A.");
+    EXPECT_EQ(a.raca.siglaMotivo, "R#D.I.A.");
+    EXPECT_EQ(a.sexoRecebimento.siglaMotivo, "S#RECEB");
+}
+
+TEST_F(ControlPointScreen, FailedParameterQueryShowsTheFailureAndKeepsTheDefaults) {
+    sql("DROP TABLE ZELTA_PEC.PARAMETROS");
+    auto tela = abre();
+    EXPECT_TRUE(texto(tela, "lblMensagemTecnica").startsWith("Mensagem Técnica: "))
+        << texto(tela, "lblMensagemTecnica").toStdString();
+    EXPECT_TRUE(Probe::parametros(*tela).pontoLeituraCracha.isNull());
+    EXPECT_EQ(Probe::parametros(*tela).tipo_leitor.toString(), "L") << "the station query still runs";
+    EXPECT_EQ(tela->height(), 664);
+    EXPECT_FALSE(visivel(tela, "pnlGeneroCarimbo"));
+}
+
+TEST_F(ControlPointScreen, ParametersShowPrinterLegendAndMotives) {
+    parametros(", PONTO_LEITURA_CRACHA_RASTREAB, METODO_IDENTIFICA_ANIMAL_ABATE, ID_LAYOUT_ETQ_IDENTIFICA_ABATE"
+               "| , 1, 'E', 77");
+    auto tela = abre();
+    EXPECT_TRUE(visivel(tela, "B_Impressora"));
+    EXPECT_EQ(tela->Layout_EXP_GRF(), 77.0);
+    EXPECT_EQ(Probe::parametros(*tela).idLayoutEtqIdentificaAbate.toInt(), 77);
+    EXPECT_EQ(controle<QPlainTextEdit>(tela.get(), "mmLegendaIdade")->toPlainText(),
+              "1 - Até 12 meses\n2 - 13 a 24 meses\n3 - Acima de 24 meses");
+    auto* motivos = controle<QComboBox>(tela.get(), "dblkDesclassificacao");
+    QStringList siglas;
+    for (int i = 0; i < motivos->count(); ++i) siglas << motivos->itemText(i);
+    EXPECT_EQ(siglas, QStringList({"ABSC", "CONT"})) << "visible at the gutter and not inactive";
+}
+
+TEST_F(ControlPointScreen, BadgeMethodShowsCrachaAndF4) {
+    parametros(", METODO_IDENTIFICA_ANIMAL_ABATE, PONTO_LEITURA_CRACHA_RASTREAB| , 'C', 1");
+    auto tela = abre();
+    EXPECT_EQ(texto(tela, "lblTopoCracha"), "Crachá");
+    EXPECT_EQ(texto(tela, "pnlAtalhoCracha"), "F4");
+    EXPECT_FALSE(visivel(tela, "B_Impressora")) << "the printer belongs to the label method";
+}
+
+TEST_F(ControlPointScreen, PopupLeavesItsKeysToTheFields) {
+    auto tela = abre();
+    for (ui::MenuItem* item : {tela->Localizar, tela->LimparFiltro, tela->Sair1})
+        EXPECT_FALSE(item->HasShortCut()) << item->objectName().toStdString();
+}
+
+TEST_F(ControlPointScreen, LayoutFollowsGenreStampReaderAndClassification) {
+    struct Case {
+        const char* genero;   // INFORMA_GENERO_PRIMEIRO_PONTO
+        const char* carimbo;  // INFORMAR_VEICULO_PONTO1
+        int leitor2;          // ATIVA_LEITOR_2
+        const char* classif;  // NAO_ALTERA_CLASSIF_PONTO_ANT
+        bool generoCarimbo, generoVisivel, carimboVisivel;
+        int larguraGenero;  // pnlGeneroContainer
+        int xCarimbo;       // pnlCarimbo inside its container
+        bool rfid;
+        int altura;
+    };
+    const Case cases[] = {
+        {"NULL", "NULL", 0, "NULL", false, false, false, 370, 50, false, 664},
+        {"0", "0", 1, "1", false, false, false, 370, 50, true, 742},
+        {"1", "NULL", 0, "0", true, true, true, 370, 50, false, 664},
+        {"1", "1", 1, "0", true, true, true, 370, 50, true, 664},
+        {"1", "0", 0, "1", true, true, false, 370 + 373 + 10, 50, false, 742},
+        {"0", "1", 0, "0", true, false, true, 370, 55, false, 664},
+        {"NULL", "1", 0, "2", true, true, true, 370, 50, false, 664},
+    };
+    for (const auto& c : cases) {
+        const std::string caso = QString("G=%1 V=%2 leitor2=%3 classif=%4")
+                                     .arg(c.genero, c.carimbo)
+                                     .arg(c.leitor2)
+                                     .arg(c.classif)
+                                     .toStdString();
+        sql("DELETE FROM ZELTA_PEC.PARAMETROS");
+        parametros(QString(", INFORMA_GENERO_PRIMEIRO_PONTO, INFORMAR_VEICULO_PONTO1, NAO_ALTERA_CLASSIF_PONTO_ANT"
+                           "| , %1, %2, %3")
+                       .arg(c.genero, c.carimbo, c.classif));
+        sql(QString("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET ATIVA_LEITOR_2 = %1").arg(c.leitor2));
+        auto tela = abre();
+        EXPECT_EQ(visivel(tela, "pnlGeneroCarimbo"), c.generoCarimbo) << caso;
+        EXPECT_EQ(visivel(tela, "pnlGeneroContainer"), c.generoVisivel) << caso;
+        EXPECT_EQ(visivel(tela, "pnlCarimboContainer"), c.carimboVisivel) << caso;
+        EXPECT_EQ(controle(tela, "pnlGeneroContainer")->width(), c.larguraGenero) << caso;
+        EXPECT_EQ(controle(tela, "pnlCarimbo")->x(), c.xCarimbo) << caso;
+        EXPECT_EQ(visivel(tela, "pnlIdentificadorRFIDContainer"), c.rfid) << caso;
+        EXPECT_EQ(visivel(tela, "btnLeitorRFID"), c.rfid) << caso;
+        EXPECT_EQ(visivel(tela, "ComLedRFID"), c.rfid) << caso;
+        EXPECT_EQ(ui::IsEnabled(controle(tela, "btnLeitorRFID")), c.rfid) << caso;
+        EXPECT_EQ(controle(tela, "pnlCracha")->width(), c.rfid ? 560 : 560 + 128) << caso;
+        EXPECT_EQ(controle(tela, "pnlAvisoPontoCracha")->width(), c.rfid ? 245 : 245 + 128) << caso;
+        EXPECT_EQ(visivel(tela, "pnlTipificacaoQualidade"), QString(c.classif) == "1") << caso;
+        EXPECT_EQ(tela->height(), c.altura) << caso;
+    }
+}
+
+TEST_F(ControlPointScreen, StampAloneTakesTheBreedColumn) {
+    parametros(", INFORMA_GENERO_PRIMEIRO_PONTO, INFORMAR_VEICULO_PONTO1| , 0, 1");
+    auto tela = abre();
+    EXPECT_EQ(controle(tela, "pnlCarimboContainer")->x(), 0);
+    EXPECT_EQ(controle(tela, "pnlAtalhoCarimbo")->x(), controle(tela, "pnlAtalhoRaca")->x());
+    EXPECT_EQ(controle(tela, "pnlCarimbo")->x(), controle(tela, "pnlRaca")->x());
+    EXPECT_EQ(controle(tela, "pnlCarimbo")->width(), 313 + 370 + 3);
+    EXPECT_EQ(controle(tela, "dblkCarimbo")->width(), 303 + 370 - 7);
+    EXPECT_EQ(controle(tela, "pnlCarimboContainer")->width(), 373 + 370 + 3);
+}
+
+TEST_F(ControlPointScreen, SecondShowReloadsWithoutWideningAgain) {
+    parametros(", INFORMA_GENERO_PRIMEIRO_PONTO, INFORMAR_VEICULO_PONTO1, EXIBIR_QUADRO_PONTO1| , 1, 0, 1");
+    auto tela = abre();
+    EXPECT_EQ(tela->width(), 1194);
+    tela->Hide();
+    sql("UPDATE ZELTA_PEC.PARAMETROS SET NAO_ALTERA_CLASSIF_PONTO_ANT = 1");
+    tela->Show();
+    EXPECT_EQ(controle(tela, "pnlGeneroContainer")->width(), 370 + 373 + 10);
+    EXPECT_EQ(controle(tela, "pnlCracha")->width(), 560 + 128);
+    EXPECT_EQ(tela->width(), 1194);
+    EXPECT_EQ(tela->height(), 742) << "the parameters are read again at each show";
+    EXPECT_TRUE(visivel(tela, "pnlTipificacaoQualidade"));
+}
+
+TEST_F(ControlPointScreen, KeptParametersSurviveAShowWithoutARow) {
+    parametros(", INFORMA_GENERO_PRIMEIRO_PONTO, INFORMAR_VEICULO_PONTO1, PONTO_LEITURA_CRACHA_RASTREAB| , 1, 1, 1");
+    auto tela = abre();
+    tela->Hide();
+    sql("DELETE FROM ZELTA_PEC.PARAMETROS");
+    tela->Show();
+    EXPECT_TRUE(Probe::parametros(*tela).pontoLeituraCracha.isNull()) << "reset before the query";
+    EXPECT_EQ(Probe::parametros(*tela).informa_genero_primeiro_ponto.toInt(), 1) << "kept";
+    EXPECT_TRUE(visivel(tela, "pnlGeneroCarimbo"));
+}
+
+TEST_F(ControlPointScreen, SiglasOfTheLotsDestination) {
+    auto tela = abre();
+    struct Case {
+        double lote;
+        const char *nr, *sb, *sbEx;
+    };
+    // a destination that names only some siglas leaves the others as the
+    // previous lot had them; one that names none gets the plain siglas
+    const Case cases[] = {
+        {300, "NR", "SB", "SB-EX"},
+        {100, "UE-NR", "UE-SB", "UE-SBX"},
+        {200, "UE-NR", "CN-SB", "UE-SBX"},
+        {999, "NR", "SB", "SB-EX"},
+        {200, "NR", "CN-SB", "SB-EX"},
+    };
+    for (const auto& c : cases) {
+        Probe::carregaSiglas(*tela, c.lote);
+        const TSiglaRastreabilidade& s = Probe::siglas(*tela);
+        EXPECT_EQ(s.NR, c.nr) << c.lote;
+        EXPECT_EQ(s.SB, c.sb) << c.lote;
+        EXPECT_EQ(s.SB_EX, c.sbEx) << c.lote;
+    }
+}
+
+TEST_F(ControlPointScreen, SequencesGridListsTheCompanysDayNewestFirst) {
+    for (const QString& linha : [] {
+             QFile f(testsupport::sourcePath("tests/tracepoint/controlpoint/fixtures/sequences.sql"));
+             f.open(QIODevice::ReadOnly);
+             return QString::fromUtf8(f.readAll()).split('\n');
+         }())
+        if (linha.startsWith("INSERT")) sql(linha);
+    parametros(", EXIBIR_QUADRO_PONTO1| , 1");
+    auto tela = abre();
+    EXPECT_TRUE(visivel(tela, "pnlSequenciaGerada"));
+    EXPECT_EQ(tela->width(), 1194);
+
+    QAbstractItemModel* m = controle<QTableView>(tela.get(), "cxGrid1DBSequenciasGeradas")->model();
+    ASSERT_EQ(m->columnCount(), 6);
+    QStringList titulos;
+    for (int c = 0; c < 6; ++c) titulos << m->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, QStringList({"Seq.", "Lote", "Brinco", "Habilitação", "Idade", "Sexo"}));
+
+    QStringList linhas;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList l;
+        for (int c = 0; c < 6; ++c) l << m->index(r, c).data().toString();
+        linhas << l.join('|');
+    }
+    EXPECT_EQ(linhas, QStringList({
+                          "4|1|105000000000006|MI|13 a 24 meses|M",
+                          "3|4|SB||Acima de 24 meses|F",
+                          "2|1|105000000000002|UE|13 a 24 meses|F",
+                          "1|1|105000000000001|UE|Até 12 meses|M",
+                      }));
+}
+
+TEST_F(ControlPointScreen, StationWithoutSerialPortLeavesPortIniAlone) {
+    sql("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET TIPO_LEITOR = 'S', TIPO_LEITOR_2 = 'S', ATIVA_LEITOR_2 = 1, "
+        "PORTA_LEITOR = 'COM3', TERMINAL_SEM_PORTA_SERIAL = 1");
+    const QString ini = portIni();
+    DiretorioTemporario();
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[ComPort]\nPort=COM9\n");
+    }
+    auto tela = abre();
+    EXPECT_FALSE(tela->ComPort->Connected());
+    tela->Close();
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("[ComPort]\nPort=COM9\n"));
+}
+
+TEST_F(ControlPointScreen, ShowOpensTheReaderAndCloseStoresItsSettings) {
+    testsupport::PseudoTerminal leitor;
+    lib.writeStationSettings("[Devices]\nCOM3=" + leitor.slavePath() + "\n");
+    sql("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET TIPO_LEITOR = 'S', PORTA_LEITOR = 'COM3', BITS_SEGUNDOS_LEITOR = 9600, "
+        "BITS_DADOS_LEITOR = 8, BITS_PARADA_LEITOR = 1, TERMINAL_SEM_PORTA_SERIAL = 0, ATIVA_LEITOR_2 = 0");
+    auto tela = abre();
+    EXPECT_TRUE(tela->ComPort->Connected());
+    EXPECT_FALSE(tela->ComPortRFID->Connected()) << "no second reader on this station";
+    tela->Close();
+    EXPECT_FALSE(tela->ComPort->Connected());
+    core::IniFile ini(portIni());
+    ini.load();
+    EXPECT_EQ(ini.value("ComPort", "Port"), "COM3");
+}
+
+// The export's path: the low byte of the flag chooses modal, the screen is the
+// library's global while it lives, and LibExit frees a screen left open.
+TEST_F(ControlPointScreen, ExportShowsModalByTheLowByte) {
+    bool modal = false;
+    bool eraGlobal = false;
+    dialogos.onModal = [&](ui::Form& form) {
+        modal = form.Modal();
+        eraGlobal = F_PontoControleRastreabilidade1.data() == &form;
+    };
+    MostraPontoControle(0x01);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(eraGlobal);
+    EXPECT_EQ(F_PontoControleRastreabilidade1, nullptr) << "a modal screen is freed when it closes";
+
+    dialogos.modalForms.clear();
+    MostraPontoControle(0x100);
+    EXPECT_TRUE(dialogos.modalForms.empty());
+    ASSERT_NE(F_PontoControleRastreabilidade1, nullptr);
+    EXPECT_TRUE(F_PontoControleRastreabilidade1->isVisible());
+    EXPECT_FALSE(F_PontoControleRastreabilidade1->Modal());
+
+    FinalizaBiblioteca();
+    EXPECT_EQ(F_PontoControleRastreabilidade1, nullptr);
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+}
+
+}  // namespace
