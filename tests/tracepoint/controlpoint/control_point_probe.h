@@ -16,6 +16,7 @@ struct ControlPointProbe {
     static TParametrizacaoPeriferico& parametroPeriferico(Tela& t) { return t.parametroPeriferico; }
 
     // life cycle, parameters, layout, sequences, readers
+    static void CarregaSiglasRastreabilidade(Tela& t, double lote) { t.CarregaSiglasRastreabilidade(lote); }
 
     // field state machine
     static void AcionaAtalho(Tela& t) { t.AcionaAtalho(); }

@@ -1,4 +1,4 @@
-#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+#include "tests/tracepoint/controlpoint/control_point_probe.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
@@ -23,15 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// The screen's private state, as the tests need to see it.
-struct ControlPointProbe {
-    using Tela = TF_PontoControleRastreabilidade1;
-    static TParametros& parametros(Tela& t) { return t.Parametros; }
-    static TSiglaRastreabilidade& siglas(Tela& t) { return t.SiglaRastreabilidade; }
-    static TRegistroAbate& registro(Tela& t) { return t.RegistroAbate; }
-    static void carregaSiglas(Tela& t, double lote) { t.CarregaSiglasRastreabilidade(lote); }
-};
 
 namespace {
 
@@ -117,7 +108,7 @@ TEST_F(ControlPointScreen, CompanyWithoutParametersRunsWithEveryRuleOff) {
     EXPECT_EQ(texto(tela, "lblMensagemTecnica"), "");
     EXPECT_EQ(controle<QDateEdit>(tela.get(), "edtDataAbate")->date(), QDate(2024, 3, 15));
 
-    TParametros& p = Probe::parametros(*tela);
+    TParametros& p = Probe::Parametros(*tela);
     EXPECT_EQ(p.defaultCompany.toInt(), 1);
     EXPECT_EQ(p.estacao.toString(), "ESTACAO1");
     EXPECT_TRUE(p.pontoLeituraCracha.isNull());
@@ -126,7 +117,7 @@ TEST_F(ControlPointScreen, CompanyWithoutParametersRunsWithEveryRuleOff) {
     EXPECT_EQ(p.portaImpressora.toString(), "TSPRN");
     EXPECT_EQ(p.portaImpressoraCouro.toString(), "TSPRN");
     EXPECT_EQ(p.tipo_leitor.toString(), "L") << "the reader type comes from the station's row";
-    const TAnomalia& a = Probe::registro(*tela).anomalias;
+    const TAnomalia& a = Probe::RegistroAbate(*tela).anomalias;
     EXPECT_EQ(a.DIA.siglaMotivo, "B#D.I.A.");
     EXPECT_EQ(a.sexo.siglaMotivo, "S#D.I.A.");
     EXPECT_EQ(a.idade.siglaMotivo, "I#D.I.A.");
@@ -139,8 +130,8 @@ TEST_F(ControlPointScreen, FailedParameterQueryShowsTheFailureAndKeepsTheDefault
     auto tela = abre();
     EXPECT_TRUE(texto(tela, "lblMensagemTecnica").startsWith("Mensagem Técnica: "))
         << texto(tela, "lblMensagemTecnica").toStdString();
-    EXPECT_TRUE(Probe::parametros(*tela).pontoLeituraCracha.isNull());
-    EXPECT_EQ(Probe::parametros(*tela).tipo_leitor.toString(), "L") << "the station query still runs";
+    EXPECT_TRUE(Probe::Parametros(*tela).pontoLeituraCracha.isNull());
+    EXPECT_EQ(Probe::Parametros(*tela).tipo_leitor.toString(), "L") << "the station query still runs";
     EXPECT_EQ(tela->height(), 664);
     EXPECT_FALSE(visivel(tela, "pnlGeneroCarimbo"));
 }
@@ -151,7 +142,7 @@ TEST_F(ControlPointScreen, ParametersShowPrinterLegendAndMotives) {
     auto tela = abre();
     EXPECT_TRUE(visivel(tela, "B_Impressora"));
     EXPECT_EQ(tela->Layout_EXP_GRF(), 77.0);
-    EXPECT_EQ(Probe::parametros(*tela).idLayoutEtqIdentificaAbate.toInt(), 77);
+    EXPECT_EQ(Probe::Parametros(*tela).idLayoutEtqIdentificaAbate.toInt(), 77);
     EXPECT_EQ(controle<QPlainTextEdit>(tela.get(), "mmLegendaIdade")->toPlainText(),
               "1 - Até 12 meses\n2 - 13 a 24 meses\n3 - Acima de 24 meses");
     auto* motivos = controle<QComboBox>(tela.get(), "dblkDesclassificacao");
@@ -254,8 +245,8 @@ TEST_F(ControlPointScreen, KeptParametersSurviveAShowWithoutARow) {
     tela->Hide();
     sql("DELETE FROM ZELTA_PEC.PARAMETROS");
     tela->Show();
-    EXPECT_TRUE(Probe::parametros(*tela).pontoLeituraCracha.isNull()) << "reset before the query";
-    EXPECT_EQ(Probe::parametros(*tela).informa_genero_primeiro_ponto.toInt(), 1) << "kept";
+    EXPECT_TRUE(Probe::Parametros(*tela).pontoLeituraCracha.isNull()) << "reset before the query";
+    EXPECT_EQ(Probe::Parametros(*tela).informa_genero_primeiro_ponto.toInt(), 1) << "kept";
     EXPECT_TRUE(visivel(tela, "pnlGeneroCarimbo"));
 }
 
@@ -275,8 +266,8 @@ TEST_F(ControlPointScreen, SiglasOfTheLotsDestination) {
         {200, "NR", "CN-SB", "SB-EX"},
     };
     for (const auto& c : cases) {
-        Probe::carregaSiglas(*tela, c.lote);
-        const TSiglaRastreabilidade& s = Probe::siglas(*tela);
+        Probe::CarregaSiglasRastreabilidade(*tela, c.lote);
+        const TSiglaRastreabilidade& s = Probe::SiglaRastreabilidade(*tela);
         EXPECT_EQ(s.NR, c.nr) << c.lote;
         EXPECT_EQ(s.SB, c.sb) << c.lote;
         EXPECT_EQ(s.SB_EX, c.sbEx) << c.lote;
