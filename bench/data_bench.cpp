@@ -169,23 +169,28 @@ struct InsertSqlite : Case {
     }
 };
 
-// The engine alone, to tell its share of the cost from the dataset layer's.
+// The engine alone, to tell its share of the cost from the dataset layer's;
+// the bind names are made once, as a query keeps its parameters.
 struct SelectEngine : Case {
     data::sqlite::Engine e{databasePath(), "BENCH", "", false};
+    std::vector<data::sqlite::Bind> binds{{"ID", {}}};
     void step(int i) override {
-        const data::sqlite::Result r = e.execute(kSelect, {{"ID", core::Variant(std::int64_t(i % 1000 + 1))}});
+        binds[0].value = core::Variant(std::int64_t(i % 1000 + 1));
+        const data::sqlite::Result r = e.execute(kSelect, binds);
         benchmark::DoNotOptimize(r.rows.size());
     }
 };
 
 struct InsertEngine : Case {
     data::sqlite::Engine e{databasePath(), "BENCH", "", false};
+    std::vector<data::sqlite::Bind> binds{{"ID", {}}, {"NUMERO", {}}, {"QTDE", {}}};
     InsertEngine() { e.begin(); }
     ~InsertEngine() override { e.rollback(); }
     void step(int i) override {
-        const data::sqlite::Result r = e.execute(kInsert, {{"ID", core::Variant(std::int64_t(i))},
-                                                           {"NUMERO", core::Variant("R-1")},
-                                                           {"QTDE", core::Variant(std::int64_t(i % 50))}});
+        binds[0].value = core::Variant(std::int64_t(i));
+        binds[1].value = core::Variant("R-1");
+        binds[2].value = core::Variant(std::int64_t(i % 50));
+        const data::sqlite::Result r = e.execute(kInsert, binds);
         benchmark::DoNotOptimize(r.rowsAffected);
     }
 };

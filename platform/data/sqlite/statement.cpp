@@ -3,6 +3,7 @@
 #include "platform/core/format.h"
 
 #include <QDateTime>
+#include <cstring>
 
 namespace data::sqlite {
 
@@ -197,8 +198,14 @@ void Statements::run(const QString& sql, const QSet<QString>& quotedNames, const
     for (size_t i = 0; i < p.params.size(); ++i) {
         const core::Variant* value = nullptr;
         if (!p.params[i].isEmpty()) {
+            const QString& want = p.params[i];
             for (const Bind& b : binds) {
-                if (b.name == p.params[i]) { value = &b.value; break; }
+                // the names are short: compared in place rather than through QString's general comparison
+                if (b.name.size() == want.size() &&
+                    std::memcmp(b.name.constData(), want.constData(), size_t(want.size()) * sizeof(QChar)) == 0) {
+                    value = &b.value;
+                    break;
+                }
             }
             if (!value) {
                 for (const Bind& b : binds) {
