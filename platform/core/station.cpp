@@ -35,6 +35,7 @@ void StationSettings::reload() { instance() = std::make_unique<StationSettings>(
 StationSettings::StationSettings(const QString& path) : ini_(path) {
     if (QFileInfo::exists(path)) requireOwnerOnly(path);
     ini_.load();
+    statementLog_ = ini_.value("Log", "StatementLog");
 }
 
 QString StationSettings::devicePath(const QString& portName) const {
@@ -67,7 +68,6 @@ QString StationSettings::rolePassword() const {
     return QString::fromUtf8(f.readAll()).trimmed();
 }
 
-QString StationSettings::statementLogPath() const { return ini_.value("Log", "StatementLog"); }
 
 void requireOwnerOnly(const QString& path) {
     const QFileDevice::Permissions p = QFileInfo(path).permissions();

@@ -24,13 +24,14 @@ public:
     // The role password: ZELTA_ROLE_PASSWORD when set, else [Security] RolePasswordFile.
     // Empty when neither is set; raises when the file is readable by others.
     QString rolePassword() const;
-    // [Log] StatementLog, empty when off.
-    QString statementLogPath() const;
+    // [Log] StatementLog, empty when off. Read once: the data layer asks on every statement.
+    const QString& statementLogPath() const { return statementLog_; }
 
     const IniFile& ini() const { return ini_; }
 
 private:
     IniFile ini_;
+    QString statementLog_;
 };
 
 // Refuses a file that others than its owner can read, naming it.
