@@ -299,6 +299,9 @@ void TF_PontoControleRastreabilidade1::CriaBarraFerramentas() {
                           QStringLiteral("Carregar Arquivos GRF"), 6);
     B_Sair->setText(QStringLiteral("Sair"));
     ui::SetTag(B_Sair, 0);
+    // the inherited separators go between the buttons and the readers' lights
+    ui::SetTag(Template_Separator1, 7);
+    ui::SetTag(Panel_Separator_1, 8);
 
     ComLed1 = led(ToolBar1, "ComLed1", 9, ComPort);
     ComLedRFID = led(ToolBar1, "ComLedRFID", 10, ComPortRFID);
@@ -329,6 +332,7 @@ void TF_PontoControleRastreabilidade1::CriaCamposLoteBrinco(QWidget* area) {
     edtDataAbate->setGeometry(8, 20, 222, 34);
     edtDataAbate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     edtDataAbate->setFont(fonte(16));
+    edtDataAbate->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edtDataAbate->setEnabled(false);
 
     pnlAtalhoBrinco = atalho(area, "pnlAtalhoBrinco", QRect(5, 70, 45, 60), QStringLiteral("F2"),
@@ -375,6 +379,7 @@ void TF_PontoControleRastreabilidade1::CriaCamposLoteBrinco(QWidget* area) {
     pnlAvisoPontoCracha = painel(pnlCracha, "pnlAvisoPontoCracha", QRect(310, 19, 245, 38),
                                  QStringLiteral("Exec no Ponto de Ctrl #2"));
     pnlAvisoPontoCracha->setFont(fonte(12));
+    pnlAvisoPontoCracha->hide();  // only for a company whose badge is read at point 2
 
     pnlIdentificadorRFIDContainer = painel(area, "pnlIdentificadorRFIDContainer", QRect(620, 245, 128, 60));
     rotulo(pnlIdentificadorRFIDContainer, nullptr, QRect(5, 3, 120, 16), QStringLiteral("Identificador RFID"), 8,
@@ -539,8 +544,14 @@ void TF_PontoControleRastreabilidade1::CriaGradeSequencias() {
     cxGrid1DBSequenciasGeradas->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1DBSequenciasGeradas->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGrid1DBSequenciasGeradas->setFocusPolicy(Qt::NoFocus);
-    cxGrid1DBSequenciasGeradas->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // fitted to the width: the ear tag takes what the short columns leave
+    QHeaderView* colunas = cxGrid1DBSequenciasGeradas->horizontalHeader();
+    colunas->setSectionResizeMode(QHeaderView::ResizeToContents);
+    colunas->setSectionResizeMode(2, QHeaderView::Stretch);
+    cxGrid1DBSequenciasGeradas->setWordWrap(false);
+    cxGrid1DBSequenciasGeradas->setTextElideMode(Qt::ElideRight);
     cxGrid1DBSequenciasGeradas->verticalHeader()->hide();
+    cxGrid1DBSequenciasGeradas->verticalHeader()->setDefaultSectionSize(22);
     grade->addWidget(cxGrid1DBSequenciasGeradas, 1);
 }
 
