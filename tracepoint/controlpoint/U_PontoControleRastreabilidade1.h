@@ -26,6 +26,7 @@ namespace serial {
 class ComLed;
 }
 
+class QColor;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -204,22 +205,168 @@ private:
 
     // field state machine
     void AcionaAtalho();
+    void DesabilitaCampos();
+    void AtualizaBotaoConfirma();
+    void DestacaAtalho();
+    void FechaListas();
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    void LigaAtalhos();  // binds the form's key-down and every field's handlers
+    void ArmaCampo(QWidget* painelInterno, QWidget* campo, bool selecionaTudo);
+    bool PrecisaBrinco(bool mudaEstado = true);
+    void SaiDoCampo(int Key);
+    void LimpaCamposAnimal(bool limpaIdadeMeses);
+    bool BrincoAnteriorReal() const;
+    void MostraLegendasLote();
+    void MensagemAtalho(const QString& texto, const QColor& cor);
+    void PesquisaIncremental(QComboBox* lookup, data::Query& lista, const char* campoChave,
+                             const char* campoPesquisa, QString& pesquisa, QChar& Key);
+    void ValidaIdadeGenero();
+    void edtBrincoKeyDown(int& Key);
+    void edtCrachaKeyDown(int& Key);
+    void edtSexoKeyPress(QChar& Key);
+    void dblkDesclassificacaoCloseUp();
     // lot choice and slaughter sequence
+    void EscolheLoteNaPesquisa();
+    void SelecionaLoteEscala();
+    void CarregaLoteAbate();
+    void Q_LoteAbateAfterOpen();
+    void CalculaSequenciaAbate();
+    void CriaConsultasLote();
+    void CopiaLote(data::Query& lote);
+    data::Query Q_LoteAbateAutomaticoEscala;
+    data::Query Q_LoteAbate;
+    data::Query Q_SeqLote;
+    data::Query Q_SeqGlobal;
     // ear tag and badge
+    void LimpaDadosAnimal();
+    QString NormalizaBrinco(const QString& leitura);
+    void ProcessaBrinco(const QString& brinco);
+    void ProcessaCracha(const QString& cracha);
+    data::Query Q_Idade;
+    void CriaComandosBrinco();
+    bool EhSiglaRastreabilidade(const QString& brinco) const;
+    enum class CorMensagem { Mantida, Branca, Vermelha };
+    void MensagemBrinco(const QString& texto, CorMensagem cor);
+    void AplicaRegistroCurral(const QString& brinco, unsigned geracao);
+    unsigned geracaoBrinco = 0;  // counts ProcessaBrinco calls, so a nested reading is noticed
+    data::Query Q_14Digitos;
+    data::Query Q_SISBOV;
+    data::Query Q_SISBOVLote;
+    data::Query Q_VerificaDia;
+    data::Query Q_RegistroAbate;
+    data::Query Q_Desclassificacao;
+    data::Query Q_VerificaDiaCurral;
+    data::Query Q_VerificaCracha;
     // disqualification rules and lookups
     void CarregaGeneros();
+    void AvaliaDesclassificacaoSexo();
+    void AvaliaDesclassificacaoIdade();
+    void AvaliaDesclassificacaoRaca();
+    void AtualizaTipificacao();
+    void AtualizaQualidade();
+    void LeGeneroSelecionado();
+    void MarcaDesclassificacaoCanaleta();
+    void PintaAnomalias();
+    void PreparaDesclassificacao();
+    void CarregaValidacaoAnomalias();
+    void CarregaFaixasGta();
+    void AtualizaIdadePorCodigo();
+    bool SexoExcedeGta(const QString& tipo);
+    void LeRacaSelecionada();
+    void CarregaLinhaAbate();
+    void CarregaGenerosDaIdade(const core::Variant& idIdade, const core::Variant& idEspecieGado);
+    void CarregaCarimbos(double idLoteAbate);
+    void LeCarimboSelecionado();
+    void LeTipificacaoSelecionada();
+    void LeQualidadeSelecionada();
+    void DesmarcaMotivos();
+    bool ExisteClassificacaoPesagem(int codigoEmpresa, int idEspecieGado);
+    bool SexoConfereGenero(int idEspecieGado, const QString& sexo);
+    bool IdadeCadastrada(const QString& codigoIdade);
+    // a lookup combo holds its list's rows; its key is the current row's key, Null without one
+    static void PreencheLookup(QComboBox* lookup, data::Query& lista, const char* campoChave, const char* campoTexto);
+    static void DefineChaveLookup(QComboBox* lookup, const core::Variant& chave);
+    static core::Variant ChaveLookup(const QComboBox* lookup);
+    static QString TextoLookup(const QComboBox* lookup);
+    data::Query Q_MotivoDesclassifica;
+    data::Query Q_Gta;
+    data::Query Q_FaixaAnimaisAbatidos;
+    data::Query Q_ValidaIdadeGenero;
+    data::Query Q_LinhaAbate;
     // reader input
     void ComDataPacketPacket(const QString& str);
     void ComDataPacketRFIDPacket(const QString& str);
     void TimerLimpaMensagemTimer();
+    void FormKeyPress(QChar& Key);  // the base Enter rule, then the keyboard-wedge capture
+    void InterpretaLeitura(const QString& leitura);
+    void ValidaDigitacao();
+    void ProcessaLeituraRFID(const QString& str);
+    QString NormalizaTagRFID(const QString& texto);
+    bool ValidaTagRFID();
+    void LimpaIdentificadorRFID();
+    void MarcaMotivoLido(const QString& sigla);
+    void PosicionaLookup(QComboBox* lookup, data::Query& lista, const char* coluna, double valor, const char* chave);
+    void LigaLeituras();  // binds the screen's key press to the capture
+    data::Query Q_VerificaIdentificadorRFIDLote;
     // confirmation
     void btnConfirmaClick();
+    void PreparaConfirmacao();
+    bool ConfirmaAnimal();
+    void GravaConfirmacao();
+    void RecusaConfirmacao(const QString& mensagem, const QColor& cor, int estado);
+    bool CampoFaltandoParaConfirmar();
+    bool AnimalJaConfirmado();
+    static QString SequenciaComTresDigitos(const QString& sequencia);
+    bool EhSigla(const QString& brinco) const;
+    QString ResultadoClassificacao() const;
+    void InsereRegistroAbate();
+    void InsereHistoricoAnomalias();
+    void GravaHistoricoAnomalia(const core::Variant& resultado, const QString& motivo, const QString& ponto);
+    core::Variant DesclassificaDoDestino(const QString& siglaMotivo);
+    void EnviaCorrelacionamentoEcoTrace();
+    data::Query Q_InsereRegistro;
+    data::Query Q_AuxiliarUpd;
+    data::Query Q_Correlacionamento;
+    core::Variant vRegistroConfirmado;  // the record committed for the animal on screen
     // labels
     void B_SegundaViaClick();
     void B_UltimaEtiquetaClick();
     void B_ImpressoraClick();
     void B_CarregarGRFClick();
     void Q_GrfBeforeOpen();
+    void EmiteEtiquetaIdentificacao();
+    void EmiteEtiquetaCouro();
+    // What a label prints for, copied when its routine starts: a notice runs a
+    // nested event loop in which a queued reading may clear the animal.
+    struct TEtiquetaRegistro {
+        core::Variant idRegistroAbate;
+        core::Variant sequenciaAbate;
+        bool lerCracha = false;  // a new record: its badge is read from the row written
+        core::Variant cracha;
+    };
+    // A layout of one label: id, active flag, path, port and the notices for a missing layout and query.
+    struct TLayoutEtiqueta {
+        core::Variant idLayout;
+        core::Variant ativo;
+        core::Variant novoLayout;
+        QString porta;
+        QString avisoSemLayout;
+        QString avisoSemSQL;  // with %1 for the layout id
+    };
+    void PreparaEtiquetas();
+    void ImprimeLayoutEtiqueta(const TLayoutEtiqueta& layout, TEtiquetaRegistro& registro);
+    void LigaParametrosEtiqueta(TEtiquetaRegistro& registro);
+    void ImprimeTextoFixo(double idLayout, const QString& porta, const QString& sqlDados,
+                          TEtiquetaRegistro& registro);
+    bool MontaColunaLayout(QString& S, const QString& idLayout);
+    void FalhaEtiqueta(const QString& sequencia, const QString& textoTecnico);
+    TEtiquetaRegistro RegistroDaConsulta(data::Query& q) const;
+    void EscolheEtiquetasReimpressao();
+    data::Query Q_SQL;
+    data::Query Q_Campos;
+    data::Query Q_UltimaEtiqueta;
+    data::Query Q_SegundaVia;
+    bool etiquetasPreparadas = false;
 
     // State read and written by every routine of the screen.
     TParametros Parametros;
