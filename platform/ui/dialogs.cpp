@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace ui {
@@ -84,6 +86,13 @@ Dialogs* SetDialogs(Dialogs* service) {
     Dialogs* previous = installed;
     installed = service;
     return previous;
+}
+
+QString Dialogs::InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, defaultValue, &ok);
+    return ok ? answer : defaultValue;
 }
 
 }  // namespace ui

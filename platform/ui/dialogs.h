@@ -30,6 +30,8 @@ public:
     virtual int ShowModal(Form& form);
     // The workstation's default beep.
     virtual void Beep();
+    // A one-line input box; the default value when the user cancels it.
+    virtual QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
 };
 
 // The service in use; the real one unless a test installed another.

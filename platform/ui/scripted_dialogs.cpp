@@ -37,4 +37,12 @@ void ScriptedDialogs::Beep() {
     ++beeps;
 }
 
+QString ScriptedDialogs::InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
+    inputBoxes.push_back({caption, prompt});
+    if (inputs.empty()) return defaultValue;
+    QString answer = inputs.front();
+    inputs.pop_front();
+    return answer;
+}
+
 }  // namespace ui

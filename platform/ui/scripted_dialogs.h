@@ -31,12 +31,20 @@ public:
     int MessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) override;
     int ShowModal(Form& form) override;
     void Beep() override;
+    // Records the box and answers from `inputs` (else as a cancel: the default).
+    QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) override;
 
     std::vector<Message> messages;
     std::deque<int> answers;
     int beeps = 0;
     std::function<void(Form&)> onModal;
     std::vector<QString> modalForms;  // object names, in the order shown
+    struct Input {
+        QString caption;
+        QString prompt;
+    };
+    std::vector<Input> inputBoxes;
+    std::deque<QString> inputs;
 
 private:
     Dialogs* previous_;

@@ -221,15 +221,21 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(QWidget* owne
                  "  JOIN ZELTA_PCP.PACOTE_GRF GRF ON GRF.ID_PACOTE_GRF = EXG.ID_PACOTE_GRF ",
                  " WHERE EXG.ID_LAYOUT_EXP = :ID_LAYOUT_EXP "};
     Q_Grf.BeforeOpen = [this](data::Query&) { Q_GrfBeforeOpen(); };
+    CriaConsultasLote();
+    CriaComandosBrinco();
 
     CriaControles();
     GuardaGeometriaProjeto();
+    PreparaDesclassificacao();
+    LigaAtalhos();
 
     // F9, F10 and Ctrl+F4 belong to the fields here, not to the inherited popup
     for (ui::MenuItem* item : {Localizar, LimparFiltro, Sair1}) item->SetShortCut(QKeyCombination());
 
     OnShow = [this] { FormShow(); };
     OnClose = [this](ui::CloseAction&) { FormClose(); };
+    LigaLeituras();
+    PreparaConfirmacao();
     FormCreate();
 }
 

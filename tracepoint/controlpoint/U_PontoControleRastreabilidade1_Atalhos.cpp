@@ -1,7 +1,729 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 
-// Field state machine and keys.
+// Field state machine and keys: every key, field handler, reader command and
+// confirmation moves the screen through AcionaAtalho and nowhere else.
+
+#include "tracepoint/frame/U_Aviso.h"
+#include "tracepoint/frame/U_RotinasBanco.h"
+
+#include "platform/core/format.h"
+#include "platform/ui/button.h"
+#include "platform/ui/control.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/keys.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+
+namespace {
+
+const QColor corSilver(192, 192, 192);
+const QColor corBtnFace(240, 240, 240);
+const QColor corDestaque(247, 234, 164);  // the workstation's colour 10808055
+
+void pintaFundo(QWidget* w, const QColor& cor) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, cor);
+    p.setColor(QPalette::Base, cor);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void pintaFonte(QWidget* w, const QColor& cor) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, cor);
+    w->setPalette(p);
+}
+
+bool ehTeclaFuncao(int key) {
+    return key >= ui::VK_F1 && key <= ui::VK_F12;
+}
+
+bool ehSeta(int key) {
+    return key >= ui::VK_LEFT && key <= ui::VK_DOWN;
+}
+
+// Heads slaughtered below the lot's heads; a count not informed compares as no room.
+bool restaCabeca(const core::Variant& abatidas, const core::Variant& total) {
+    if (abatidas.isNullOrEmpty() || total.isNullOrEmpty()) return false;
+    return abatidas.toDouble() < total.toDouble();
+}
+
+bool listaAberta(const QComboBox* lista) {
+    return lista->view() && lista->view()->isVisible();
+}
+
+// Runs a handler when the drop-down list of a combo closes, however it closes.
+class FechamentoLista : public QObject {
+public:
+    FechamentoLista(QComboBox* lista, std::function<void()> aoFechar)
+        : QObject(lista), aoFechar_(std::move(aoFechar)) {
+        lista->view()->window()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Hide) ui::Guard(aoFechar_);
+        return false;
+    }
+
+private:
+    std::function<void()> aoFechar_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The state machine
 
 void TF_PontoControleRastreabilidade1::AcionaAtalho() {
-    // to be filled with the state table
+    FechaListas();
+    DesabilitaCampos();
+
+    auto& estado = operacaoTela.atalhoAcionado;
+    switch (estado) {
+    case 0:
+        operacaoTela.leuCracha = false;
+        LimpaDadosAnimal();
+        LimpaIdentificadorRFID();
+        estado = 114;
+        operacaoTela.selecionouLoteAbate = false;
+        lblDescricaoLote->setText(QStringLiteral("?"));
+        lblDescricaoQtd->setText(QStringLiteral("?"));
+        lblDescricaoDestino->setText(QStringLiteral("?"));
+        if (BrincoAnteriorReal()) {
+            edtBrinco->setText(QStringLiteral("?"));
+            LimpaCamposAnimal(true);
+        }
+        break;
+
+    case 1:
+        operacaoTela.leuCracha = false;
+        lblMensagem->clear();
+        lblMensagemTecnica->clear();
+        LimpaDadosAnimal();
+        edtBrinco->setText(QStringLiteral("?"));
+        ui::SetVisible(pnlAguardandoBrinco, true);
+        if (BrincoAnteriorReal()) LimpaCamposAnimal(true);
+        if (!core::isOne(Parametros.utilizaSeqLoteAutomatica))
+            CarregaLoteAbate();
+        else
+            SelecionaLoteEscala();
+        MostraLegendasLote();
+        CalculaSequenciaAbate();
+        if (!RegistroAbate.quantidadeCbAbatidaLote.isNullOrEmpty() && !RegistroAbate.quantidadeCbLote.isNullOrEmpty() &&
+            RegistroAbate.quantidadeCbAbatidaLote.toDouble() >= RegistroAbate.quantidadeCbLote.toDouble())
+            MensagemAtalho(QStringLiteral("LOTE ENCERRADO!"), Qt::red);
+        else if (operacaoTela.selecionouLoteAbate)
+            MensagemAtalho(QStringLiteral("Aguardando Leitura do BRINCO!"), Qt::white);
+        operacaoTela.leuCracha = false;
+        estado = 113;
+        break;
+
+    case 112:
+    case 122: {
+        if (!ui::IsVisible(pnlTipificacaoQualidade)) return;
+        if (!PrecisaBrinco()) break;
+        const bool tipificacao = estado == 112;
+        data::Query& lista = tipificacao ? CDS_Tipificacao : CDS_Qualidade;
+        lista.Close();
+        lista.Open();
+        lblMensagemTecnica->clear();
+        if (tipificacao) {
+            ArmaCampo(pnlEdtTipificacao, DBLkTipificacao, false);
+            AtualizaTipificacao();
+        } else {
+            ArmaCampo(pnlEdtQualidade, DBLkQualidade, false);
+            AtualizaQualidade();
+        }
+        break;
+    }
+
+    case 113:
+        if (operacaoTela.selecionouLoteAbate) {
+            ui::SetVisible(pnlAguardandoBrinco, false);
+            ArmaCampo(pnlEdtBrinco, edtBrinco, true);
+        } else {
+            estado = 114;
+            MensagemAtalho(QStringLiteral("Selecione o Lote para informar o Brinco!"), Qt::white);
+        }
+        break;
+
+    case 114:
+        lblMensagem->clear();
+        lblMensagemTecnica->clear();
+        if (!core::isOne(Parametros.utilizaSeqLoteAutomatica)) {
+            EscolheLoteNaPesquisa();
+        } else {
+            SelecionaLoteEscala();
+            MensagemAtalho(QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."), Qt::white);
+        }
+        // a keyboard-wedge station has the ear-tag field armed by the search already
+        if (operacaoTela.selecionouLoteAbate && Parametros.tipo_leitor.toString() != QLatin1String("L")) {
+            estado = 113;
+            ui::SetVisible(pnlAguardandoBrinco, true);
+            CalculaSequenciaAbate();
+            edtBrinco->setText(QStringLiteral("?"));
+            if (BrincoAnteriorReal()) LimpaCamposAnimal(false);
+        }
+        MostraLegendasLote();
+        if (!RegistroAbate.idLoteAbate.isNullOrEmpty()) CarregaCarimbos(RegistroAbate.idLoteAbate.toDouble());
+        RegistroAbate.id_recebimento_gado = core::Variant::Null();
+        break;
+
+    case 115: {
+        const bool pontoCracha = core::isOne(Parametros.pontoLeituraCracha);
+        const QString metodo = Parametros.metodoIdentificaAnimalAbate.toString();
+        if (!pontoCracha && metodo != QLatin1String("C")) {
+            MensagemAtalho(QStringLiteral("A Etiqueta será impressa no 2º PONTO!"), Qt::white);
+        } else if (!pontoCracha) {
+            MostraAviso(QStringLiteral("O Crachá será lido no 2º Ponto de Controle!"), 15, false);
+            if (operacaoTela.leuBrinco) {
+                estado = 116;
+            } else {
+                estado = 113;
+                MensagemAtalho(QStringLiteral("É necessário LER O BRINCO antes!"), Qt::white);
+            }
+        } else if (metodo == QLatin1String("C")) {
+            if (operacaoTela.leuBrinco) {
+                ArmaCampo(pnlEdtCracha, edtCracha, true);
+            } else {
+                estado = 113;
+                MensagemAtalho(QStringLiteral("É necessário LER O BRINCO antes!"), Qt::white);
+            }
+        } else if (metodo == QLatin1String("E")) {
+            MensagemAtalho(QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"), Qt::white);
+        }
+        break;
+    }
+
+    case 116:
+        if (!PrecisaBrinco(false)) break;
+        ArmaCampo(pnlEdtSexo, edtSexo, false);
+        RegistroAbate.sexo.value = RegistroAbate.sexo.value.toString() == QLatin1String("F") ? QStringLiteral("M")
+                                                                                              : QStringLiteral("F");
+        edtSexo->setText(RegistroAbate.sexo.value.toString());
+        AvaliaDesclassificacaoSexo();
+        break;
+
+    case 117:
+        if (!PrecisaBrinco()) break;
+        ArmaCampo(pnlEdtIdade, edtIdade, true);
+        AvaliaDesclassificacaoIdade();
+        break;
+
+    case 118:
+        if (!PrecisaBrinco()) break;
+        ArmaCampo(pnlEdtRaca, dblkRaca, false);
+        AvaliaDesclassificacaoRaca();
+        break;
+
+    case 119: {
+        if (!PrecisaBrinco()) break;
+        RegistroAbate.anomalias.desclassificadoCanaleta = false;
+        auto* motivos = static_cast<QStandardItemModel*>(dblkDesclassificacao->model());
+        motivos->clear();
+        if (Q_MotivoDesclassificacao.Active()) {
+            Q_MotivoDesclassificacao.First();
+            while (!Q_MotivoDesclassificacao.Eof()) {
+                auto* item = new QStandardItem(Q_MotivoDesclassificacao.FieldByName("SIGLA").AsString());
+                item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+                item->setData(Qt::Unchecked, Qt::CheckStateRole);
+                motivos->appendRow(item);
+                Q_MotivoDesclassificacao.Next();
+            }
+        }
+        ArmaCampo(pnlEdtDesclassificacao, dblkDesclassificacao, false);
+        if (listaAberta(dblkDesclassificacao))
+            dblkDesclassificacao->hidePopup();
+        else if (dblkDesclassificacao->isVisible())
+            dblkDesclassificacao->showPopup();
+        DesmarcaMotivos();
+        MarcaDesclassificacaoCanaleta();
+        break;
+    }
+
+    case 120: {
+        if (!ui::IsVisible(pnlGeneroContainer)) return;
+        const QString idade = edtIdade->text().trimmed();
+        if (idade.isEmpty() || !IdadeCadastrada(idade)) {
+            estado = 117;
+            QFont f = lblMensagemTecnica->font();
+            f.setPointSize(15);
+            lblMensagemTecnica->setFont(f);
+            pintaFonte(lblMensagemTecnica, Qt::white);
+            lblMensagemTecnica->setText(idade.isEmpty() ? QStringLiteral("É necessário informar a Idade antes !")
+                                                        : QStringLiteral("IDADE informada não cadastrada!!"));
+            break;
+        }
+        if (!PrecisaBrinco()) break;
+        CDS_Genero.Close();
+        const QString sexo = edtSexo->text().trimmed();
+        CDS_Genero.ParamByName("sexo").SetAsString(sexo.isEmpty() ? QStringLiteral("X") : sexo);
+        CDS_Genero.ParamByName("ID_LOTE_ABATE").SetValue(RegistroAbate.idLoteAbate);
+        CDS_Genero.Open();
+        lblMensagemTecnica->clear();
+        ArmaCampo(pnlEdtGenero, DBLkGenero, false);
+        LeGeneroSelecionado();
+        break;
+    }
+
+    case 121:
+        if (!ui::IsVisible(pnlCarimboContainer)) return;
+        if (!PrecisaBrinco()) break;
+        ui::SetEnabled(pnlEdtCarimbo, true);
+        ui::SetEnabled(dblkCarimbo, true);
+        if (CDS_Carimbo.Active() && CDS_Carimbo.RecordCount() == 1) {
+            CDS_Carimbo.First();
+            DefineChaveLookup(dblkCarimbo, CDS_Carimbo.FieldByName("ID_RECEBIMENTO_GADO").Value());
+            LeCarimboSelecionado();
+            KeyPreview = true;
+        }
+        ui::SetFocus(dblkCarimbo);
+        LeCarimboSelecionado();
+        break;
+
+    default:  // 123, -1: nothing is armed
+        break;
+    }
+
+    PintaAnomalias();
+    AtualizaBotaoConfirma();
+
+    // the confirmation makes its own checks, so it runs with the button disabled too
+    if (estado == 123) btnConfirma->Click();
+
+    // a reading queued meanwhile runs here, inside this call
+    ui::ProcessMessages();
+}
+
+void TF_PontoControleRastreabilidade1::DesabilitaCampos() {
+    for (QWidget* atalho : std::initializer_list<QWidget*>{
+             pnlAtalhoTipificacao, pnlAtalhoBrinco, pnlAtalhoLote, pnlAtalhoCracha, pnlAtalhoSexo, pnlAtalhoIdade,
+             pnlAtalhoRaca, pnlAtalhoDesclassificacao, pnlAtalhoGenero, pnlAtalhoCarimbo, pnlAtalhoQualidade,
+             pnlAtalhoConfirma})
+        pintaFundo(atalho, corSilver);
+
+    struct Campo {
+        QWidget* painel;
+        QWidget* painelInterno;
+        QWidget* campo;
+    };
+    const Campo campos[] = {
+        {pnlBrinco, pnlEdtBrinco, edtBrinco},
+        {pnlCracha, pnlEdtCracha, edtCracha},
+        {pnlIdentificadorRFIDContainer, pnlEdtIdentificadorRFID, edtIdentificadorRFID},
+        {pnlSexo, pnlEdtSexo, edtSexo},
+        {pnlIdade, pnlEdtIdade, edtIdade},
+        {pnlRaca, pnlEdtRaca, dblkRaca},
+        {pnlGenero, pnlEdtGenero, DBLkGenero},
+        {pnlCarimbo, pnlEdtCarimbo, dblkCarimbo},
+        {pnlDesclassificacao, pnlEdtDesclassificacao, dblkDesclassificacao},
+        {pnlTipificacao, pnlEdtTipificacao, DBLkTipificacao},
+        {pnlQualidade, pnlEdtQualidade, DBLkQualidade},
+    };
+    for (const Campo& c : campos) {
+        pintaFundo(c.painel, corBtnFace);
+        pintaFundo(c.painelInterno, corBtnFace);
+        pintaFundo(c.campo, corBtnFace);
+    }
+    // disabling the panel of the focused field runs that field's Exit handler
+    for (const Campo& c : campos) ui::SetEnabled(c.painelInterno, false);
+
+    ui::SetVisible(pnlAguardandoBrinco, false);
+    pintaFonte(lblMensagem, Qt::white);
+
+    ui::SetEnabled(pnlCracha, core::isOne(Parametros.pontoLeituraCracha));
+    ui::SetVisible(pnlAvisoPontoCracha,
+                   !Parametros.pontoLeituraCracha.isNullOrEmpty() && Parametros.pontoLeituraCracha.equals(2));
+
+    if (core::isOne(Parametros.NaoAlteraClassifPontoAnt)) {
+        DefineTamanho(width(), 742);
+        ui::SetVisible(pnlTipificacaoQualidade, true);
+    } else {
+        DefineTamanho(width(), 664);
+        ui::SetVisible(pnlTipificacaoQualidade, false);
+    }
+}
+
+void TF_PontoControleRastreabilidade1::DestacaAtalho() {
+    for (QWidget* atalho : std::initializer_list<QWidget*>{pnlAtalhoLote, pnlAtalhoBrinco, pnlAtalhoCracha,
+                                                            pnlAtalhoSexo, pnlAtalhoIdade, pnlAtalhoRaca,
+                                                            pnlAtalhoConfirma, pnlAtalhoGenero})
+        pintaFundo(atalho, corSilver);
+
+    const int estado = operacaoTela.atalhoAcionado;
+    QWidget* destaque = nullptr;
+    switch (estado) {
+    case 0:
+    case 114: destaque = pnlAtalhoLote; break;
+    case 1:
+    case 113: destaque = pnlAtalhoBrinco; break;
+    case 112: destaque = pnlAtalhoTipificacao; break;
+    case 115: destaque = pnlAtalhoCracha; break;
+    case 116: destaque = pnlAtalhoSexo; break;
+    case 117: destaque = pnlAtalhoIdade; break;
+    case 118: destaque = pnlAtalhoRaca; break;
+    case 120: destaque = pnlAtalhoGenero; break;
+    case 121: destaque = pnlAtalhoCarimbo; break;
+    case 122: destaque = pnlAtalhoQualidade; break;
+    default:
+        if (estado == 123 || ui::IsEnabled(btnConfirma)) destaque = pnlAtalhoConfirma;
+        break;
+    }
+    if (destaque) pintaFundo(destaque, corDestaque);
+
+    const bool completo = operacaoTela.selecionouLoteAbate && operacaoTela.leuBrinco &&
+                          restaCabeca(RegistroAbate.quantidadeCbAbatidaLote, RegistroAbate.quantidadeCbLote) &&
+                          (!core::isOne(Parametros.pontoLeituraCracha) || operacaoTela.leuCracha) &&
+                          (parametroPeriferico.AtivaLeitor2 != 1 || !operacaoTela.erroLeituraRFID);
+    if (completo)
+        for (QWidget* atalho : std::initializer_list<QWidget*>{pnlAtalhoConfirma, pnlAtalhoSexo, pnlAtalhoIdade,
+                                                                pnlAtalhoRaca, pnlAtalhoGenero, pnlAtalhoTipificacao,
+                                                                pnlAtalhoQualidade})
+            pintaFundo(atalho, corDestaque);
+}
+
+void TF_PontoControleRastreabilidade1::AtualizaBotaoConfirma() {
+    const bool exigeCracha = core::isOne(Parametros.pontoLeituraCracha) &&
+                             Parametros.metodoIdentificaAnimalAbate.toString() == QLatin1String("C");
+    ui::SetEnabled(btnConfirma, !operacaoTela.erroLeituraRFID && operacaoTela.selecionouLoteAbate &&
+                                    operacaoTela.leuBrinco &&
+                                    restaCabeca(RegistroAbate.quantidadeCbAbatidaLote, RegistroAbate.quantidadeCbLote) &&
+                                    (!exigeCracha || operacaoTela.leuCracha));
+    DestacaAtalho();
+}
+
+void TF_PontoControleRastreabilidade1::FechaListas() {
+    for (QComboBox* lista : {dblkRaca, DBLkGenero, dblkCarimbo, DBLkTipificacao, DBLkQualidade, dblkDesclassificacao})
+        if (listaAberta(lista)) lista->hidePopup();
+}
+
+// ---------------------------------------------------------------------------
+// Pieces of the state table
+
+void TF_PontoControleRastreabilidade1::ArmaCampo(QWidget* painelInterno, QWidget* campo, bool selecionaTudo) {
+    ui::SetEnabled(painelInterno, true);
+    ui::SetEnabled(campo, true);
+    ui::SetFocus(campo);
+    if (selecionaTudo)
+        if (auto* edit = qobject_cast<QLineEdit*>(campo)) edit->selectAll();
+}
+
+// False, with the prompt, while no ear tag was accepted for the animal.
+bool TF_PontoControleRastreabilidade1::PrecisaBrinco(bool mudaEstado) {
+    if (operacaoTela.leuBrinco) return true;
+    if (mudaEstado) operacaoTela.atalhoAcionado = 113;
+    MensagemAtalho(QStringLiteral("É necessário LER O BRINCO antes !"), Qt::white);
+    return false;
+}
+
+void TF_PontoControleRastreabilidade1::SaiDoCampo(int Key) {
+    KeyPreview = true;
+    operacaoTela.atalhoAcionado = Key == ui::VK_RETURN ? -1 : Key;
+    AcionaAtalho();
+}
+
+void TF_PontoControleRastreabilidade1::LimpaCamposAnimal(bool limpaIdadeMeses) {
+    edtCracha->setText(QStringLiteral("?"));
+    edtIdentificadorRFID->setText(QStringLiteral("?"));
+    edtSexo->clear();
+    edtIdade->clear();
+    if (limpaIdadeMeses) lblDescricaoIdadeMeses->clear();
+    for (QComboBox* lookup : {dblkRaca, DBLkTipificacao, DBLkQualidade}) DefineChaveLookup(lookup, core::Variant::Null());
+    DesmarcaMotivos();
+}
+
+// The animal before was identified by a tag of its own, not by a sigla.
+bool TF_PontoControleRastreabilidade1::BrincoAnteriorReal() const {
+    return vDIAOld != SiglaRastreabilidade.SB && vDIAOld != SiglaRastreabilidade.NR &&
+           vDIAOld != SiglaRastreabilidade.SB_EX;
+}
+
+void TF_PontoControleRastreabilidade1::MostraLegendasLote() {
+    lblDescricaoLote->setText(RegistroAbate.sequenciaLote.toString());
+    lblDescricaoQtd->setText(RegistroAbate.quantidadeCbAbatidaLote.toString() + QStringLiteral(" - ") +
+                             RegistroAbate.quantidadeCbLote.toString());
+    lblDescricaoDestino->setText(RegistroAbate.destino.siglaDestinoRebaixada.toString());
+}
+
+void TF_PontoControleRastreabilidade1::MensagemAtalho(const QString& texto, const QColor& cor) {
+    pintaFonte(lblMensagem, cor);
+    lblMensagem->setText(texto);
+}
+
+// ---------------------------------------------------------------------------
+// Keys of the form (while no field has the focus)
+
+void TF_PontoControleRastreabilidade1::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
+    const bool ctrlShift = (Shift & Qt::ControlModifier) && (Shift & Qt::ShiftModifier);
+    if (ehTeclaFuncao(Key)) {
+        operacaoTela.atalhoAcionado = Key;
+        AcionaAtalho();
+    } else if (ctrlShift && Key == 'B') {
+        const QString leitura = ui::dialogs().InputBox(QStringLiteral("Código de Barras - MANUAL"),
+                                                       QStringLiteral("Código de Barras:"), QString());
+        if (!leitura.trimmed().isEmpty()) ComDataPacketPacket(leitura.toUpper());
+    } else if (ctrlShift && Key == 'D') {
+        const QString data =
+            ui::dialogs().InputBox(QStringLiteral("Alteração Data Abate"), QStringLiteral("Data Abate:"), QString());
+        if (!data.trimmed().isEmpty()) {
+            const std::optional<core::TDateTime> lida = core::tryStrToDate(data.trimmed());
+            edtDataAbate->setDate(core::fromTDateTime(lida ? *lida : DataServidor()).date());
+        }
+    } else if (Key == ui::VK_RETURN) {
+        if (edtSequenciaAbate->Value() > 0) {
+            if (vReimprimirEtiquetaIdentificacao) {
+                segundaVia = true;
+                EmiteEtiquetaIdentificacao();
+            }
+            if (vReimprimirEtiquetaCouro) {
+                segundaVia = true;
+                EmiteEtiquetaCouro();
+            }
+        } else {
+            ui::SetVisible(PanelSequenciaAbate, false);
+            edtSequenciaAbate->clear();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Field handlers
+
+void TF_PontoControleRastreabilidade1::edtBrincoKeyDown(int& Key) {
+    if (Key != ui::VK_RETURN && !ehTeclaFuncao(Key)) {
+        operacaoTela.brincoManual = 1;
+        return;
+    }
+    if (!operacaoTela.leuBrinco) ValidaDigitacao();
+    KeyPreview = true;
+    if (Key != ui::VK_RETURN && Key != 113) {
+        operacaoTela.atalhoAcionado = Key;
+        AcionaAtalho();
+    }
+}
+
+void TF_PontoControleRastreabilidade1::edtCrachaKeyDown(int& Key) {
+    if (Key != ui::VK_RETURN && !ehTeclaFuncao(Key)) return;
+    if (!operacaoTela.leuCracha) ValidaDigitacao();
+    KeyPreview = true;
+    if (Key != ui::VK_RETURN && Key != 115) {
+        operacaoTela.atalhoAcionado = Key;
+        AcionaAtalho();
+    }
+}
+
+void TF_PontoControleRastreabilidade1::edtSexoKeyPress(QChar& Key) {
+    if (Key == QChar(ui::VK_BACK)) return;
+    const QChar letra = Key.isLower() ? Key.toUpper() : Key;
+    if (letra == QLatin1Char('M') || letra == QLatin1Char('F')) {
+        edtSexo->setText(QString(letra));
+        RegistroAbate.sexo.value = QString(letra);
+    }
+    Key = QChar();
+}
+
+void TF_PontoControleRastreabilidade1::PesquisaIncremental(QComboBox* lookup, data::Query& lista,
+                                                           const char* campoChave, const char* campoPesquisa,
+                                                           QString& pesquisa, QChar& Key) {
+    if (Key == QChar(ui::VK_RETURN)) return;
+    pesquisa += Key;
+    Key = QChar();  // the list follows the search, not the combo's own typing
+    try {
+        if (lista.Active() &&
+            lista.Locate(QString::fromLatin1(campoPesquisa), pesquisa, {.caseInsensitive = true, .partialKey = true}))
+            DefineChaveLookup(lookup, lista.FieldByName(campoChave).Value());
+    } catch (const std::exception&) {
+        // a search that cannot be made leaves the list where it was
+    }
+}
+
+// A genre the age class does not admit drops the age, silently.
+void TF_PontoControleRastreabilidade1::ValidaIdadeGenero() {
+    core::Variant especie = ChaveLookup(DBLkGenero);
+    if (especie.isNullOrEmpty() && CDS_Genero.Active() && !CDS_Genero.IsEmpty())
+        especie = CDS_Genero.FieldByName("ID_ESPECIE_GADO").Value();
+    if (especie.isNullOrEmpty()) return;  // no genre chosen: nothing to compare
+
+    Q_ValidaIdadeGenero.Close();
+    const core::Variant& faixa = RegistroAbate.idade.idFaixa;
+    Q_ValidaIdadeGenero.ParamByName("ID_IDADE").SetAsFloat(faixa.isNullOrEmpty() ? 0 : faixa.toDouble());
+    Q_ValidaIdadeGenero.ParamByName("ID_ESPECIE_GADO").SetValue(especie);
+    Q_ValidaIdadeGenero.Open();
+    const bool admitido = !Q_ValidaIdadeGenero.IsEmpty();
+    Q_ValidaIdadeGenero.Close();
+    if (admitido) return;
+    edtIdade->clear();
+    lblDescricaoIdadeMeses->clear();
+    RegistroAbate.idade.codigoFaixa = core::Variant::Null();
+    RegistroAbate.idade.idFaixa = core::Variant::Null();
+}
+
+void TF_PontoControleRastreabilidade1::dblkDesclassificacaoCloseUp() {
+    pesquisaMotivo.clear();
+    if (ui::CanFocus(dblkDesclassificacao)) ui::SetFocus(dblkDesclassificacao);
+}
+
+void TF_PontoControleRastreabilidade1::LigaAtalhos() {
+    OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
+
+    auto teclaDeSaida = [](int key) { return key == ui::VK_RETURN || ehTeclaFuncao(key); };
+    auto modo2 = [this] { return Parametros.modoDesclassificacaoRastreab.equals(2); };
+
+    // an accepted ear tag or badge counts until its field's text changes
+    connect(edtBrinco, &QLineEdit::textChanged, this, [this] { operacaoTela.leuBrinco = false; });
+    connect(edtCracha, &QLineEdit::textChanged, this, [this] { operacaoTela.leuCracha = false; });
+
+    {
+        ui::Events& e = ui::events(edtBrinco);
+        e.OnEnter = [this] {
+            KeyPreview = false;
+            if (!operacaoTela.leuBrinco) edtBrinco->clear();
+        };
+        e.OnExit = [this] { KeyPreview = true; };
+        e.OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { edtBrincoKeyDown(key); };
+    }
+    {
+        ui::Events& e = ui::events(edtCracha);
+        e.OnEnter = [this] {
+            edtCracha->clear();
+            KeyPreview = false;
+            operacaoTela.atalhoAcionado = 115;
+            DestacaAtalho();
+        };
+        e.OnExit = [this] { KeyPreview = true; };
+        e.OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { edtCrachaKeyDown(key); };
+    }
+    {
+        ui::Events& e = ui::events(edtIdentificadorRFID);
+        e.OnEnter = [this] { KeyPreview = false; };
+        e.OnExit = [this] { KeyPreview = true; };
+        e.OnKeyDown = [this, teclaDeSaida](int& key, Qt::KeyboardModifiers) {
+            if (teclaDeSaida(key)) SaiDoCampo(key);
+        };
+    }
+    {
+        ui::Events& e = ui::events(edtSexo);
+        e.OnEnter = [this] { KeyPreview = false; };
+        e.OnExit = [this, modo2] {
+            KeyPreview = true;
+            if (modo2()) AvaliaDesclassificacaoSexo();
+        };
+        e.OnKeyDown = [this, teclaDeSaida, modo2](int& key, Qt::KeyboardModifiers) {
+            if (!teclaDeSaida(key)) return;
+            KeyPreview = true;
+            if (modo2()) AvaliaDesclassificacaoSexo();
+            SaiDoCampo(key);
+        };
+        e.OnKeyPress = [this](QChar& key) { edtSexoKeyPress(key); };
+    }
+    {
+        ui::Events& e = ui::events(edtIdade);
+        auto avalia = [this, modo2] {
+            if (!modo2())
+                AtualizaIdadePorCodigo();
+            else
+                AvaliaDesclassificacaoIdade();
+        };
+        e.OnEnter = [this] { KeyPreview = false; };
+        e.OnExit = [this, avalia] {
+            KeyPreview = true;
+            avalia();
+        };
+        e.OnKeyDown = [this, teclaDeSaida, avalia](int& key, Qt::KeyboardModifiers) {
+            if (!teclaDeSaida(key)) return;
+            KeyPreview = true;
+            avalia();
+            SaiDoCampo(key);
+        };
+        e.OnKeyPress = [](QChar& key) {
+            if ((key >= QLatin1Char('A') && key <= QLatin1Char('Z')) || (key >= QLatin1Char('a') && key <= QLatin1Char('z')))
+                key = QChar();
+        };
+    }
+
+    // The lookups: Enter or a function key leaves, an arrow restarts the
+    // search, any other character extends it.
+    struct Lookup {
+        QComboBox* combo;
+        data::Query* lista;
+        const char* chave;
+        const char* pesquisaPor;
+        QString* pesquisa;
+        std::function<void()> naSaida;
+        std::function<void()> naTecla;
+    };
+    const Lookup lookups[] = {
+        {dblkRaca, &CDS_Raca, "ID_RACA", "DESCRICAO", &pesquisaRaca, [this] { LeRacaSelecionada(); },
+         [this, modo2] {
+             if (modo2()) AvaliaDesclassificacaoRaca();
+         }},
+        {DBLkTipificacao, &CDS_Tipificacao, "ID_TIPIFICACAO_CARCACA", "DESCRICAO", &pesquisaTipificacao,
+         [this] { LeTipificacaoSelecionada(); }, [this] { AtualizaTipificacao(); }},
+        {DBLkQualidade, &CDS_Qualidade, "ID_QUALIDADE_CARCACA", "DESCRICAO", &pesquisaQualidade,
+         [this] { LeQualidadeSelecionada(); }, [this] { AtualizaQualidade(); }},
+        {DBLkGenero, &CDS_Genero, "ID_ESPECIE_GADO", "DESCRICAO", &pesquisaGenero, [this] { ValidaIdadeGenero(); },
+         [this] { LeGeneroSelecionado(); }},
+        {dblkCarimbo, &CDS_Carimbo, "ID_RECEBIMENTO_GADO", "CARIMBO_RECEPCAO", &pesquisaCarimbo, [] {},
+         [this] { LeCarimboSelecionado(); }},
+    };
+    for (const Lookup& l : lookups) {
+        ui::Events& e = ui::events(l.combo);
+        QString* pesquisa = l.pesquisa;
+        e.OnEnter = [this, pesquisa] {
+            KeyPreview = false;
+            pesquisa->clear();
+        };
+        e.OnExit = [this, naSaida = l.naSaida] {
+            KeyPreview = true;
+            naSaida();
+        };
+        e.OnKeyDown = [this, teclaDeSaida, pesquisa, naTecla = l.naTecla](int& key, Qt::KeyboardModifiers) {
+            if (ehSeta(key)) {
+                pesquisa->clear();
+            } else if (teclaDeSaida(key)) {
+                naTecla();
+                SaiDoCampo(key);
+            }
+        };
+        e.OnKeyPress = [this, l](QChar& key) {
+            PesquisaIncremental(l.combo, *l.lista, l.chave, l.pesquisaPor, *l.pesquisa, key);
+        };
+        new FechamentoLista(l.combo, [pesquisa] { pesquisa->clear(); });
+    }
+
+    {
+        ui::Events& e = ui::events(dblkDesclassificacao);
+        e.OnEnter = [this] {
+            KeyPreview = false;
+            pesquisaMotivo.clear();
+        };
+        e.OnExit = [this] {
+            KeyPreview = true;
+            bool marcado = false;
+            auto* motivos = static_cast<QStandardItemModel*>(dblkDesclassificacao->model());
+            for (int i = 0; i < motivos->rowCount(); ++i)
+                if (motivos->item(i)->checkState() == Qt::Checked) marcado = true;
+            RegistroAbate.anomalias.desclassificadoCanaleta = marcado;
+        };
+        e.OnKeyDown = [this, teclaDeSaida](int& key, Qt::KeyboardModifiers) {
+            if (ehSeta(key)) {
+                pesquisaMotivo.clear();
+            } else if (teclaDeSaida(key)) {
+                MarcaDesclassificacaoCanaleta();
+                SaiDoCampo(key);
+            }
+        };
+        e.OnKeyPress = [this](QChar& key) {
+            if (key == QChar(ui::VK_RETURN)) return;
+            pesquisaMotivo += key;
+            key = QChar();  // the list itself does not move
+        };
+        new FechamentoLista(dblkDesclassificacao, [this] { dblkDesclassificacaoCloseUp(); });
+    }
 }
