@@ -20,16 +20,78 @@ struct ControlPointProbe {
 
     // field state machine
     static void AcionaAtalho(Tela& t) { t.AcionaAtalho(); }
+    static bool KeyPreview(Tela& t) { return t.KeyPreview; }
+    static void AtualizaBotaoConfirma(Tela& t) { t.AtualizaBotaoConfirma(); }
 
     // lot choice and slaughter sequence
+    static void EscolheLoteNaPesquisa(Tela& t) { t.EscolheLoteNaPesquisa(); }
+    static void SelecionaLoteEscala(Tela& t) { t.SelecionaLoteEscala(); }
+    static void CarregaLoteAbate(Tela& t) { t.CarregaLoteAbate(); }
+    static void CalculaSequenciaAbate(Tela& t) { t.CalculaSequenciaAbate(); }
 
     // reader input
+    static void InterpretaLeitura(Tela& t, const QString& leitura) { t.InterpretaLeitura(leitura); }
+    static void ValidaDigitacao(Tela& t) { t.ValidaDigitacao(); }
+    static QString NormalizaTagRFID(Tela& t, const QString& texto) { return t.NormalizaTagRFID(texto); }
+    static bool ValidaTagRFID(Tela& t) { return t.ValidaTagRFID(); }
+    static void LimpaIdentificadorRFID(Tela& t) { t.LimpaIdentificadorRFID(); }
+    static QString& vCodigoBarraUSB(Tela& t) { return t.vCodigoBarraUSB; }
+    static core::Variant ChaveLookup(const QComboBox* lookup) { return Tela::ChaveLookup(lookup); }
 
     // ear tag and badge
+    static QString NormalizaBrinco(Tela& t, const QString& leitura) { return t.NormalizaBrinco(leitura); }
+    static void ProcessaBrinco(Tela& t, const QString& brinco) { t.ProcessaBrinco(brinco); }
+    static void ProcessaCracha(Tela& t, const QString& cracha) { t.ProcessaCracha(cracha); }
+    static void LimpaDadosAnimal(Tela& t) { t.LimpaDadosAnimal(); }
+    static QString& brincoAnterior(Tela& t) { return t.vDIAOld; }
+    static void DefineChaveLookupBrinco(QComboBox* lookup, const core::Variant& chave) {
+        Tela::DefineChaveLookup(lookup, chave);
+    }
+    static core::Variant ChaveLookupBrinco(const QComboBox* lookup) { return Tela::ChaveLookup(lookup); }
 
     // disqualification rules and lookups
+    static void CarregaValidacaoAnomalias(Tela& t) { t.CarregaValidacaoAnomalias(); }
+    static void CarregaFaixasGta(Tela& t) { t.CarregaFaixasGta(); }
+    static void AtualizaIdadePorCodigo(Tela& t) { t.AtualizaIdadePorCodigo(); }
+    static void AvaliaDesclassificacaoIdade(Tela& t) { t.AvaliaDesclassificacaoIdade(); }
+    static void AvaliaDesclassificacaoSexo(Tela& t) { t.AvaliaDesclassificacaoSexo(); }
+    static bool SexoExcedeGta(Tela& t, const QString& tipo) { return t.SexoExcedeGta(tipo); }
+    static void AvaliaDesclassificacaoRaca(Tela& t) { t.AvaliaDesclassificacaoRaca(); }
+    static void CarregaLinhaAbate(Tela& t) { t.CarregaLinhaAbate(); }
+    static void CarregaGenerosDaIdade(Tela& t, const core::Variant& idade, const core::Variant& especie) {
+        t.CarregaGenerosDaIdade(idade, especie);
+    }
+    static void CarregaGeneros(Tela& t) { t.CarregaGeneros(); }
+    static void LeGeneroSelecionado(Tela& t) { t.LeGeneroSelecionado(); }
+    static void CarregaCarimbos(Tela& t, double lote) { t.CarregaCarimbos(lote); }
+    static void LeCarimboSelecionado(Tela& t) { t.LeCarimboSelecionado(); }
+    static void LeRacaSelecionada(Tela& t) { t.LeRacaSelecionada(); }
+    static void LeTipificacaoSelecionada(Tela& t) { t.LeTipificacaoSelecionada(); }
+    static void LeQualidadeSelecionada(Tela& t) { t.LeQualidadeSelecionada(); }
+    static void AtualizaTipificacao(Tela& t) { t.AtualizaTipificacao(); }
+    static void AtualizaQualidade(Tela& t) { t.AtualizaQualidade(); }
+    static void MarcaDesclassificacaoCanaleta(Tela& t) { t.MarcaDesclassificacaoCanaleta(); }
+    static void DesmarcaMotivos(Tela& t) { t.DesmarcaMotivos(); }
+    static void PintaAnomalias(Tela& t) { t.PintaAnomalias(); }
+    static bool ExisteClassificacaoPesagem(Tela& t, int empresa, int especie) {
+        return t.ExisteClassificacaoPesagem(empresa, especie);
+    }
+    static bool SexoConfereGenero(Tela& t, int especie, const QString& sexo) { return t.SexoConfereGenero(especie, sexo); }
+    static bool IdadeCadastrada(Tela& t, const QString& codigo) { return t.IdadeCadastrada(codigo); }
+    static void DefineChaveLookup(QComboBox* lookup, const core::Variant& chave) { Tela::DefineChaveLookup(lookup, chave); }
+    static data::Query& CDS_Genero(Tela& t) { return t.CDS_Genero; }
+    static data::Query& CDS_Carimbo(Tela& t) { return t.CDS_Carimbo; }
 
     // confirmation
+    static void btnConfirmaClick(Tela& t) { t.btnConfirmaClick(); }
 
     // labels
+    static void EmiteEtiquetaIdentificacao(Tela& t) { t.EmiteEtiquetaIdentificacao(); }
+    static void EmiteEtiquetaCouro(Tela& t) { t.EmiteEtiquetaCouro(); }
+    static void GravaConfirmacaoComEtiquetas(Tela& t) { t.GravaConfirmacao(); }
+    static bool& segundaVia(Tela& t) { return t.segundaVia; }
+    static bool& ultimaEtiqueta(Tela& t) { return t.ultimaEtiqueta; }
+    static bool& vImprimiuEtiqueta(Tela& t) { return t.vImprimiuEtiqueta; }
+    static bool& vReimprimirEtiquetaIdentificacao(Tela& t) { return t.vReimprimirEtiquetaIdentificacao; }
+    static bool& vReimprimirEtiquetaCouro(Tela& t) { return t.vReimprimirEtiquetaCouro; }
 };
