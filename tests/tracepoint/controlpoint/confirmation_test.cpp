@@ -1,0 +1,493 @@
+// Confirming an animal: the checks, the slaughter record and its anomaly
+// history in one transaction, the duplicate DIA, the rollback, two stations at
+// once and the correlation with the traceability service.
+
+#include "tests/tracepoint/controlpoint/control_point_probe.h"
+
+#include "platform/core/clock.h"
+#include "platform/core/format.h"
+#include "platform/data/sqlite/engine.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "tests/support/fake_trace_service.h"
+#include "tests/support/library_fixture.h"
+#include "tracepoint/frame/U_Biblioteca.h"
+#include "tracepoint/frame/U_Global_Library.h"
+#include "tracepoint/frame/U_RotinasBanco.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QComboBox>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Probe = ControlPointProbe;
+using Tela = TF_PontoControleRastreabilidade1;
+using testsupport::FakeTraceService;
+using Reply = FakeTraceService::Reply;
+
+const QColor branco(Qt::white);
+const QColor vermelho(Qt::red);
+
+class Confirmation : public ::testing::Test {
+protected:
+    explicit Confirmation(QStringList extra = {})
+        : lib(QStringList{"tests/tracepoint/controlpoint/fixtures/station.sql",
+                          "tests/tracepoint/controlpoint/fixtures/confirmation.sql"} +
+              extra) {
+        anteriorTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", lib.dir.path().toUtf8());
+        setStationEnvironment({[] { return QStringLiteral("ESTACAO1"); }, [] { return QStringLiteral("PC01"); }});
+        core::setClock([] { return core::toTDateTime(QDateTime(QDate(2024, 3, 15), QTime(8, 30))); });
+        lib.runSql("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2024-03-15 08:30:00')");
+        anteriorTratador = ui::SetExceptionHandler(
+            [this](const std::exception& e) { falhas << core::exceptionText(e); });
+    }
+    ~Confirmation() override {
+        tela.reset();
+        ui::SetExceptionHandler(anteriorTratador);
+        if (Global_Library) FinalizaBiblioteca();
+        core::resetClock();
+        resetStationEnvironment();
+        qputenv("TMPDIR", anteriorTmp);
+    }
+
+    void sql(const QString& texto) const { lib.runSql(texto); }
+
+    Tela& abre() {
+        lib.connect("1");
+        tela = std::make_unique<Tela>(LibraryApplication());
+        tela->Show();
+        EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+        return *tela;
+    }
+
+    // A DIA animal of lot 100, complete for every rule that is off.
+    void animal(const QString& brinco = "105000000000017", int idDia = 5001) {
+        TRegistroAbate& r = Probe::RegistroAbate(*tela);
+        TOperacao& op = Probe::operacaoTela(*tela);
+        r.idLoteAbate = 100.0;
+        r.quantidadeCbLote = 10;
+        r.quantidadeCbAbatidaLote = 0;
+        r.destino.siglaDestinoAbate = "UE";
+        r.idRegistroAbate = core::Variant::Null();
+        r.numeroBrinco = brinco;
+        r.DIA.idDIA = idDia == 0 ? core::Variant::Null() : core::Variant(idDia);
+        r.sexo.value = "M";
+        r.idade.meses = 18;
+        r.sequenciaAbate = 0;
+        r.idade.idFaixa = 2;
+        tela->edtIdade->setText("2");
+        op.selecionouLoteAbate = true;
+        op.leuBrinco = true;
+        Probe::CarregaSiglasRastreabilidade(*tela, 100);
+        r.anomalias.validarPreAbate = true;
+    }
+
+    void confirma() {
+        falhas.clear();
+        ui::Guard([this] { Probe::btnConfirmaClick(*tela); });
+        EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    }
+
+    int conta(const QString& tabela, const QString& condicao = "1 = 1") {
+        data::Query q(Global_Library->DBXConnection);
+        q.SQL = {"SELECT COUNT(*) N FROM " + tabela + " WHERE " + condicao};
+        q.Open();
+        return int(q.FieldByName("N").AsInteger());
+    }
+
+    QStringList historico() {
+        data::Query q(Global_Library->DBXConnection);
+        q.SQL = {"SELECT H.MOTIVO_DESCLASSIFICACAO, H.RESULTADO_CLASSIFICACAO, H.PONTO_CONTROLE ",
+                 "  FROM ZELTA_PEC.HISTORICO_ANOMALIA H ORDER BY H.ID_HISTORICO_ANOMALIA"};
+        q.Open();
+        QStringList linhas;
+        for (; !q.Eof(); q.Next())
+            linhas << q.FieldByName("MOTIVO_DESCLASSIFICACAO").AsString() + " " +
+                          q.FieldByName("RESULTADO_CLASSIFICACAO").AsString() + " " +
+                          q.FieldByName("PONTO_CONTROLE").AsString();
+        return linhas;
+    }
+
+    QString mensagem() const { return tela->lblMensagem->text(); }
+    QString tecnica() const { return tela->lblMensagemTecnica->text(); }
+    QColor cor(QLabel* l) const { return l->palette().color(QPalette::WindowText); }
+    int estado() { return Probe::operacaoTela(*tela).atalhoAcionado; }
+
+    void marcaMotivo(const QString& sigla) {
+        auto* motivos = static_cast<QStandardItemModel*>(tela->dblkDesclassificacao->model());
+        for (int i = 0; i < motivos->rowCount(); ++i)
+            if (motivos->item(i)->text() == sigla) motivos->item(i)->setCheckState(Qt::Checked);
+    }
+
+    testsupport::LibraryFixture lib;
+    ui::ScriptedDialogs dialogos;
+    QStringList falhas;
+    std::unique_ptr<Tela> tela;
+
+private:
+    QByteArray anteriorTmp;
+    ui::ExceptionHandler anteriorTratador;
+};
+
+TEST_F(Confirmation, EachMissingFieldRefusesWithItsMessageColourAndState) {
+    abre();
+    struct Case {
+        const char* nome;
+        std::function<void(TParametros&, TRegistroAbate&, TOperacao&, Tela&)> prepara;
+        const char* mensagem;
+        QColor cor;
+        int estado;
+    };
+    const Case cases[] = {
+        {"no lot", [](auto&, auto&, TOperacao& op, auto&) { op.selecionouLoteAbate = false; },
+         "Selecione o LOTE para poder CONFIRMAR!", branco, 114},
+        {"no ear tag", [](auto&, auto&, TOperacao& op, auto&) { op.leuBrinco = false; },
+         "Informe o BRINCO para poder CONFIRMAR!", branco, 113},
+        {"one-character ear tag", [](auto&, TRegistroAbate& r, auto&, auto&) { r.numeroBrinco = " X "; },
+         "Informe o BRINCO para poder CONFIRMAR!", branco, 113},
+        {"badge not read",
+         [](TParametros& p, auto&, auto&, auto&) {
+             p.pontoLeituraCracha = 1;
+             p.metodoIdentificaAnimalAbate = "C";
+         },
+         "Informe o CRACHÁ para poder CONFIRMAR!", branco, 115},
+        {"badge read as ?",
+         [](TParametros& p, TRegistroAbate& r, TOperacao& op, auto&) {
+             p.pontoLeituraCracha = 1;
+             p.metodoIdentificaAnimalAbate = "C";
+             op.leuCracha = true;
+             r.numeroCracha = "?";
+         },
+         "Informe o CRACHÁ para poder CONFIRMAR!", branco, 115},
+        {"no sex",
+         [](TParametros& p, TRegistroAbate& r, auto&, auto&) {
+             p.pontoLeituraCracha = 1;
+             r.sexo.value = core::Variant::Null();
+         },
+         "Informe o SEXO para poder CONFIRMAR!", branco, 116},
+        {"empty age",
+         [](TParametros& p, TRegistroAbate& r, auto&, Tela& t) {
+             p.pontoLeituraCracha = 1;
+             r.idade.idFaixa = core::Variant::Null();
+             t.edtIdade->clear();
+         },
+         "Informe a IDADE para poder CONFIRMAR!", branco, 117},
+        {"unknown age",
+         [](TParametros& p, TRegistroAbate& r, auto&, Tela& t) {
+             p.pontoLeituraCracha = 1;
+             r.idade.idFaixa = core::Variant::Null();
+             t.edtIdade->setText("9");
+         },
+         "IDADE informada não cadastrada!!", branco, 117},
+        {"no breed", [](TParametros& p, auto&, auto&, auto&) { p.obriga_raca_primeiro_ponto = 1; },
+         "Informe a RAÇA para poder CONFIRMAR!", branco, 118},
+        {"no genre", [](TParametros& p, auto&, auto&, auto&) { p.informa_genero_primeiro_ponto = 1; },
+         "Informe o GÊNERO para poder CONFIRMAR!", branco, 120},
+        {"genre without weighing classification",
+         [](TParametros& p, TRegistroAbate& r, auto&, auto&) {
+             p.informa_genero_primeiro_ponto = 1;
+             r.especie.idEspecieGado = 4;
+         },
+         "Não existe Classificação Pesagem para o Gênero Selecionado!", vermelho, 120},
+        {"sex differs from the genre's",
+         [](TParametros& p, TRegistroAbate& r, auto&, auto&) {
+             p.informa_genero_primeiro_ponto = 1;
+             r.especie.idEspecieGado = 3;
+             r.sexo.value = "F";
+         },
+         "Sexo informado difere do Sexo do Gênero Selecionado!", vermelho, 116},
+        {"no stamp", [](TParametros& p, auto&, auto&, auto&) { p.informar_veiculo_ponto1 = 1; },
+         "Informe o CARIMBO para poder CONFIRMAR!", vermelho, 121},
+    };
+    const TParametros original = Probe::Parametros(*tela);
+    for (const auto& c : cases) {
+        TParametros& p = Probe::Parametros(*tela);
+        p = original;
+        p.tipo_leitor = "";  // so the refused state stays to be seen
+        animal();
+        c.prepara(p, Probe::RegistroAbate(*tela), Probe::operacaoTela(*tela), *tela);
+        tela->lblMensagem->setText("antes");
+        confirma();
+        EXPECT_EQ(mensagem(), QString::fromUtf8(c.mensagem)) << c.nome;
+        EXPECT_EQ(cor(tela->lblMensagem), c.cor) << c.nome;
+        EXPECT_EQ(estado(), c.estado) << c.nome;
+    }
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
+    EXPECT_EQ(conta("ZELTA_PEC.HISTORICO_ANOMALIA"), 0);
+
+    // a known age class with its id lost leaves the message as it was
+    TParametros& p = Probe::Parametros(*tela);
+    p = original;
+    p.tipo_leitor = "";
+    p.pontoLeituraCracha = 1;
+    animal();
+    Probe::operacaoTela(*tela).leuBrinco = true;
+    Probe::RegistroAbate(*tela).idade.idFaixa = core::Variant::Null();
+    tela->edtIdade->setText("2");
+    tela->lblMensagem->setText("antes");
+    // the age is read again only after the checks, so the check sees the lost id
+    confirma();
+    EXPECT_EQ(mensagem(), "antes");
+    EXPECT_EQ(estado(), 117);
+}
+
+// Ear tag kind and counting items -> the record's result and its history rows.
+TEST_F(Confirmation, ResultAndHistoryFollowTheEarTagAndTheCountingItems) {
+    abre();
+    struct Case {
+        const char* nome;
+        const char* brinco;  // a DIA number or a sigla of lot 100's destination
+        std::function<void(TAnomalia&, Tela&)> anomalias;
+        const char* resultado;
+        QStringList historico;
+    };
+    auto ativa = [](TAnomaliaItem& i) { i.validar = i.desclassificado = true; };
+    const Case cases[] = {
+        {"DIA, nothing counts", "105000000000017", [](TAnomalia&, Tela&) {}, "EX", {}},
+        {"DIA, sex counts", "105000000000017", [&](TAnomalia& a, Tela&) { ativa(a.sexo); }, "NE",
+         {"S#D.I.A. NE CAL"}},
+        {"DIA, every item counts", "105000000000017",
+         [&](TAnomalia& a, Tela&) {
+             ativa(a.DIA), ativa(a.sexo), ativa(a.idade), ativa(a.raca), ativa(a.cronologia);
+             a.cronologia.siglaMotivo = "CRONO";
+         },
+         "NE", {"B#D.I.A. NE CAL", "S#D.I.A. NE CAL", "I#D.I.A. NE CAL", "CRONO NE CAL", "R#D.I.A. NE CAL"}},
+        {"received sex never changes the result", "105000000000017",
+         [&](TAnomalia& a, Tela&) { ativa(a.sexoRecebimento); }, "EX", {"S#RECEB EX CAL"}},
+        {"item flagged but not validated", "105000000000017",
+         [](TAnomalia& a, Tela&) { a.sexo.desclassificado = true; }, "EX", {}},
+        {"SB sigla: NR whatever counts", "UE-SB",
+         [&](TAnomalia& a, Tela&) { ativa(a.sexo), ativa(a.idade), ativa(a.sexoRecebimento); }, "NR",
+         {"S#RECEB NR CAL"}},
+        {"SB-EX sigla: EX", "UE-SBX", [&](TAnomalia& a, Tela&) { ativa(a.raca); }, "EX", {}},
+        {"NR sigla: NR", "UE-NR", [&](TAnomalia& a, Tela&) { ativa(a.DIA); }, "NR", {}},
+        {"manual motives: the destination's verdict, the result untouched", "105000000000017",
+         [](TAnomalia& a, Tela& t) {
+             Probe::operacaoTela(t).atalhoAcionado = 119;  // F8 opens the list of motives
+             Probe::AcionaAtalho(t);
+             a.desclassificadoCanaleta = true;
+             auto* m = static_cast<QStandardItemModel*>(t.dblkDesclassificacao->model());
+             EXPECT_EQ(m->rowCount(), 2);
+             for (int i = 0; i < m->rowCount(); ++i) m->item(i)->setCheckState(Qt::Checked);
+         },
+         "EX", {"ABSC EX CAL", "CONT NE CAL"}},
+        {"pre-slaughter motives: CUR rows of the disqualifying ones, never twice", "105000000000017",
+         [](TAnomalia& a, Tela&) {
+             a.desclassificadoPreAbate = true;
+             a.preAbate = {{"PRE1", true, true, "NE"}, {"PRE2", true, true, "EX"}, {"PRE1", true, true, "NE"}};
+         },
+         "NE", {"PRE1 NE CUR"}},
+    };
+    int dia = 6000;
+    for (const auto& c : cases) {
+        sql("DELETE FROM ZELTA_PEC.HISTORICO_ANOMALIA");
+        animal(c.brinco, ++dia);
+        TAnomalia& a = Probe::RegistroAbate(*tela).anomalias;
+        a.DIA.validar = a.DIA.desclassificado = false;
+        a.sexo = a.idade = a.raca = a.cronologia = a.sexoRecebimento = TAnomaliaItem{};
+        a.preAbate.clear();
+        a.desclassificadoPreAbate = a.desclassificadoCanaleta = false;
+        c.anomalias(a, *tela);
+        confirma();
+        EXPECT_EQ(mensagem(), "CONFIRMADO!") << c.nome << " " << tecnica().toStdString();
+        EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE", QString("ID_DIA = %1 AND RESULTADO_CLASSIFICACAO = '%2'")
+                                                         .arg(dia)
+                                                         .arg(c.resultado)),
+                  1)
+            << c.nome;
+        EXPECT_EQ(historico(), c.historico) << c.nome;
+        auto* m = static_cast<QStandardItemModel*>(tela->dblkDesclassificacao->model());
+        for (int i = 0; i < m->rowCount(); ++i) m->item(i)->setCheckState(Qt::Unchecked);
+    }
+}
+
+TEST_F(Confirmation, ConfirmedAnimalWritesEveryColumnAndResetsForTheNext) {
+    sql("INSERT INTO ZELTA_PEC.PARAMETROS (CODIGO_EMPRESA, PONTO_LEITURA_CRACHA_RASTREAB, "
+        "METODO_IDENTIFICA_ANIMAL_ABATE) VALUES (1, 1, 'C')");
+    sql("INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, ID_LOTE_ABATE, "
+        "SEQUENCIA_ABATE, ID_DIA) VALUES (900, '2024-03-15 00:00:00', 1, 100, 41, 4999)");
+    abre();
+    animal();
+    TRegistroAbate& r = Probe::RegistroAbate(*tela);
+    TOperacao& op = Probe::operacaoTela(*tela);
+    op.leuCracha = true;
+    op.brincoManual = 1;
+    r.numeroCracha = "0456";
+    r.raca.idRaca = 1;
+    r.especie.idEspecieGado = 3;
+    r.idLinhaAbate = 4;
+    r.id_recebimento_gado = 60;
+    r.tagRFID = "982000000000001";
+    r.Tipificacao.idTipificacao = 2;
+    r.Qualidade.idQualidade = 1;
+    r.anomalias.idade.validar = r.anomalias.idade.desclassificado = true;
+    confirma();
+
+    EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
+    EXPECT_EQ(tecnica(), "");
+    data::Query q(Global_Library->DBXConnection);
+    q.SQL = {"SELECT * FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_DIA = 5001"};
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    const std::pair<const char*, const char*> colunas[] = {
+        {"DATA_ABATE", "15/03/2024"}, {"CODIGO_EMPRESA", "1"}, {"CRACHA", "0456"},
+        {"NUMERO_BRINCO", "105000000000017"}, {"ID_LOTE_ABATE", "100"}, {"SEQUENCIA_ABATE", "42"},
+        {"SEXO", "M"}, {"ID_IDADE", "2"}, {"IDADE_MESES", "18"}, {"ID_RACA", "1"},
+        {"RESULTADO_CLASSIFICACAO", "NE"}, {"MANUAL", "1"}, {"ID_LINHA_ABATE", "4"}, {"ID_ESPECIE", "3"},
+        {"ID_RECEBIMENTO_GADO", "60"}, {"TAG_RFID", "982000000000001"}, {"ID_TIPIFICACAO", "2"},
+        {"ID_QUALIDADE", "1"},
+    };
+    for (const auto& [coluna, valor] : colunas) EXPECT_EQ(q.FieldByName(coluna).AsString(), valor) << coluna;
+    EXPECT_FALSE(q.FieldByName("ID_REGISTRO_ABATE").IsNull());
+    EXPECT_EQ(historico(), QStringList{"I#D.I.A. NE CAL"});
+    EXPECT_FALSE(Global_Library->DBXConnection.InTransaction());
+    EXPECT_EQ(Probe::brincoAnterior(*tela), "105000000000017");
+}
+
+TEST_F(Confirmation, DuplicateDiaOnTheDateIsRefusedWithItsWholeSequence) {
+    abre();
+    struct Case {
+        int sequencia;
+        const char* mostrada;
+    };
+    const Case cases[] = {{7, "007"}, {1234, "1234"}};
+    for (const auto& c : cases) {
+        sql("DELETE FROM ZELTA_PEC.REGISTRO_ABATE");
+        sql(QString("INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, "
+                    "ID_LOTE_ABATE, SEQUENCIA_ABATE, ID_DIA) VALUES (900, '2024-03-15 00:00:00', 1, 100, %1, 5001)")
+                .arg(c.sequencia));
+        Probe::Parametros(*tela).tipo_leitor = "";
+        animal();
+        confirma();
+        EXPECT_EQ(mensagem(), QString::fromUtf8("Atenção! Brinco já registrado na sequência ") + c.mostrada);
+        EXPECT_EQ(tecnica(), QString::fromUtf8("Mensagem Técnica:  "));
+        EXPECT_EQ(estado(), 113);
+        EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 1);
+        EXPECT_FALSE(Global_Library->DBXConnection.InTransaction());
+    }
+}
+
+TEST_F(Confirmation, FailureMidTransactionLeavesNothingOfTheAnimal) {
+    abre();
+    animal();
+    Probe::RegistroAbate(*tela).anomalias.sexo.validar = true;
+    Probe::RegistroAbate(*tela).anomalias.sexo.desclassificado = true;
+    sql("DROP TABLE ZELTA_PEC.HISTORICO_ANOMALIA");  // the record goes in, its history fails
+    tela->lblMensagem->setText("antes");
+    confirma();
+    EXPECT_TRUE(tecnica().startsWith(QString::fromUtf8("Mensagem Técnica: "))) << tecnica().toStdString();
+    EXPECT_GT(tecnica().size(), QString::fromUtf8("Mensagem Técnica: ").size());
+    EXPECT_EQ(cor(tela->lblMensagemTecnica), branco);
+    EXPECT_EQ(tela->lblMensagemTecnica->font().pointSize(), 11);
+    EXPECT_EQ(mensagem(), "antes");
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
+    EXPECT_TRUE(Probe::operacaoTela(*tela).leuBrinco) << "the operator can correct and confirm again";
+    EXPECT_FALSE(Global_Library->DBXConnection.InTransaction());
+}
+
+// Another station holds its confirmation open while this one confirms the
+// same DIA: this one waits, then sees the other's record and refuses; the next
+// animal takes the sequence after the other's.
+TEST_F(Confirmation, TwoStationsConfirmingAtOnceAreSerialised) {
+    abre();
+    std::promise<void> aberta;
+    std::thread outra([&aberta, path = lib.databasePath()] {
+        data::sqlite::Engine estacao2(path, "ZELTA", QString());
+        estacao2.begin();
+        estacao2.execute("INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, "
+                         "ID_LOTE_ABATE, SEQUENCIA_ABATE, ID_DIA) VALUES (ZELTA_PEC.SQ_REGISTRO_ABATE.NEXTVAL, "
+                         "'2024-03-15 00:00:00', 1, 100, 1, 5001)");
+        aberta.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        estacao2.commit();
+    });
+    aberta.get_future().wait();
+    Probe::Parametros(*tela).tipo_leitor = "";
+    animal();
+    confirma();
+    outra.join();
+    EXPECT_EQ(mensagem(), QString::fromUtf8("Atenção! Brinco já registrado na sequência 001"));
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE", "ID_DIA = 5001"), 1);
+
+    animal("105000000000025", 5002);
+    confirma();
+    EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE", "ID_DIA = 5002 AND SEQUENCIA_ABATE = 2"), 1);
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 2);
+}
+
+TEST_F(Confirmation, WithoutTheIntegrationRowNoCorrelationIsAttempted) {
+    FakeTraceService servico;
+    abre();
+    animal();
+    confirma();
+    EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
+    EXPECT_TRUE(servico.requests().isEmpty());
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 1);
+}
+
+class ConfirmationWithService : public Confirmation {
+protected:
+    ConfirmationWithService() : Confirmation({"tests/tracepoint/controlpoint/fixtures/confirmation_ecotrace.sql"}) {
+        for (const QString& s : FakeTraceService::pointConfigurationAt(servico.baseUrl(), 1)) sql(s);
+    }
+    static constexpr const char* kCorrelacao = "/Ecotrace/EnviaCorrelacionamentoAbate";
+    int linhasDeLog() { return conta("ZELTA_MAT.INTEGRACAO_LOG"); }
+    FakeTraceService servico;
+};
+
+TEST_F(ConfirmationWithService, CorrelationOfTheNewRecordIsSentBeforeTheCommit) {
+    servico.script(kCorrelacao, {Reply::success()});
+    abre();
+    animal();
+    Probe::RegistroAbate(*tela).especie.idEspecieGado = 3;  // the correlation joins the genre
+    confirma();
+    EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
+    const auto pedidos = servico.requests(kCorrelacao);
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_TRUE(pedidos[0].body.contains(R"("v_nr_lote_abate":"7-1")")) << pedidos[0].body.toStdString();
+    EXPECT_TRUE(pedidos[0].body.contains(R"("v_nr_sequencial":1,"v_nr_sequencial_final":10)"))
+        << pedidos[0].body.toStdString();
+    EXPECT_TRUE(pedidos[0].body.contains(R"("v_forn_cpf_cnpj":"11222333000144","v_forn_ie":"RG-70")"))
+        << pedidos[0].body.toStdString();
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 1);
+    EXPECT_EQ(linhasDeLog(), 1);
+}
+
+TEST_F(ConfirmationWithService, ServiceFailingThreeTimesCancelsTheConfirmation) {
+    servico.script(kCorrelacao, {Reply::serverError(R"({"error":"Erro interno"})")});
+    abre();
+    Probe::Parametros(*tela).tipo_leitor = "";
+    animal();
+    Probe::RegistroAbate(*tela).anomalias.sexo.validar = true;
+    Probe::RegistroAbate(*tela).anomalias.sexo.desclassificado = true;
+    confirma();
+    EXPECT_EQ(mensagem(), QString::fromUtf8("Falha na Integração Ecotrace - Correlacionamento"));
+    EXPECT_EQ(cor(tela->lblMensagem), vermelho);
+    EXPECT_EQ(estado(), 123);
+    EXPECT_EQ(tecnica(), QString::fromUtf8("Mensagem Técnica: Erro interno"));
+    EXPECT_EQ(servico.requests(kCorrelacao).size(), 3);
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
+    EXPECT_EQ(conta("ZELTA_PEC.HISTORICO_ANOMALIA"), 0);
+    EXPECT_EQ(linhasDeLog(), 3) << "the log rows outlive the rollback";
+    EXPECT_FALSE(Global_Library->DBXConnection.InTransaction());
+
+    // the service answers again: F12 confirms the same animal
+    servico.script(kCorrelacao, {Reply::success()});
+    confirma();
+    EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 1);
+    EXPECT_EQ(historico(), QStringList{"S#D.I.A. NE CAL"});
+}
+
+}  // namespace
