@@ -1,0 +1,400 @@
+// Ear tag and badge at the control point: siglas and short forms, the DIA of
+// the lot, duplicates, pre-slaughter anomalies, corral corrections, the badge
+// and the reset of the animal.
+
+#include "tests/tracepoint/controlpoint/control_point_probe.h"
+
+#include "platform/core/clock.h"
+#include "platform/core/exception.h"
+#include "platform/core/format.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "tests/support/library_fixture.h"
+#include "tracepoint/frame/U_Aviso.h"
+#include "tracepoint/frame/U_Biblioteca.h"
+#include "tracepoint/frame/U_Global_Library.h"
+#include "tracepoint/frame/U_RotinasBanco.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Probe = ControlPointProbe;
+using Tela = TF_PontoControleRastreabilidade1;
+
+const QColor vermelho(Qt::red);
+const QColor branco(Qt::white);
+
+class EarTag : public ::testing::Test {
+protected:
+    EarTag()
+        : lib({"tests/tracepoint/controlpoint/fixtures/station.sql",
+               "tests/tracepoint/controlpoint/fixtures/ear_tag.sql"}) {
+        anteriorTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", lib.dir.path().toUtf8());
+        setStationEnvironment({[] { return QStringLiteral("ESTACAO1"); }, [] { return QStringLiteral("PC01"); }});
+        core::setClock([] { return core::toTDateTime(QDateTime(QDate(2024, 3, 15), QTime(8, 30))); });
+        lib.runSql("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2024-03-15 08:30:00')");
+        anteriorTratador = ui::SetExceptionHandler(
+            [this](const std::exception& e) { falhas << core::exceptionText(e); });
+    }
+    ~EarTag() override {
+        tela.reset();
+        ui::SetExceptionHandler(anteriorTratador);
+        if (Global_Library) FinalizaBiblioteca();
+        core::resetClock();
+        resetStationEnvironment();
+        qputenv("TMPDIR", anteriorTmp);
+    }
+
+    void sql(const QString& texto) const { lib.runSql(texto); }
+
+    // The screen shown, with `lote` chosen as the lot choice leaves it.
+    Tela& abre(double lote = 300, const char* siglaDestino = "MI") {
+        lib.connect("1");
+        tela = std::make_unique<Tela>(LibraryApplication());
+        tela->Show();
+        EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+        falhas.clear();
+        escolheLote(lote, siglaDestino);
+        return *tela;
+    }
+    void escolheLote(double lote, const char* siglaDestino) {
+        TRegistroAbate& r = Probe::RegistroAbate(*tela);
+        r.idLoteAbate = lote;
+        r.quantidadeCbLote = 40;
+        r.quantidadeCbAbatidaLote = 0;
+        r.destino.siglaDestinoAbate = QString::fromUtf8(siglaDestino);
+        Probe::CarregaSiglasRastreabilidade(*tela, lote);
+        Probe::operacaoTela(*tela).selecionouLoteAbate = true;
+        Probe::operacaoTela(*tela).atalhoAcionado = 113;
+    }
+
+    // The reading as the reader input hands it over, inside the event guard.
+    bool processa(const QString& brinco) {
+        return ui::Guard([&] { Probe::ProcessaBrinco(*tela, brinco); });
+    }
+
+    QString mensagem() const { return tela->lblMensagem->text(); }
+    QColor corMensagem() const { return tela->lblMensagem->palette().color(QPalette::WindowText); }
+    void pintaMensagem(const QColor& cor) const {
+        QPalette p = tela->lblMensagem->palette();
+        p.setColor(QPalette::WindowText, cor);
+        tela->lblMensagem->setPalette(p);
+    }
+    TRegistroAbate& registro() const { return Probe::RegistroAbate(*tela); }
+    TOperacao& operacao() const { return Probe::operacaoTela(*tela); }
+
+    testsupport::LibraryFixture lib;
+    ui::ScriptedDialogs dialogos;
+    QStringList falhas;
+    std::unique_ptr<Tela> tela;
+
+private:
+    QByteArray anteriorTmp;
+    ui::ExceptionHandler anteriorTratador;
+};
+
+TEST_F(EarTag, ReadingsBecomeSiglasOrFullNumbersOnlyInTheEarTagField) {
+    Tela& t = abre();
+    struct Case {
+        int estado;
+        const char* leitura;
+        const char* esperado;
+    };
+    const Case cases[] = {
+        {113, " SB 123 ", "SB"},
+        {113, "SB", "SB"},        // a bare SB goes on unchanged and is the default sigla itself
+        {113, "SB1", "SB1"},      // no blank after SB
+        {113, "SB-EX9", "SB-EX"},
+        {113, "NRX", "NR"},
+        {113, "123456", "10500001234560"},   // the one not yet slaughtered 14-character DIA
+        {113, "333333", "10500003333330"},   // two dates: the latest
+        {113, "444444", "222222222444444"},  // twice on the date and company, once in the lot
+        {113, "555555", "555555"},           // only another company's
+        {113, "ABCDEF", "ABCDEF"},           // looked up although not a number
+        {113, "1050000123456", "1050000123456"},
+        {115, " SB 123 ", "SB 123"},
+        {115, "NRX", "NRX"},
+        {115, "123456", "123456"},
+    };
+    for (const auto& c : cases) {
+        Probe::operacaoTela(t).atalhoAcionado = c.estado;
+        EXPECT_EQ(Probe::NormalizaBrinco(t, c.leitura), c.esperado) << c.estado << " " << c.leitura;
+    }
+    EXPECT_TRUE(dialogos.modalForms.empty());
+}
+
+TEST_F(EarTag, DestinationSiglasReplaceTheDefaults) {
+    Tela& t = abre(100, "UE");
+    EXPECT_EQ(Probe::NormalizaBrinco(t, "SB 77"), "UE-SB");
+    EXPECT_EQ(Probe::NormalizaBrinco(t, "SB-EX9"), "SB-EX9") << "the default SB-EX is no sigla of this lot";
+}
+
+TEST_F(EarTag, AmbiguousShortFormShowsTheNoticeAndAbandonsTheReading) {
+    Tela& t = abre();
+    QString aviso;
+    dialogos.onModal = [&](ui::Form& f) {
+        if (auto* a = dynamic_cast<TF_Aviso*>(&f)) aviso = a->lblAviso->text();
+    };
+    t.edtBrinco->setText("anterior");
+    t.lblMensagem->setText("antes");
+    bool chegouAoFim = false;
+    const bool terminou = ui::Guard([&] {
+        const QString brinco = Probe::NormalizaBrinco(t, "222222");
+        chegouAoFim = true;
+        Probe::ProcessaBrinco(t, brinco);
+    });
+    EXPECT_FALSE(terminou);
+    EXPECT_FALSE(chegouAoFim);
+    EXPECT_TRUE(falhas.isEmpty()) << "a silent abort shows nothing more";
+    EXPECT_EQ(aviso, "Operação não permitida! \rIdentificado mais de um brinco com o número informado.\r"
+                     "Informe o brinco inteiro.");
+    EXPECT_EQ(t.edtBrinco->text(), "anterior");
+    EXPECT_EQ(mensagem(), "antes");
+}
+
+TEST_F(EarTag, DiaOfTheLotGivesTheAnimalItsData) {
+    Tela& t = abre();
+    ASSERT_TRUE(processa("10500001234560")) << falhas.join('\n').toStdString();
+    EXPECT_TRUE(operacao().leuBrinco);
+    EXPECT_EQ(mensagem(), "Brinco OK");
+    EXPECT_EQ(corMensagem(), branco);
+    const TRegistroAbate& r = registro();
+    EXPECT_EQ(r.numeroBrinco.toString(), "10500001234560");
+    EXPECT_EQ(r.DIA.idDIA.toInt(), 1);
+    EXPECT_EQ(r.DIA.idade.idFaixa.toInt(), 2);
+    EXPECT_EQ(r.DIA.idade.codigoFaixa.toInt(), 2);
+    EXPECT_EQ(r.sexo.value.toString(), "M");
+    EXPECT_EQ(r.idade.meses.toInt(), 20);
+    EXPECT_EQ(r.idade.idFaixa.toInt(), 2);
+    EXPECT_EQ(r.raca.idRaca.toInt(), 1);
+    EXPECT_EQ(r.raca.descricao.toString(), "NELORE");
+    EXPECT_EQ(t.edtSexo->text(), "M");
+    EXPECT_EQ(t.edtIdade->text(), "2");
+    EXPECT_EQ(t.lblDescricaoIdadeMeses->text(), "20");
+    EXPECT_FALSE(r.anomalias.DIA.desclassificado);
+    EXPECT_FALSE(r.anomalias.desclassificadoPreAbate);
+}
+
+TEST_F(EarTag, TagThatIsNoDiaOfTheLotIsReadWithItsChecksFailed) {
+    Tela& t = abre();
+    // DIA 6 belongs to a receipt in another lot's corral; the other is no DIA at all
+    for (const char* brinco : {"111111111444444", "XYZ999"}) {
+        pintaMensagem(vermelho);
+        ASSERT_TRUE(processa(brinco)) << falhas.join('\n').toStdString();
+        EXPECT_EQ(mensagem(), "D.I.A. Não Localizado!") << brinco;
+        EXPECT_EQ(corMensagem(), vermelho) << "the message keeps its colour";
+        EXPECT_TRUE(operacao().leuBrinco) << brinco;
+        const TAnomalia& a = registro().anomalias;
+        // the sex check runs after these and has rules of its own
+        EXPECT_TRUE(a.DIA.desclassificado && a.idade.desclassificado && a.raca.desclassificado) << brinco;
+        EXPECT_TRUE(registro().DIA.idDIA.isNull());
+        EXPECT_TRUE(registro().idade.idFaixa.isNull());
+    }
+    EXPECT_EQ(t.edtSexo->text(), "");
+}
+
+TEST_F(EarTag, GtaCarryingTheLotLinksItsDiasWhenTheCompanySaysSo) {
+    sql("INSERT INTO ZELTA_PEC.PARAMETROS (CODIGO_EMPRESA, CADASTRAR_GTA_LOTE_ABATE) VALUES (1, 1)");
+    sql("UPDATE ZELTA_PEC.GTA SET ID_LOTE_ABATE = 300 WHERE ID_GTA = 5");
+    abre();
+    ASSERT_TRUE(processa("111111111444444"));
+    EXPECT_EQ(registro().DIA.idDIA.toInt(), 6);
+    EXPECT_EQ(mensagem(), "Brinco OK");
+    ASSERT_TRUE(processa("10500001234560"));
+    EXPECT_TRUE(registro().DIA.idDIA.isNull()) << "the corrals no longer count";
+}
+
+TEST_F(EarTag, DuplicatesOfTheSlaughterDate) {
+    struct Case {
+        double lote;
+        const char* destino;
+        const char* brinco;
+        bool aceito;
+        const char* mensagem;
+    };
+    const Case cases[] = {
+        {300, "MI", "10500001010100", false, "Brinco já foi lido"},  // slaughtered today in lot 100
+        {300, "MI", "10500001111110", true, "Brinco OK"},            // slaughtered yesterday
+        {300, "MI", "SB", false, "Brinco já foi lido"},              // default sigla, already in this lot today
+        {300, "MI", "SB-EX", true, "Animal sem Brinco - Exportável!"},
+        {300, "MI", "NR", true, "Animal Não Rastreado!"},
+        {100, "UE", "UE-SB", true, "Animal Sem Brinco!"},  // the view's sigla never counts twice
+        {100, "UE", "SB", true, "D.I.A. Não Localizado!"},  // no sigla of this lot, and none of it today
+    };
+    abre();
+    for (const auto& c : cases) {
+        escolheLote(c.lote, c.destino);
+        pintaMensagem(Qt::yellow);
+        ASSERT_TRUE(processa(c.brinco)) << falhas.join('\n').toStdString();
+        EXPECT_EQ(operacao().leuBrinco, c.aceito) << c.brinco;
+        EXPECT_EQ(mensagem(), QString::fromUtf8(c.mensagem)) << c.brinco;
+        if (!c.aceito) {
+            EXPECT_EQ(corMensagem(), vermelho) << c.brinco;
+        }
+        EXPECT_EQ(registro().numeroBrinco.toString(), c.brinco);
+    }
+}
+
+TEST_F(EarTag, RefusalsBeforeAnyLookup) {
+    Tela& t = abre();
+    struct Case {
+        bool lote;
+        int abatidos;
+        const char* brinco;
+        const char* mensagem;
+        QColor cor;
+    };
+    const Case cases[] = {
+        {false, 0, "10500001234560", "Selecione o Lote para informar o Brinco!", vermelho},
+        {true, 40, "10500001234560", "Lote Esgotado !", vermelho},
+        {true, 0, " ? ", "Informe o Número do BRINCO antes!", branco},
+        {true, 0, "", "Informe o Número do BRINCO antes!", branco},
+    };
+    for (const auto& c : cases) {
+        escolheLote(300, "MI");
+        operacao().selecionouLoteAbate = c.lote;
+        registro().quantidadeCbAbatidaLote = c.abatidos;
+        operacao().atalhoAcionado = 116;
+        ASSERT_TRUE(processa(c.brinco));
+        EXPECT_EQ(mensagem(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(corMensagem(), c.cor) << c.mensagem;
+        EXPECT_FALSE(operacao().leuBrinco);
+        EXPECT_TRUE(registro().numeroBrinco.isNull());
+        EXPECT_TRUE(registro().DIA.idDIA.isNull());
+    }
+    EXPECT_EQ(operacao().atalhoAcionado, 113) << "an empty reading goes back to the ear tag";
+    EXPECT_TRUE(t.pnlAguardandoBrinco->isHidden());
+}
+
+TEST_F(EarTag, PreSlaughterAnomaliesAreShownInRedAndTheAnimalIsStillRead) {
+    abre();
+    ASSERT_TRUE(processa("10500009999990")) << falhas.join('\n').toStdString();
+    EXPECT_TRUE(operacao().leuBrinco);
+    EXPECT_EQ(corMensagem(), vermelho);
+    QStringList descricoes = mensagem().split(',');
+    descricoes.sort();
+    EXPECT_EQ(descricoes, QStringList({"Abscesso", "Contusão grave na carcaça do animal"}))
+        << "the GTA's motive the destination does not count stays out";
+    const TAnomalia& a = registro().anomalias;
+    EXPECT_TRUE(a.desclassificadoPreAbate);
+    ASSERT_EQ(a.preAbate.size(), 2u);
+    QStringList motivos;
+    for (const auto& item : a.preAbate) motivos << item.siglaMotivo + "=" + item.resultadoClassificacao;
+    motivos.sort();
+    EXPECT_EQ(motivos, QStringList({"ABSC=EX", "CONT=NE"}));
+    EXPECT_FALSE(a.DIA.desclassificado);
+}
+
+TEST_F(EarTag, CorralRecordCorrectsTheScreen) {
+    Tela& t = abre();
+    ASSERT_TRUE(processa("10500001212120")) << falhas.join('\n').toStdString();
+    EXPECT_EQ(t.edtSexo->text(), "F");
+    EXPECT_EQ(t.edtIdade->text(), "3");
+    EXPECT_EQ(registro().DIA.sexo.value.toString(), "M") << "the DIA's own data stay";
+    EXPECT_TRUE(operacao().leuBrinco);
+}
+
+TEST_F(EarTag, BadgeOfTheSlaughterDate) {
+    Tela& t = abre();
+    Probe::Parametros(t).metodoIdentificaAnimalAbate = "C";
+
+    operacao().leuBrinco = false;
+    ASSERT_TRUE(ui::Guard([&] { Probe::ProcessaCracha(t, "888"); }));
+    EXPECT_FALSE(operacao().leuCracha);
+    EXPECT_EQ(operacao().atalhoAcionado, 113);
+    EXPECT_EQ(mensagem(), "Informe o BRINCO para poder continuar!");
+
+    ASSERT_TRUE(processa("10500001234560"));
+    operacao().atalhoAcionado = 115;
+    pintaMensagem(Qt::yellow);
+    ASSERT_TRUE(ui::Guard([&] { Probe::ProcessaCracha(t, "777"); }));
+    EXPECT_FALSE(operacao().leuCracha);
+    EXPECT_TRUE(registro().numeroCracha.isNull());
+    EXPECT_EQ(mensagem(), "Crachá já lido nesta data de abate (15/03/2024) !");
+    EXPECT_EQ(corMensagem(), QColor(Qt::yellow));
+    EXPECT_EQ(operacao().atalhoAcionado, 115);
+
+    ASSERT_TRUE(ui::Guard([&] { Probe::ProcessaCracha(t, "888"); })) << "used yesterday only";
+    EXPECT_TRUE(operacao().leuCracha);
+    EXPECT_EQ(registro().numeroCracha.toString(), "888");
+    EXPECT_EQ(operacao().atalhoAcionado, 116);
+}
+
+TEST_F(EarTag, LabelMethodTakesNoBadge) {
+    Tela& t = abre();
+    Probe::Parametros(t).metodoIdentificaAnimalAbate = "E";
+    ASSERT_TRUE(processa("10500001234560"));
+    operacao().atalhoAcionado = 115;
+    ASSERT_TRUE(ui::Guard([&] { Probe::ProcessaCracha(t, "777"); }));
+    EXPECT_FALSE(operacao().leuCracha);
+    EXPECT_EQ(operacao().atalhoAcionado, 116);
+    EXPECT_TRUE(registro().numeroCracha.isNullOrEmpty());
+    EXPECT_NE(mensagem(), "Crachá já lido nesta data de abate (15/03/2024) !") << "no badge lookup";
+}
+
+TEST_F(EarTag, ResetClearsTheAnimalAndWhatItsLookupsShowed) {
+    Tela& t = abre();
+    ASSERT_TRUE(processa("10500001234560"));
+    TRegistroAbate& r = registro();
+    r.idRegistroAbate = 5;
+    r.resultadoClassificacao = "NE";
+    r.idLinhaAbate = 3;
+    r.especie.idEspecieGado = 4;
+    r.id_recebimento_gado = 11;
+    r.Tipificacao.idTipificacao = 2;
+    r.Qualidade.idQualidade = 1;
+    r.anomalias.desclassificadoPreAbate = true;
+    r.anomalias.desclassificadoCanaleta = true;
+    r.anomalias.cronologia.desclassificado = true;
+    r.anomalias.sexoRecebimento.desclassificado = true;
+    t.edtCracha->setText("888");
+
+    ui::Guard([&] { Probe::LimpaDadosAnimal(t); });
+    for (const core::Variant* v :
+         {&r.idRegistroAbate, &r.resultadoClassificacao, &r.idLinhaAbate, &r.numeroBrinco, &r.sexo.value,
+          &r.idade.idFaixa, &r.idade.codigoFaixa, &r.idade.meses, &r.raca.idRaca, &r.raca.descricao,
+          &r.DIA.idDIA, &r.DIA.sexo.value, &r.DIA.idade.idFaixa, &r.DIA.idade.meses, &r.DIA.Raca.idRaca,
+          &r.especie.idEspecieGado, &r.id_recebimento_gado, &r.Tipificacao.idTipificacao,
+          &r.Qualidade.idQualidade})
+        EXPECT_TRUE(v->isNull()) << v->toString().toStdString();
+    for (QComboBox* lookup : {t.dblkRaca, t.DBLkGenero, t.dblkCarimbo, t.DBLkTipificacao, t.DBLkQualidade})
+        EXPECT_TRUE(Probe::ChaveLookupBrinco(lookup).isNullOrEmpty()) << lookup->objectName().toStdString();
+    EXPECT_EQ(t.edtCracha->text(), "?");
+    EXPECT_EQ(t.edtSexo->text(), "");
+    EXPECT_EQ(t.edtIdade->text(), "");
+    EXPECT_EQ(t.lblDescricaoIdadeMeses->text(), "");
+    EXPECT_EQ(t.dblkDesclassificacao->count(), 0);
+    EXPECT_FALSE(r.anomalias.desclassificadoPreAbate || r.anomalias.desclassificadoCanaleta ||
+                 r.anomalias.cronologia.desclassificado || r.anomalias.sexoRecebimento.desclassificado);
+    EXPECT_FALSE(operacao().leuBrinco);
+}
+
+TEST_F(EarTag, AfterASiglaAnimalTheNextKeepsItsDataUnlessThePlantClears) {
+    for (const core::Variant& limpa : {core::Variant::Null(), core::Variant(0), core::Variant(1)}) {
+        SCOPED_TRACE(limpa.toString().toStdString());
+        Tela& t = tela ? *tela : abre();
+        Probe::Parametros(t).limpa_brinco_primeiro_ponto = limpa;
+        ASSERT_TRUE(processa("10500001234560"));
+        Probe::brincoAnterior(t) = "SB";  // the animal confirmed last carried a sigla
+        ASSERT_TRUE(processa("SB-EX"));
+        const bool mantem = !core::isOne(limpa);
+        EXPECT_EQ(registro().sexo.value.toString(), mantem ? "M" : "");
+        EXPECT_EQ(registro().idade.idFaixa.toString(), mantem ? "2" : "");
+        EXPECT_EQ(registro().raca.idRaca.toString(), mantem ? "1" : "");
+        EXPECT_EQ(t.edtSexo->text(), mantem ? "M" : "");
+        EXPECT_EQ(t.edtIdade->text(), mantem ? "2" : "");
+        EXPECT_EQ(registro().numeroBrinco.toString(), "SB-EX");
+        EXPECT_TRUE(registro().DIA.idDIA.isNull());
+        Probe::brincoAnterior(t) = "10500001234560";
+    }
+}
+
+}  // namespace
