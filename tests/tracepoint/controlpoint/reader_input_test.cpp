@@ -1,0 +1,454 @@
+// Readings at the control point: the serial reader, the keyboard-wedge reader,
+// typed ear tags and badges, command barcodes and RFID tags.
+
+#include "tests/tracepoint/controlpoint/control_point_probe.h"
+
+#include "platform/core/clock.h"
+#include "platform/core/format.h"
+#include "platform/ui/button.h"
+#include "platform/ui/form.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "tests/platform/serial/pseudo_terminal.h"
+#include "tests/support/library_fixture.h"
+#include "tracepoint/frame/U_Biblioteca.h"
+#include "tracepoint/frame/U_Global_Library.h"
+#include "tracepoint/frame/U_RotinasBanco.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Probe = ControlPointProbe;
+using Tela = TF_PontoControleRastreabilidade1;
+
+class ReaderInput : public ::testing::Test {
+protected:
+    ReaderInput()
+        : lib({"tests/tracepoint/controlpoint/fixtures/station.sql",
+               "tests/tracepoint/controlpoint/fixtures/reader_input.sql"}) {
+        anteriorTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", lib.dir.path().toUtf8());
+        setStationEnvironment({[] { return QStringLiteral("ESTACAO1"); }, [] { return QStringLiteral("PC01"); }});
+        core::setClock([] { return core::toTDateTime(QDateTime(QDate(2024, 3, 15), QTime(8, 30))); });
+        lib.runSql("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2024-03-15 08:30:00')");
+        // typing and quality shown, so their lists are open for the commands
+        lib.runSql("INSERT INTO ZELTA_PEC.PARAMETROS (CODIGO_EMPRESA, NAO_ALTERA_CLASSIF_PONTO_ANT) VALUES (1, 1)");
+        lib.connect("1");
+        anteriorTratador = ui::SetExceptionHandler(
+            [this](const std::exception& e) { falhas << core::exceptionText(e); });
+    }
+    ~ReaderInput() override {
+        tela.reset();
+        ui::SetExceptionHandler(anteriorTratador);
+        if (Global_Library) FinalizaBiblioteca();
+        core::resetClock();
+        resetStationEnvironment();
+        qputenv("TMPDIR", anteriorTmp);
+    }
+
+    void sql(const QString& texto) const { lib.runSql(texto); }
+
+    Tela& abre() {
+        tela = std::make_unique<Tela>(LibraryApplication());
+        tela->Show();
+        return *tela;
+    }
+
+    // Lot 100 chosen, ten heads, none slaughtered; the ear tag awaited.
+    void escolheLote(int lote = 100) {
+        TRegistroAbate& r = Probe::RegistroAbate(*tela);
+        r.idLoteAbate = lote;
+        r.quantidadeCbLote = 10;
+        r.quantidadeCbAbatidaLote = 0;
+        Probe::operacaoTela(*tela).selecionouLoteAbate = true;
+        Probe::CarregaSiglasRastreabilidade(*tela, lote);
+        estado() = 113;
+    }
+
+    int& estado() { return Probe::operacaoTela(*tela).atalhoAcionado; }
+    QString mensagem() const { return tela->lblMensagem->text(); }
+    QColor corDe(QWidget* w, QPalette::ColorRole papel) const { return w->palette().color(papel); }
+
+    // Keys as the wedge types them, to the control that has the focus.
+    void digita(const QString& teclas) {
+        for (QChar c : teclas) {
+            QWidget* alvo = tela->ActiveControl() ? tela->ActiveControl() : tela.get();
+            if (c == QLatin1Char('\r'))
+                QTest::keyClick(alvo, Qt::Key_Return);
+            else
+                QTest::keyClick(alvo, c.toLatin1());
+        }
+    }
+
+    testsupport::LibraryFixture lib;
+    ui::ScriptedDialogs dialogos;
+    QStringList falhas;
+    std::unique_ptr<Tela> tela;
+
+private:
+    QByteArray anteriorTmp;
+    ui::ExceptionHandler anteriorTratador;
+};
+
+// ---------------------------------------------------------------------------
+// Command barcodes
+
+TEST_F(ReaderInput, CommandBarcodesSetStateAndFields) {
+    struct Caso {
+        const char* leitura;
+        int estado;
+        std::function<void(Tela&)> confere;
+    };
+    const Caso casos[] = {
+        {"F1", 112, nullptr},
+        {"F2", 113, nullptr},
+        {"F5", 116, nullptr},
+        {"F6", 117, nullptr},
+        {"F7", 118, nullptr},
+        {"F8", 119, nullptr},
+        {"F11", 122, nullptr},
+        {"  F7\r\n", 118, nullptr},
+        {"S1", 116, [](Tela& t) { EXPECT_EQ(t.edtSexo->text(), "M"); }},
+        {"S2", 116, [](Tela& t) { EXPECT_EQ(t.edtSexo->text(), "F"); }},
+        {"S 2", 116, [](Tela& t) { EXPECT_EQ(t.edtSexo->text(), "F"); }},
+        {"S3", 116, [](Tela& t) { EXPECT_EQ(t.edtSexo->text(), "F") << "only the F5 flip"; }},
+        {"I03", 117, [](Tela& t) { EXPECT_EQ(t.edtIdade->text(), "3"); }},
+        {"IABC", 117, [](Tela& t) { EXPECT_EQ(t.edtIdade->text(), ""); }},
+        {"R99", 118, [](Tela& t) { EXPECT_TRUE(Probe::ChaveLookup(t.dblkRaca).isNullOrEmpty()); }},
+        {"R5", 118, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 7); }},
+        {"RX", 118, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 7) << "left as it was"; }},
+        {"T2", 112, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.DBLkTipificacao).toInt(), 2); }},
+        {"Q9", 122, [](Tela& t) { EXPECT_TRUE(Probe::ChaveLookup(t.DBLkQualidade).isNullOrEmpty()); }},
+        {"Q4", 122, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.DBLkQualidade).toInt(), 4); }},
+    };
+    abre();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.leitura);
+        escolheLote();
+        tela->edtSexo->clear();
+        tela->edtIdade->clear();
+        Probe::RegistroAbate(*tela).sexo.value = core::Variant::Null();
+        Probe::operacaoTela(*tela).leuBrinco = true;  // the fields that need the ear tag may be armed
+        Probe::InterpretaLeitura(*tela, QString::fromLatin1(c.leitura));
+        EXPECT_EQ(estado(), c.estado);
+        if (c.confere) c.confere(*tela);
+        EXPECT_FALSE(ui::IsEnabled(tela->pnlEdtBrinco)) << "a reading leaves every field disabled";
+    }
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+}
+
+TEST_F(ReaderInput, ReadingsThatAreNoCommandAreEarTagsInTheEarTagState) {
+    // "F10" and "F12" are no commands; "SB" and "SB-EX" are siglas, not the sex command
+    abre();
+    for (const char* leitura : {"F10", "F12", "SB", "SB-EX"}) {
+        SCOPED_TRACE(leitura);
+        escolheLote(300);  // a destination without siglas of its own: the defaults
+        Probe::InterpretaLeitura(*tela, QString::fromLatin1(leitura));
+        EXPECT_EQ(tela->edtBrinco->text(), QString::fromLatin1(leitura));
+    }
+    escolheLote();
+    Probe::InterpretaLeitura(*tela, "BC123");
+    EXPECT_EQ(tela->edtBrinco->text(), "123") << "the ear-tag command gives the rest as it stands";
+
+    // outside the ear-tag and badge states a plain reading only empties the messages
+    escolheLote();
+    estado() = 118;
+    tela->edtBrinco->setText("?");
+    tela->lblMensagem->setText("antes");
+    Probe::InterpretaLeitura(*tela, "105000000000777");
+    EXPECT_EQ(tela->edtBrinco->text(), "?");
+    EXPECT_EQ(mensagem(), "");
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+}
+
+TEST_F(ReaderInput, ConfirmCodeRunsTheConfirmationNotTheEarTag) {
+    abre();
+    escolheLote();
+    Probe::InterpretaLeitura(*tela, "900000");
+    EXPECT_NE(tela->edtBrinco->text(), "900000");
+    EXPECT_NE(mensagem(), "") << "the confirmation's own checks refuse an animal without ear tag";
+}
+
+// The motive barcode ticks the motive it names and nothing else, also when the
+// F8 activation rebuilt the whole list.
+TEST_F(ReaderInput, MotiveBarcodeTicksOnlyTheScannedMotive) {
+    auto ticados = [this] {
+        QStringList itens;
+        auto* m = static_cast<QStandardItemModel*>(tela->dblkDesclassificacao->model());
+        for (int i = 0; i < m->rowCount(); ++i)
+            itens << m->item(i)->text() + (m->item(i)->checkState() == Qt::Checked ? "*" : "");
+        return itens;
+    };
+    auto leDM = [this](const char* leitura) {
+        escolheLote();
+        Probe::operacaoTela(*tela).leuBrinco = true;
+        Probe::RegistroAbate(*tela).anomalias.desclassificadoCanaleta = false;
+        Probe::InterpretaLeitura(*tela, QString::fromLatin1(leitura));
+    };
+
+    abre();
+    leDM("DMCONT");
+    EXPECT_EQ(ticados(), QStringList({"ABSC", "CONT*"}));
+    EXPECT_TRUE(Probe::RegistroAbate(*tela).anomalias.desclassificadoCanaleta);
+    leDM("DMcont");  // case matters
+    EXPECT_EQ(ticados(), QStringList({"ABSC", "CONT"}));
+    leDM("DMXYZ");
+    EXPECT_EQ(ticados(), QStringList({"ABSC", "CONT"}));
+    EXPECT_EQ(estado(), 119);
+    // the flag is set, then the list loses the focus with nothing ticked and drops it
+    EXPECT_FALSE(Probe::RegistroAbate(*tela).anomalias.desclassificadoCanaleta);
+
+    for (int i = 1; i <= 8; ++i)
+        sql(QString("INSERT INTO ZELTA_PEC.MOTIVO_DESCLASSIFICACAO (SIGLA, DESCRICAO, VISIB_CALHA, ATIVO) "
+                    "VALUES ('M%1', 'Motivo %1', 1, 1)").arg(i));
+    tela->Hide();
+    tela->Show();  // the list is reloaded at show: ten motives now
+    leDM("DMM3");
+    EXPECT_EQ(ticados(), QStringList({"M3*"})) << "a long list keeps the scanned motive alone";
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// Typed ear tag and badge
+
+TEST_F(ReaderInput, TypedEarTagIsDigitsOrASiglaAndATypedBadgeIsObeyed) {
+    abre();
+    struct Caso {
+        const char* texto;
+        bool recusa;
+    };
+    for (const Caso& c : {Caso{"", true}, Caso{"?", true}, Caso{" ? ", true}, Caso{"12A", true}, Caso{"F5", true},
+                          Caso{"UE-SB", false}, Caso{"UE-NR", false}, Caso{"UE-SBX", false},
+                          Caso{"105000000000777", false}}) {
+        SCOPED_TRACE(c.texto);
+        escolheLote();
+        tela->edtBrinco->setText(QString::fromLatin1(c.texto));
+        Probe::ValidaDigitacao(*tela);
+        EXPECT_EQ(mensagem() == "NÚMERO DO BRINCO INVÁLIDO!", c.recusa) << mensagem().toStdString();
+        if (c.recusa) {
+            EXPECT_EQ(estado(), 113);
+            EXPECT_EQ(corDe(tela->lblMensagem, QPalette::WindowText), QColor(Qt::white));
+        }
+    }
+
+    escolheLote();
+    estado() = 115;
+    tela->edtCracha->setText(" ");
+    Probe::ValidaDigitacao(*tela);
+    EXPECT_EQ(mensagem(), "NÚMERO DO CRACHÁ INVÁLIDO!");
+    EXPECT_EQ(estado(), 115);
+    tela->edtCracha->setText("F6");
+    Probe::operacaoTela(*tela).leuBrinco = true;
+    Probe::ValidaDigitacao(*tela);
+    EXPECT_EQ(estado(), 117) << "a command typed in the badge field is obeyed";
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard wedge
+
+TEST_F(ReaderInput, WedgeReaderDeliversTheCodeBetweenXAndEnter) {
+    abre();
+    escolheLote();
+    ASSERT_TRUE(tela->KeyPreview) << "no field has the focus";
+
+    digita("xi03\r");
+    EXPECT_EQ(tela->edtIdade->text(), "3") << "the code goes upper-cased";
+    EXPECT_EQ(Probe::vCodigoBarraUSB(*tela), "");
+
+    escolheLote();
+    digita("Xa1x\r");
+    EXPECT_EQ(tela->edtBrinco->text(), "A1X") << "an x inside the code is data";
+
+    // a forgotten capture swallows the keys until the next Enter
+    escolheLote();
+    tela->edtIdade->clear();
+    digita("x");
+    digita("s2");
+    EXPECT_EQ(Probe::vCodigoBarraUSB(*tela), "xs2");
+    EXPECT_EQ(tela->edtSexo->text(), "");
+    digita("\r");
+    EXPECT_EQ(estado(), 116);
+    EXPECT_EQ(tela->edtSexo->text(), "F");
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+}
+
+TEST_F(ReaderInput, WedgeKeysLandInTheEarTagFieldWhileItHasTheFocus) {
+    abre();
+    escolheLote();
+    Probe::AcionaAtalho(*tela);  // arms the ear-tag field
+    ASSERT_EQ(tela->ActiveControl(), tela->edtBrinco);
+    ASSERT_FALSE(tela->KeyPreview);
+    digita("X12");
+    EXPECT_EQ(Probe::vCodigoBarraUSB(*tela), "");
+    EXPECT_TRUE(tela->edtBrinco->text().contains("X12")) << tela->edtBrinco->text().toStdString();
+    EXPECT_EQ(Probe::operacaoTela(*tela).brincoManual, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Serial readers
+
+class SerialReaders : public ReaderInput {
+protected:
+    SerialReaders() {
+        lib.writeStationSettings("[Devices]\nCOM3=" + leitor.slavePath() + "\nCOM4=" + rfid.slavePath() + "\n");
+        sql("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET TIPO_LEITOR = 'S', PORTA_LEITOR = 'COM3', "
+            "STRING_INICIO_LEITOR = '[', STRING_FIM_LEITOR = ']', BITS_SEGUNDOS_LEITOR = 9600, BITS_DADOS_LEITOR = 8, "
+            "BITS_PARADA_LEITOR = 1, TIPO_LEITOR_2 = 'S', ATIVA_LEITOR_2 = 1, PORTA_LEITOR_2 = 'COM4', "
+            "STRING_INICIO_LEITOR_2 = '<', STRING_FIM_LEITOR_2 = '>', BITS_SEGUNDOS_LEITOR_2 = 9600, "
+            "BITS_DADOS_LEITOR_2 = 8, BITS_PARADA_LEITOR_2 = 1, TERMINAL_SEM_PORTA_SERIAL = 0");
+    }
+    void abreComLeitores() {
+        abre();
+        ASSERT_TRUE(tela->ComPort->Connected());
+        ASSERT_TRUE(tela->ComPortRFID->Connected());
+        escolheLote();
+    }
+    bool espera(const std::function<bool()>& condicao) { return QTest::qWaitFor(condicao, 3000); }
+
+    testsupport::PseudoTerminal leitor;
+    testsupport::PseudoTerminal rfid;
+};
+
+TEST_F(SerialReaders, PacketsOfReaderOneAreReadings) {
+    abreComLeitores();
+    Probe::operacaoTela(*tela).brincoManual = 1;
+    leitor.send("[BC555]");
+    ASSERT_TRUE(espera([&] { return tela->edtBrinco->text() == "555"; }));
+    EXPECT_EQ(Probe::operacaoTela(*tela).brincoManual, 0) << "a reader packet in the ear-tag state";
+
+    // one packet across two writes; two packets in one write, in order
+    escolheLote();
+    leitor.send("[I0");
+    QTest::qWait(50);
+    EXPECT_EQ(tela->edtIdade->text(), "");
+    leitor.send("4]");
+    ASSERT_TRUE(espera([&] { return tela->edtIdade->text() == "4"; }));
+    leitor.send("[I02][S1]");
+    ASSERT_TRUE(espera([&] { return tela->edtSexo->text() == "M"; }));
+    EXPECT_EQ(tela->edtIdade->text(), "2");
+    EXPECT_EQ(estado(), 116);
+
+    // noise outside a packet changes nothing
+    escolheLote();
+    tela->edtBrinco->setText("?");
+    leitor.send("\x01\xff garbage \r\n");
+    QTest::qWait(100);
+    EXPECT_EQ(tela->edtBrinco->text(), "?");
+    EXPECT_EQ(estado(), 113);
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+}
+
+TEST_F(SerialReaders, RFIDTagIsCutFromTheReaderLine) {
+    abreComLeitores();
+    rfid.send("<AAAAAAA982000111111111BBBBBBBBBBBB>");  // 34 characters
+    ASSERT_TRUE(espera([&] { return tela->edtIdentificadorRFID->text() == "982000111111111"; }));
+    EXPECT_EQ(Probe::RegistroAbate(*tela).tagRFID.toString(), "982000111111111");
+    EXPECT_EQ(estado(), 113) << "the ear tag is still awaited";
+    EXPECT_EQ(tela->ActiveControl(), tela->edtBrinco);
+
+    struct Caso {
+        QString linha, tag;
+    };
+    const QString quarenta = "1234567" + QString("982000222222222") + "ABCDEFGHIJKLMNOPQR";
+    for (const Caso& c : {Caso{quarenta, "982000222222222"}, Caso{"   " + quarenta.left(34) + "  ", "982000222222222"},
+                          Caso{quarenta.left(33), "123456798200022"}, Caso{"98200033333333344444", "982000333333333"},
+                          Caso{"982000444444444", "982000444444444"}, Caso{"  0123456789 ", "0123456789"}}) {
+        SCOPED_TRACE(c.linha.toStdString());
+        EXPECT_EQ(Probe::NormalizaTagRFID(*tela, c.linha), c.tag);
+    }
+}
+
+TEST_F(SerialReaders, TagAlreadySlaughteredInTheLotIsRefusedForTwoSeconds) {
+    abreComLeitores();
+    EXPECT_EQ(tela->TimerLimpaMensagem->interval(), 2000);
+    EXPECT_TRUE(tela->TimerLimpaMensagem->isSingleShot());
+
+    rfid.send("<982000123456789>");
+    ASSERT_TRUE(espera([&] { return Probe::operacaoTela(*tela).erroLeituraRFID; }));
+    EXPECT_EQ(mensagem(), "O Identificador RFID já foi lido neste lote!");
+    EXPECT_TRUE(Probe::RegistroAbate(*tela).tagRFID.isNull());
+    EXPECT_EQ(tela->edtIdentificadorRFID->text(), "982000123456789");
+    EXPECT_EQ(corDe(tela->edtIdentificadorRFID, QPalette::Base), QColor(Qt::red));
+    EXPECT_EQ(corDe(tela->edtIdentificadorRFID, QPalette::Text), QColor(Qt::white));
+    EXPECT_TRUE(tela->TimerLimpaMensagem->isActive());
+    Probe::operacaoTela(*tela).leuBrinco = true;
+    ui::Guard([&] { tela->btnConfirma->setEnabled(true); });
+    Probe::ValidaTagRFID(*tela);  // the confirmation's re-check: no tag, nothing to refuse
+    EXPECT_FALSE(Probe::operacaoTela(*tela).erroLeituraRFID);
+
+    rfid.send("<982000123456789>");
+    ASSERT_TRUE(espera([&] { return Probe::operacaoTela(*tela).erroLeituraRFID; }));
+    EXPECT_FALSE(tela->btnConfirma->isEnabled()) << "no confirmation while the refusal stands";
+
+    ASSERT_TRUE(espera([&] { return !tela->TimerLimpaMensagem->isActive(); }));
+    EXPECT_FALSE(Probe::operacaoTela(*tela).erroLeituraRFID);
+    EXPECT_EQ(tela->edtIdentificadorRFID->text(), "");
+    EXPECT_EQ(mensagem(), "");
+    EXPECT_EQ(corDe(tela->edtIdentificadorRFID, QPalette::Text), QColor(Qt::blue));
+    EXPECT_TRUE(Probe::RegistroAbate(*tela).tagRFID.isNull()) << "the refused tag is not restored";
+
+    // the same tag in another lot
+    escolheLote(200);
+    rfid.send("<982000123456789>");
+    ASSERT_TRUE(espera([&] { return !Probe::RegistroAbate(*tela).tagRFID.isNullOrEmpty(); }));
+    EXPECT_FALSE(Probe::operacaoTela(*tela).erroLeituraRFID);
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+}
+
+TEST_F(SerialReaders, TagAcceptedDuringARefusalStaysOnShow) {
+    abreComLeitores();
+    rfid.send("<982000123456789>");
+    ASSERT_TRUE(espera([&] { return Probe::operacaoTela(*tela).erroLeituraRFID; }));
+    rfid.send("<982000555555555>");
+    ASSERT_TRUE(espera([&] { return !Probe::RegistroAbate(*tela).tagRFID.isNullOrEmpty(); }));
+    EXPECT_FALSE(tela->TimerLimpaMensagem->isActive());
+    EXPECT_EQ(mensagem(), "");
+    QTest::qWait(2100);
+    EXPECT_EQ(tela->edtIdentificadorRFID->text(), "982000555555555");
+    EXPECT_EQ(Probe::RegistroAbate(*tela).tagRFID.toString(), "982000555555555");
+}
+
+// A port never runs its handler twice at once: a packet that arrives while its
+// port's reading has a dialog open waits for it; the other reader does not.
+TEST_F(SerialReaders, AReadingWaitsForItsOwnPortButNotForTheOther) {
+    bool idadeDuranteDialogo = true;
+    QString rfidDuranteDialogo;
+    dialogos.onModal = [&](ui::Form&) {
+        leitor.send("[I05]");
+        rfid.send("<982000666666666>");
+        (void)QTest::qWaitFor([&] { return tela->edtIdentificadorRFID->text() == "982000666666666"; }, 3000);
+        QTest::qWait(50);
+        idadeDuranteDialogo = tela->edtIdade->text() == "5";
+        rfidDuranteDialogo = tela->edtIdentificadorRFID->text();
+    };
+    abreComLeitores();
+    leitor.send("[F3]");  // the lot search dialog
+    ASSERT_TRUE(espera([&] { return tela->edtIdade->text() == "5"; }));
+    EXPECT_FALSE(idadeDuranteDialogo);
+    EXPECT_EQ(rfidDuranteDialogo, "982000666666666");
+}
+
+TEST_F(ReaderInput, StationWithoutSecondReaderAcceptsEveryTagWithoutQuery) {
+    sql("DROP TABLE ZELTA_PEC.REGISTRO_ABATE");  // a query would fail
+    abre();
+    escolheLote();
+    tela->ComDataPacketRFID->OnPacket("982000123456789");
+    EXPECT_EQ(Probe::RegistroAbate(*tela).tagRFID.toString(), "982000123456789");
+    EXPECT_FALSE(Probe::operacaoTela(*tela).erroLeituraRFID);
+    Probe::LimpaIdentificadorRFID(*tela);
+    EXPECT_TRUE(Probe::RegistroAbate(*tela).tagRFID.isNull());
+    EXPECT_EQ(tela->edtIdentificadorRFID->text(), "?");
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+}
+
+}  // namespace
