@@ -1,0 +1,356 @@
+#include "tests/tracepoint/controlpoint/control_point_probe.h"
+
+#include "platform/core/clock.h"
+#include "platform/core/format.h"
+#include "platform/ui/button.h"
+#include "platform/ui/control.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "tests/support/library_fixture.h"
+#include "tracepoint/frame/U_Biblioteca.h"
+#include "tracepoint/frame/U_Global_Library.h"
+#include "tracepoint/frame/U_RotinasBanco.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Probe = ControlPointProbe;
+using Tela = TF_PontoControleRastreabilidade1;
+
+const QColor silver(192, 192, 192);
+const QColor destaque(247, 234, 164);
+
+class StateMachine : public ::testing::Test {
+protected:
+    StateMachine() : lib({"tests/tracepoint/controlpoint/fixtures/station.sql"}) {
+        anteriorTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", lib.dir.path().toUtf8());
+        setStationEnvironment({[] { return QStringLiteral("ESTACAO1"); }, [] { return QStringLiteral("PC01"); }});
+        core::setClock([] { return core::toTDateTime(QDateTime(QDate(2024, 3, 15), QTime(8, 30))); });
+        lib.runSql("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2024-03-15 08:30:00')");
+        lib.connect("1");
+        anteriorTratador = ui::SetExceptionHandler([this](const std::exception& e) { falhas << e.what(); });
+    }
+    ~StateMachine() override {
+        tela.reset();
+        ui::SetExceptionHandler(anteriorTratador);
+        if (Global_Library) FinalizaBiblioteca();
+        core::resetClock();
+        resetStationEnvironment();
+        qputenv("TMPDIR", anteriorTmp);
+    }
+
+    void parametros(const QString& colunas, const QString& valores) const {
+        lib.runSql("INSERT INTO ZELTA_PEC.PARAMETROS (CODIGO_EMPRESA" + colunas + ") VALUES (1" + valores + ")");
+    }
+
+    Tela& abre() {
+        tela = std::make_unique<Tela>(LibraryApplication());
+        tela->Show();
+        return *tela;
+    }
+
+    // A lot chosen with room for more heads, as the lot choice leaves it.
+    void loteEscolhido() {
+        TRegistroAbate& r = Probe::RegistroAbate(*tela);
+        r.idLoteAbate = 100.0;
+        r.sequenciaLote = 1.0;
+        r.quantidadeCbLote = 20.0;
+        r.quantidadeCbAbatidaLote = 3.0;
+        Probe::operacaoTela(*tela).selecionouLoteAbate = true;
+    }
+    void brincoLido() { Probe::operacaoTela(*tela).leuBrinco = true; }
+
+    // A key as the operator presses it: to the field that has the focus, else the form.
+    void tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* alvo = tela->ActiveControl() ? tela->ActiveControl() : tela.get();
+        QTest::keyClick(alvo, key, mods);
+    }
+
+    template <class T = QWidget>
+    T* controle(const char* nome) const {
+        T* w = tela->findChild<T*>(QString::fromLatin1(nome));
+        EXPECT_NE(w, nullptr) << nome;
+        return w;
+    }
+    QString texto(const char* nome) const { return controle<QLabel>(nome)->text(); }
+    QColor fundo(const char* nome) const { return controle(nome)->palette().color(QPalette::Window); }
+    QColor fonte(const char* nome) const { return controle(nome)->palette().color(QPalette::WindowText); }
+    // The field that has the focus; the confirm button may take it when no field can.
+    QString armado() const {
+        QWidget* w = tela->ActiveControl();
+        return w && !qobject_cast<QAbstractButton*>(w) ? w->objectName() : QString();
+    }
+    int estado() const { return Probe::operacaoTela(*tela).atalhoAcionado; }
+
+    testsupport::LibraryFixture lib;
+    ui::ScriptedDialogs dialogos;
+    QStringList falhas;
+    std::unique_ptr<Tela> tela;
+
+private:
+    QByteArray anteriorTmp;
+    ui::ExceptionHandler anteriorTratador;
+};
+
+TEST_F(StateMachine, ShowLeavesTheScreenAwaitingTheLot) {
+    abre();
+    EXPECT_EQ(estado(), 114);
+    EXPECT_EQ(armado(), "");
+    EXPECT_TRUE(Probe::KeyPreview(*tela));
+    EXPECT_EQ(texto("lblDescricaoLote"), "?");
+    EXPECT_EQ(texto("lblDescricaoQtd"), "?");
+    EXPECT_EQ(fundo("pnlAtalhoLote"), destaque);
+    EXPECT_EQ(fundo("pnlAtalhoBrinco"), silver);
+    EXPECT_FALSE(ui::IsEnabled(controle("btnConfirma")));
+    EXPECT_FALSE(ui::IsEnabled(controle("pnlEdtBrinco")));
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+}
+
+// One row per activation: the screen before, the key, and what the operator sees after.
+TEST_F(StateMachine, FunctionKeysMoveTheScreen) {
+    struct Caso {
+        const char* nome;
+        bool lote;
+        bool brinco;
+        const char* colunas;  // parameters of the company, "" for none
+        const char* valores;
+        Qt::Key key;
+        int estado;
+        const char* armado;
+        const char* mensagem;
+        const char* destacado;
+    };
+    const Caso casos[] = {
+        {"ear tag before a lot", false, false, "", "", Qt::Key_F2, 114, "",
+         "Selecione o Lote para informar o Brinco!", "pnlAtalhoLote"},
+        {"ear tag with a lot", true, false, "", "", Qt::Key_F2, 113, "edtBrinco", "", "pnlAtalhoBrinco"},
+        {"age before the ear tag", true, false, "", "", Qt::Key_F6, 113, "", "É necessário LER O BRINCO antes !",
+         "pnlAtalhoBrinco"},
+        {"breed before the ear tag", true, false, "", "", Qt::Key_F7, 113, "", "É necessário LER O BRINCO antes !",
+         "pnlAtalhoBrinco"},
+        {"sex before the ear tag stays on sex", true, false, "", "", Qt::Key_F5, 116, "",
+         "É necessário LER O BRINCO antes !", "pnlAtalhoSexo"},
+        {"sex", true, true, "", "", Qt::Key_F5, 116, "edtSexo", "", "pnlAtalhoSexo"},
+        {"age", true, true, "", "", Qt::Key_F6, 117, "edtIdade", "", "pnlAtalhoIdade"},
+        {"breed", true, true, "", "", Qt::Key_F7, 118, "dblkRaca", "", "pnlAtalhoRaca"},
+        {"label printed at the second point", true, true, "", "", Qt::Key_F4, 115, "",
+         "A Etiqueta será impressa no 2º PONTO!", "pnlAtalhoCracha"},
+        {"label printed at confirmation", true, true, ", PONTO_LEITURA_CRACHA_RASTREAB, METODO_IDENTIFICA_ANIMAL_ABATE",
+         ", 1, 'E'", Qt::Key_F4, 115, "", "A Etiqueta será impressa ao CONFIRMAR com F12!", "pnlAtalhoCracha"},
+        {"badge read here", true, true, ", PONTO_LEITURA_CRACHA_RASTREAB, METODO_IDENTIFICA_ANIMAL_ABATE", ", 1, 'C'",
+         Qt::Key_F4, 115, "edtCracha", "", "pnlAtalhoCracha"},
+        {"badge before the ear tag", true, false, ", PONTO_LEITURA_CRACHA_RASTREAB, METODO_IDENTIFICA_ANIMAL_ABATE",
+         ", 1, 'C'", Qt::Key_F4, 113, "", "É necessário LER O BRINCO antes!", "pnlAtalhoBrinco"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        tela.reset();
+        lib.runSql("DELETE FROM ZELTA_PEC.PARAMETROS");
+        if (*c.colunas) parametros(c.colunas, c.valores);
+        abre();
+        if (c.lote) loteEscolhido();
+        if (c.brinco) brincoLido();
+        tecla(c.key);
+        EXPECT_EQ(estado(), c.estado);
+        EXPECT_EQ(armado(), c.armado);
+        EXPECT_EQ(texto("lblMensagem"), c.mensagem);
+        EXPECT_EQ(fonte("lblMensagem"), QColor(Qt::white));
+        EXPECT_EQ(fundo(c.destacado), destaque);
+        // a field armed takes the keys itself; otherwise the form sees them first
+        EXPECT_EQ(Probe::KeyPreview(*tela), QString(c.armado).isEmpty());
+        if (*c.armado) EXPECT_TRUE(ui::IsEnabled(tela->ActiveControl()->parentWidget()));
+        EXPECT_TRUE(dialogos.modalForms.empty()) << "no dialog, no lot search";
+    }
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+}
+
+TEST_F(StateMachine, BadgeAtTheSecondPointIsANotice) {
+    parametros(", METODO_IDENTIFICA_ANIMAL_ABATE", ", 'C'");
+    abre();
+    loteEscolhido();
+    brincoLido();
+    tecla(Qt::Key_F4);
+    ASSERT_EQ(dialogos.modalForms.size(), 1u);
+    EXPECT_EQ(estado(), 116) << "the ear tag was read: on to the sex";
+    EXPECT_EQ(armado(), "");
+}
+
+TEST_F(StateMachine, SexFlipsAtEachActivation) {
+    abre();
+    loteEscolhido();
+    brincoLido();
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(controle<QLineEdit>("edtSexo")->text(), "F");
+    tela->ActiveControl()->clearFocus();
+    Probe::operacaoTela(*tela).atalhoAcionado = 116;
+    Probe::AcionaAtalho(*tela);
+    EXPECT_EQ(controle<QLineEdit>("edtSexo")->text(), "M");
+    EXPECT_EQ(Probe::RegistroAbate(*tela).sexo.value.toString(), "M");
+}
+
+TEST_F(StateMachine, EnterInAFieldLeavesIt) {
+    abre();
+    loteEscolhido();
+    brincoLido();
+    tecla(Qt::Key_F6);
+    ASSERT_EQ(armado(), "edtIdade");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(estado(), -1);
+    EXPECT_FALSE(ui::IsEnabled(controle("pnlEdtIdade")));
+    EXPECT_TRUE(Probe::KeyPreview(*tela));
+    EXPECT_TRUE(ui::IsEnabled(controle("btnConfirma")));
+    EXPECT_EQ(fundo("pnlAtalhoConfirma"), destaque) << "the button is enabled";
+}
+
+TEST_F(StateMachine, SexFieldTakesOnlyMOrF) {
+    abre();
+    loteEscolhido();
+    brincoLido();
+    tecla(Qt::Key_F5);
+    auto* sexo = controle<QLineEdit>("edtSexo");
+    tecla(Qt::Key_M);
+    EXPECT_EQ(sexo->text(), "M");
+    tecla(Qt::Key_X);
+    EXPECT_EQ(sexo->text(), "M");
+    tecla(Qt::Key_F);
+    EXPECT_EQ(sexo->text(), "F");
+    EXPECT_EQ(Probe::RegistroAbate(*tela).sexo.value.toString(), "F");
+}
+
+TEST_F(StateMachine, AgeFieldDropsLetters) {
+    abre();
+    loteEscolhido();
+    brincoLido();
+    tecla(Qt::Key_F6);
+    tecla(Qt::Key_A);
+    tecla(Qt::Key_2);
+    EXPECT_EQ(controle<QLineEdit>("edtIdade")->text(), "2");
+}
+
+TEST_F(StateMachine, GenreNeedsATypedAgeFirst) {
+    parametros(", INFORMA_GENERO_PRIMEIRO_PONTO", ", 1");
+    abre();
+    loteEscolhido();
+    brincoLido();
+    tecla(Qt::Key_F9);
+    EXPECT_EQ(estado(), 117);
+    EXPECT_EQ(texto("lblMensagemTecnica"), "É necessário informar a Idade antes !");
+    EXPECT_EQ(controle<QLabel>("lblMensagemTecnica")->font().pointSize(), 15);
+    EXPECT_EQ(armado(), "");
+}
+
+TEST_F(StateMachine, HiddenPanelStopsRightAfterDisablingTheFields) {
+    abre();
+    loteEscolhido();
+    brincoLido();
+    Probe::AtualizaBotaoConfirma(*tela);
+    ASSERT_TRUE(ui::IsEnabled(controle("btnConfirma")));
+    tecla(Qt::Key_F1);
+    EXPECT_EQ(estado(), 112);
+    EXPECT_EQ(armado(), "");
+    for (const char* atalho : {"pnlAtalhoConfirma", "pnlAtalhoSexo", "pnlAtalhoLote", "pnlAtalhoTipificacao"})
+        EXPECT_EQ(fundo(atalho), silver) << atalho << ": no highlight after the early stop";
+}
+
+// The button and the complete-animal highlight use different rules.
+TEST_F(StateMachine, ConfirmButtonRule) {
+    struct Caso {
+        const char* nome;
+        const char* colunas;
+        const char* valores;
+        bool brinco, cracha, rfidRecusado;
+        double abatidas;
+        bool habilitado, completo;
+    };
+    const Caso casos[] = {
+        {"complete animal", "", "", true, false, false, 3, true, true},
+        {"no ear tag", "", "", false, false, false, 3, false, false},
+        {"lot closed", "", "", true, false, false, 20, false, false},
+        {"refused RFID tag, no second reader", "", "", true, false, true, 3, false, true},
+        {"badge method without badge", ", PONTO_LEITURA_CRACHA_RASTREAB, METODO_IDENTIFICA_ANIMAL_ABATE", ", 1, 'C'",
+         true, false, false, 3, false, false},
+        {"badge method with badge", ", PONTO_LEITURA_CRACHA_RASTREAB, METODO_IDENTIFICA_ANIMAL_ABATE", ", 1, 'C'",
+         true, true, false, 3, true, true},
+        {"label method: enabled, never complete", ", PONTO_LEITURA_CRACHA_RASTREAB, METODO_IDENTIFICA_ANIMAL_ABATE",
+         ", 1, 'E'", true, false, false, 3, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        tela.reset();
+        lib.runSql("DELETE FROM ZELTA_PEC.PARAMETROS");
+        if (*c.colunas) parametros(c.colunas, c.valores);
+        abre();
+        loteEscolhido();
+        Probe::RegistroAbate(*tela).quantidadeCbAbatidaLote = c.abatidas;
+        TOperacao& op = Probe::operacaoTela(*tela);
+        op.leuBrinco = c.brinco;
+        op.leuCracha = c.cracha;
+        op.erroLeituraRFID = c.rfidRecusado;
+        op.atalhoAcionado = -1;
+        Probe::AtualizaBotaoConfirma(*tela);
+        EXPECT_EQ(ui::IsEnabled(controle("btnConfirma")), c.habilitado);
+        EXPECT_EQ(fundo("pnlAtalhoSexo") == destaque, c.completo);
+        EXPECT_EQ(fundo("pnlAtalhoConfirma") == destaque, c.habilitado || c.completo);
+    }
+}
+
+TEST_F(StateMachine, SlaughterDateTypedWithCtrlShiftD) {
+    abre();
+    auto* data = controle<QDateEdit>("edtDataAbate");
+    dialogos.inputs = {"20/03/2024"};
+    tecla(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(dialogos.inputBoxes.size(), 1u);
+    EXPECT_EQ(dialogos.inputBoxes[0].caption, "Alteração Data Abate");
+    EXPECT_EQ(dialogos.inputBoxes[0].prompt, "Data Abate:");
+    EXPECT_EQ(data->date(), QDate(2024, 3, 20));
+
+    dialogos.inputs = {"31/02/2020"};
+    tecla(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(data->date(), QDate(2024, 3, 15)) << "not a date: the server's date again";
+
+    dialogos.inputs = {"  "};
+    data->setDate(QDate(2024, 3, 21));
+    tecla(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(data->date(), QDate(2024, 3, 21)) << "an empty answer changes nothing";
+}
+
+TEST_F(StateMachine, EnterWithoutASequenceClosesTheReprintPanel) {
+    abre();
+    QWidget* painel = controle("PanelSequenciaAbate");
+    ui::SetVisible(painel, true);
+    tecla(Qt::Key_Return);
+    EXPECT_FALSE(ui::IsVisible(painel));
+}
+
+// A key queued while the machine runs is handled inside it, before it returns.
+TEST_F(StateMachine, QueuedKeyRunsInsideTheActivation) {
+    abre();
+    loteEscolhido();
+    brincoLido();
+    auto* sexo = controle<QLineEdit>("edtSexo");
+    // F6 arrives while F5 flips the sex, before the machine lets messages run
+    auto ligacao = std::make_shared<QMetaObject::Connection>();
+    *ligacao = QObject::connect(sexo, &QLineEdit::textChanged, [sexo, ligacao] {
+        QObject::disconnect(*ligacao);
+        QCoreApplication::postEvent(sexo, new QKeyEvent(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier));
+    });
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(estado(), 117) << "F6 reached the sex field during the F5 activation";
+    EXPECT_EQ(armado(), "edtIdade");
+    EXPECT_EQ(sexo->text(), "F");
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+}
+
+}  // namespace
