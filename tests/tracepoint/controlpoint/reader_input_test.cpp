@@ -348,6 +348,29 @@ TEST_F(SerialReaders, PacketsOfReaderOneAreReadings) {
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
 }
 
+// Bytes that are no reading, control characters inside a packet and a flood
+// of readings leave a screen that goes on, and write nothing.
+TEST_F(SerialReaders, BadInputAndFloodsLeaveTheScreenUsable) {
+    abreComLeitores();
+    tela->edtBrinco->setText("?");
+    leitor.send("[\x01\x02\x1b][   ]");
+    QByteArray enxurrada;
+    for (int i = 0; i < 200; ++i) enxurrada += "[F5]";
+    enxurrada += "[I07]";
+    leitor.send(enxurrada);
+    ASSERT_TRUE(espera([&] { return tela->edtIdade->text() == "7"; }));
+    EXPECT_EQ(tela->edtBrinco->text(), "?");
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+
+    escolheLote();
+    leitor.send("[BC42]");
+    ASSERT_TRUE(espera([&] { return tela->edtBrinco->text() == "42"; })) << "the next reading is taken";
+    data::Query q(Global_Library->DBXConnection);
+    q.SQL = {"SELECT COUNT(*) N FROM ZELTA_PEC.REGISTRO_ABATE"};
+    q.Open();
+    EXPECT_EQ(q.FieldByName("N").AsInteger(), 1) << "only the fixture's record";
+}
+
 TEST_F(SerialReaders, RFIDTagIsCutFromTheReaderLine) {
     abreComLeitores();
     rfid.send("<AAAAAAA982000111111111BBBBBBBBBBBB>");  // 34 characters
