@@ -261,6 +261,15 @@ TEST_F(ControlPointLabels, FailedIdentificationLabelDeletesTheNewRecordOnly) {
         << "the injected column ran nothing";
 }
 
+TEST_F(ControlPointLabels, FailedWriteStillClosesThePortAndRecordsTheUse) {
+    auto tela = abre();
+    Probe::Parametros(*tela).portaImpressora = QStringLiteral("/dev/full");
+    const QString falha = falhaDe([&] { Probe::EmiteEtiquetaIdentificacao(*tela); });
+    EXPECT_TRUE(falha.contains("Não foi possível escrever na porta /dev/full")) << falha.toStdString();
+    EXPECT_TRUE(usouLayout(1));
+    EXPECT_FALSE(existeRegistro(502));
+}
+
 TEST_F(ControlPointLabels, RecordDeletedIsTheOneConfirmedEvenWhenANoticeLetTheNextAnimalIn) {
     auto tela = abre();
     Probe::Parametros(*tela).layout_etiqueta_ativo = core::Variant(0);
