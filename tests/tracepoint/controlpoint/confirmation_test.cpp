@@ -426,6 +426,35 @@ TEST_F(Confirmation, TwoStationsConfirmingAtOnceAreSerialised) {
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 2);
 }
 
+// A label that fails after the commit leaves the screen on the animal: its
+// record exists, so a second F12 must not write another one.
+TEST_F(Confirmation, CommittedAnimalIsNotConfirmedTwice) {
+    abre();
+    Probe::Parametros(*tela).tipo_leitor = "";
+    animal("UE-SB", 0);  // a sigla animal: no DIA, so the duplicate check cannot catch it
+    confirma();
+    ASSERT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
+    data::Query q(Global_Library->DBXConnection);
+    q.SQL = {"SELECT ID_REGISTRO_ABATE, SEQUENCIA_ABATE FROM ZELTA_PEC.REGISTRO_ABATE"};
+    q.Open();
+    const core::Variant id = q.FieldByName("ID_REGISTRO_ABATE").Value();
+
+    // as the screen stands after a failed leather label
+    animal("UE-SB", 0);
+    Probe::RegistroAbate(*tela).idRegistroAbate = id;
+    confirma();
+    EXPECT_EQ(mensagem(), QString::fromUtf8("Animal já CONFIRMADO na sequência 001! Reimprima pela Ultima Etiqueta."));
+    EXPECT_EQ(cor(tela->lblMensagem), vermelho);
+    EXPECT_EQ(estado(), 113);
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 1);
+
+    // a failed identification label deleted the record: the animal may be confirmed again
+    sql("DELETE FROM ZELTA_PEC.REGISTRO_ABATE");
+    confirma();
+    EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 1);
+}
+
 TEST_F(Confirmation, WithoutTheIntegrationRowNoCorrelationIsAttempted) {
     FakeTraceService servico;
     abre();
