@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -298,8 +299,39 @@ TEST_F(EarTag, CorralRecordCorrectsTheScreen) {
     ASSERT_TRUE(processa("10500001212120")) << falhas.join('\n').toStdString();
     EXPECT_EQ(t.edtSexo->text(), "F");
     EXPECT_EQ(t.edtIdade->text(), "3");
+    EXPECT_EQ(Probe::ChaveLookupBrinco(t.dblkRaca).toInt(), 2);
+    EXPECT_EQ(t.dblkRaca->currentText(), "ANGUS");
     EXPECT_EQ(registro().DIA.sexo.value.toString(), "M") << "the DIA's own data stay";
     EXPECT_TRUE(operacao().leuBrinco);
+}
+
+TEST_F(EarTag, ReadingHandledDuringTheCorralCorrectionsKeepsItsOwnAnimal) {
+    Tela& t = abre();
+    // the state machine lets this run while the first animal's corral record is applied
+    bool segundaLida = false;
+    QTimer::singleShot(0, &t, [&] {
+        segundaLida = ui::Guard([&] { Probe::ProcessaBrinco(t, "10500001234560"); });
+    });
+    ASSERT_TRUE(processa("10500001212120")) << falhas.join('\n').toStdString();
+    ASSERT_TRUE(segundaLida);
+    EXPECT_EQ(registro().numeroBrinco.toString(), "10500001234560");
+    EXPECT_EQ(registro().DIA.idDIA.toInt(), 1);
+    EXPECT_EQ(t.edtSexo->text(), "M");
+    EXPECT_EQ(t.edtIdade->text(), "2") << "the first animal's corral class must not reach the second";
+    EXPECT_EQ(Probe::ChaveLookupBrinco(t.dblkRaca).toInt(), 1);
+    EXPECT_TRUE(operacao().leuBrinco);
+}
+
+TEST_F(EarTag, AgeClassOfTheDiaRebuildsTheAdmittedGenres) {
+    abre();
+    InsereClausulaIn(10, 999);
+    ASSERT_TRUE(processa("10500001234560")) << falhas.join('\n').toStdString();
+    data::Query q(Global_Library->DBXConnection);
+    q.SQL = {"SELECT NUMERO FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 10 ORDER BY NUMERO"};
+    q.Open();
+    QStringList generos;
+    for (; !q.Eof(); q.Next()) generos << q.FieldByName("NUMERO").AsString();
+    EXPECT_EQ(generos, QStringList({"10"})) << "the genres of 13 to 24 months only";
 }
 
 TEST_F(EarTag, BadgeOfTheSlaughterDate) {
