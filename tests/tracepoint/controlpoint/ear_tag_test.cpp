@@ -429,4 +429,20 @@ TEST_F(EarTag, AfterASiglaAnimalTheNextKeepsItsDataUnlessThePlantClears) {
     }
 }
 
+TEST_F(EarTag, ReaderHandsTheShortFormOverAsTheFullNumber) {
+    Tela& t = abre();
+    dialogos.onModal = [](ui::Form&) {};
+    ASSERT_TRUE(ui::Guard([&] { Probe::InterpretaLeitura(t, "123456"); })) << falhas.join('\n').toStdString();
+    EXPECT_EQ(t.edtBrinco->text(), "10500001234560");
+    EXPECT_EQ(registro().DIA.idDIA.toInt(), 1);
+    EXPECT_TRUE(operacao().leuBrinco);
+
+    t.edtBrinco->setText("?");
+    operacao().atalhoAcionado = 113;
+    EXPECT_FALSE(ui::Guard([&] { Probe::InterpretaLeitura(t, "222222"); }));
+    EXPECT_EQ(dialogos.modalForms.size(), 1u);
+    EXPECT_EQ(t.edtBrinco->text(), "?") << "the abandoned reading reaches no field";
+    EXPECT_TRUE(falhas.isEmpty());
+}
+
 }  // namespace
