@@ -145,9 +145,11 @@ TEST_F(ControlPointScreen, ParametersShowPrinterLegendAndMotives) {
     EXPECT_EQ(Probe::Parametros(*tela).idLayoutEtqIdentificaAbate.toInt(), 77);
     EXPECT_EQ(controle<QPlainTextEdit>(tela.get(), "mmLegendaIdade")->toPlainText(),
               "1 - Até 12 meses\n2 - 13 a 24 meses\n3 - Acima de 24 meses");
-    auto* motivos = controle<QComboBox>(tela.get(), "dblkDesclassificacao");
+    // the show fills the motive list, and the reset for the first animal empties it
+    // again until F8 asks for it; what it offers comes from the motive query
     QStringList siglas;
-    for (int i = 0; i < motivos->count(); ++i) siglas << motivos->itemText(i);
+    for (tela->Q_MotivoDesclassificacao.First(); !tela->Q_MotivoDesclassificacao.Eof(); tela->Q_MotivoDesclassificacao.Next())
+        siglas << tela->Q_MotivoDesclassificacao.FieldByName("SIGLA").AsString();
     EXPECT_EQ(siglas, QStringList({"ABSC", "CONT"})) << "visible at the gutter and not inactive";
 }
 

@@ -170,7 +170,9 @@ TEST_F(StateMachine, FunctionKeysMoveTheScreen) {
         EXPECT_EQ(fundo(c.destacado), destaque);
         // a field armed takes the keys itself; otherwise the form sees them first
         EXPECT_EQ(Probe::KeyPreview(*tela), QString(c.armado).isEmpty());
-        if (*c.armado) EXPECT_TRUE(ui::IsEnabled(tela->ActiveControl()->parentWidget()));
+        if (*c.armado) {
+            EXPECT_TRUE(ui::IsEnabled(tela->ActiveControl()->parentWidget()));
+        }
         EXPECT_TRUE(dialogos.modalForms.empty()) << "no dialog, no lot search";
     }
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
