@@ -1,28 +1,44 @@
 #!/bin/sh
-# Instruction counts per statement of each data_bench case under callgrind, and
-# the ratios to the bare sqlite3 API. Repeatable where wall-clock times are not.
+# Instruction counts under callgrind, and the ratios to the bare sqlite3 API:
+# per statement of each data_bench case, and per confirmation of the control
+# point (confirmation_bench, COUNT/10 confirmations). Repeatable where
+# wall-clock times are not.
 #   bench/profile.sh BUILD_DIR [COUNT]
 set -eu
 build=${1:?build directory}
 count=${2:-2000}
+confirmations=$((count / 10 > 20 ? count / 10 : 20))
 out=$(mktemp -d)
-valgrind --tool=callgrind --callgrind-out-file="$out/cg.%p" "$build/bench/data_bench" --count "$count" >/dev/null 2>"$out/log"
-for f in "$out"/cg.*; do
-    name=$(sed -n 's/^desc: Trigger: Client Request: //p' "$f")
-    total=$(sed -n 's/^summary: //p' "$f")
-    [ -n "$name" ] && echo "$name $total"
-done | awk -v n="$count" '
-    { ir[$1] = $2 / n; order[++k] = $1 }
-    END {
-        for (i = 1; i <= k; i++) printf "%-22s %10.0f instructions per statement\n", order[i], ir[order[i]]
-        split("Select Insert", kinds, " ")
-        for (j = 1; j <= 2; j++) {
-            b = ir[kinds[j] "ThroughSqlite"]
-            if (!b) continue
-            for (i = 1; i <= k; i++) {
-                if (order[i] !~ "^" kinds[j] || order[i] ~ /Sqlite$/) continue
-                printf "%-22s ratio %.2f (overhead %+.0f %%)\n", order[i], ir[order[i]] / b, (ir[order[i]] / b - 1) * 100
+
+# program count unit kinds: the counts of each dump per run, and each case's
+# ratio to the case of its kind that ends in Sqlite
+profile() {
+    mkdir -p "$out/$1"
+    QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file="$out/$1/cg.%p" \
+        "$build/bench/$1" --count "$2" >/dev/null 2>"$out/$1/log"
+    for f in "$out/$1"/cg.*; do
+        name=$(sed -n 's/^desc: Trigger: Client Request: //p' "$f")
+        total=$(sed -n 's/^summary: //p' "$f")
+        [ -n "$name" ] && echo "$name $total"
+    done | awk -v n="$2" -v unit="$3" -v kinds="$4" '
+        { ir[$1] = $2 / n; order[++k] = $1 }
+        END {
+            for (i = 1; i <= k; i++) printf "%-26s %10.0f instructions per %s\n", order[i], ir[order[i]], unit
+            m = split(kinds, kind, " ")
+            for (j = 1; j <= m; j++) {
+                b = ir[kind[j] "ThroughSqlite"]
+                if (!b) continue
+                for (i = 1; i <= k; i++) {
+                    if (order[i] !~ "^" kind[j] || order[i] ~ /Sqlite$/) continue
+                    printf "%-26s ratio %.2f (overhead %+.0f %%)\n", order[i], ir[order[i]] / b, (ir[order[i]] / b - 1) * 100
+                }
             }
-        }
-    }'
+        }'
+}
+
+for program in data_bench confirmation_bench; do
+    [ -x "$build/bench/$program" ] || { echo "$program not built in $build" >&2; exit 1; }
+done
+profile data_bench "$count" statement "Select Insert"
+profile confirmation_bench "$confirmations" confirmation "Confirmation"
 echo "callgrind files: $out"
