@@ -22,14 +22,19 @@ std::optional<HostOptions> parseHostOptions(const QStringList& args, QString* er
         if (a == "--modal") {
             o.modal = true;
         } else if (a == "--db" || a == "--user" || a == "--company" || a == "--screenshot" ||
-                   a == "--quit-after" || a == "--library") {
+                   a == "--quit-after" || a == "--library" || a == "--fake-service") {
             if (!next(&value)) return fail(a + " needs a value");
             if (a == "--db") o.database = value;
             else if (a == "--user") o.user = value;
             else if (a == "--company") o.company = value;
             else if (a == "--screenshot") o.screenshot = value;
             else if (a == "--library") o.libraryPath = value;
-            else {
+            else if (a == "--fake-service") {
+                bool ok = false;
+                o.fakeServicePort = value.toInt(&ok);
+                if (!ok || o.fakeServicePort < 1 || o.fakeServicePort > 65535)
+                    return fail("--fake-service takes a port number");
+            } else {
                 bool ok = false;
                 o.quitAfterMs = value.toInt(&ok);
                 if (!ok || o.quitAfterMs < 0) return fail("--quit-after takes milliseconds");

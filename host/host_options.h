@@ -8,6 +8,7 @@
 // The command line of the stand-in host:
 //   zelta-host tracepoint --db FILE [--user NAME] [--company N] [--modal]
 //              [--screenshot PNG] [--quit-after MS] [--library PATH]
+//              [--fake-service PORT]
 struct HostOptions {
     QString library;        // "tracepoint"
     QString libraryPath;    // --library, else the build tree's
@@ -17,6 +18,7 @@ struct HostOptions {
     bool modal = false;
     QString screenshot;
     int quitAfterMs = -1;
+    int fakeServicePort = 0;  // --fake-service: the test double of the traceability service on 127.0.0.1
 };
 
 // Parses the arguments after the program name; an error text when they are wrong.

@@ -4,6 +4,7 @@
 
 #include "host/host_options.h"
 #include "host/plugin.h"
+#include "tests/support/fake_trace_service.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -58,12 +60,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelta-host: %s\n", qPrintable(error));
         std::fprintf(stderr, "usage: zelta-host tracepoint --db FILE [--user NAME] [--company N] [--modal]\n"
                              "                  [--screenshot PNG] [--quit-after MS] [--library PATH]\n"
+                             "                  [--fake-service PORT]\n"
                              "The user's password is taken from ZELTA_USER_PASSWORD.\n");
         return 2;
     }
     const QString path = options->libraryPath.isEmpty()
                              ? QStringLiteral(ZELTA_LIBRARY_DIR "/libtracepoint.so")
                              : options->libraryPath;
+
+    // For demonstrations: the traceability service's test double answers
+    // beside the host, so a confirmation goes the whole way.
+    std::unique_ptr<testsupport::FakeTraceService> fakeService;
+    if (options->fakeServicePort > 0) {
+        try {
+            fakeService = std::make_unique<testsupport::FakeTraceService>(options->fakeServicePort);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "zelta-host: fake traceability service: %s\n", e.what());
+            return 1;
+        }
+        std::fprintf(stderr, "zelta-host: fake traceability service at %s\n", qPrintable(fakeService->baseUrl()));
+    }
 
     QWidget hostWindow;
     hostWindow.setWindowTitle("ZELTA");

@@ -45,6 +45,12 @@ TEST(HostOptions, CommandLine) {
     EXPECT_FALSE(parseHostOptions({"tracepoint", "--db"}, &error));
     EXPECT_FALSE(parseHostOptions({"other", "--db", "x"}, &error));
     EXPECT_FALSE(parseHostOptions({"tracepoint", "--db", "x", "--password", "p"}, &error));
+    EXPECT_EQ(o->fakeServicePort, 0);
+    auto f = parseHostOptions({"tracepoint", "--db", "x", "--fake-service", "8089"}, &error);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->fakeServicePort, 8089);
+    for (const char* port : {"0", "65536", "http://127.0.0.1:8089", "-1"})
+        EXPECT_FALSE(parseHostOptions({"tracepoint", "--db", "x", "--fake-service", port}, &error)) << port;
     EXPECT_EQ(connectionText(*o, QString::fromUtf8("sé")),
               QByteArray("SERVER NAME=/x.db\r\nUSER NAME=ZELTA\r\nPASSWORD=s\xE9\r\nDEFAULT COMPANY=3\r\n"));
 }

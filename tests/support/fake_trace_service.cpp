@@ -16,8 +16,8 @@ FakeTraceService::Reply FakeTraceService::Reply::token(const QByteArray& token) 
     return {200, R"({"token":")" + token + R"("})", false};
 }
 
-FakeTraceService::FakeTraceService()
-    : server_(std::make_unique<LocalHttpServer>([this](const ReceivedRequest& r) { return answer(r); })) {}
+FakeTraceService::FakeTraceService(int port)
+    : server_(std::make_unique<LocalHttpServer>([this](const ReceivedRequest& r) { return answer(r); }, port)) {}
 
 FakeTraceService::~FakeTraceService() { server_.reset(); }  // stops the thread before the scripts go
 

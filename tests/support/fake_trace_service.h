@@ -34,7 +34,8 @@ public:
         static Reply token(const QByteArray& token);
     };
 
-    FakeTraceService();
+    // port 0: one the system chooses; raises when the port is taken.
+    explicit FakeTraceService(int port = 0);
     ~FakeTraceService();
 
     static constexpr const char* kTokenPath = "/Ecotrace/Autenticacao";

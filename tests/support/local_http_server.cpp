@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 
 namespace testsupport {
 
@@ -41,7 +42,7 @@ int bindLoopback(int port) {
     addr.sin_port = htons(static_cast<uint16_t>(port));
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         ::close(fd);
-        throw std::runtime_error("bind");
+        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
     }
     return fd;
 }
@@ -60,8 +61,8 @@ bool readable(int fd, int ms) {
 }
 }  // namespace
 
-LocalHttpServer::LocalHttpServer(Handler handler) : handler_(std::move(handler)) {
-    listener_ = bindLoopback(0);
+LocalHttpServer::LocalHttpServer(Handler handler, int port) : handler_(std::move(handler)) {
+    listener_ = bindLoopback(port);
     ::listen(listener_, 16);
     port_ = boundPort(listener_);
     thread_ = std::thread([this] { run(); });

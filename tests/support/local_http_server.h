@@ -27,7 +27,8 @@ struct ReceivedRequest {
 class LocalHttpServer {
 public:
     using Handler = std::function<QByteArray(const ReceivedRequest&)>;
-    explicit LocalHttpServer(Handler handler);
+    // port 0: one the system chooses.
+    explicit LocalHttpServer(Handler handler, int port = 0);
     ~LocalHttpServer();
 
     int port() const { return port_; }
