@@ -363,13 +363,15 @@ public:
             const std::string name = r.run_name.function_name;
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
                 times[name] = r.GetAdjustedRealTime();
+                cpu[name] = r.GetAdjustedCPUTime();
                 medians.insert(name);
             } else if (r.run_type == Run::RT_Iteration && !medians.count(name)) {
                 times[name] = r.GetAdjustedRealTime();
+                cpu[name] = r.GetAdjustedCPUTime();
             }
         }
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> times, cpu;
     std::set<std::string> medians;
 };
 
@@ -403,6 +405,11 @@ int main(int argc, char** argv) {
                     "                                       record, 2 history rows with their ids, commit\n",
                     b->second, statementsOf[b->first]);
         std::printf("ratio %.2f (overhead %+.0f %%)\n", a->second / b->second, (a->second / b->second - 1.0) * 100.0);
+        // the commit's flush to disk is wall time the processor does not see
+        const double ca = reporter.cpu[a->first], cb = reporter.cpu[b->first];
+        if (cb > 0)
+            std::printf("cpu time: screen %.1f us, bare sqlite3 %.1f us, ratio %.2f (overhead %+.0f %%)\n", ca, cb,
+                        ca / cb, (ca / cb - 1.0) * 100.0);
     }
     benchmark::Shutdown();
     return 0;
