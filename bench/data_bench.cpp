@@ -170,19 +170,23 @@ struct InsertSqlite : Case {
 };
 
 // The engine alone, to tell its share of the cost from the dataset layer's;
-// the bind names are made once, as a query keeps its parameters.
+// the text, the bind names and the statement handle are made once, as a query keeps them.
 struct SelectEngine : Case {
     data::sqlite::Engine e{databasePath(), "BENCH", "", false};
+    const QString sql = kSelect;
+    data::sqlite::StatementHandle handle;
     std::vector<data::sqlite::Bind> binds{{"ID", {}}};
     void step(int i) override {
         binds[0].value = core::Variant(std::int64_t(i % 1000 + 1));
-        const data::sqlite::Result r = e.execute(kSelect, binds);
+        const data::sqlite::Result r = e.execute(sql, binds, &handle);
         benchmark::DoNotOptimize(r.rows.size());
     }
 };
 
 struct InsertEngine : Case {
     data::sqlite::Engine e{databasePath(), "BENCH", "", false};
+    const QString sql = kInsert;
+    data::sqlite::StatementHandle handle;
     std::vector<data::sqlite::Bind> binds{{"ID", {}}, {"NUMERO", {}}, {"QTDE", {}}};
     InsertEngine() { e.begin(); }
     ~InsertEngine() override { e.rollback(); }
@@ -190,7 +194,7 @@ struct InsertEngine : Case {
         binds[0].value = core::Variant(std::int64_t(i));
         binds[1].value = core::Variant("R-1");
         binds[2].value = core::Variant(std::int64_t(i % 50));
-        const data::sqlite::Result r = e.execute(kInsert, binds);
+        const data::sqlite::Result r = e.execute(sql, binds, &handle);
         benchmark::DoNotOptimize(r.rowsAffected);
     }
 };

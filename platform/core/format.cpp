@@ -148,16 +148,44 @@ QDateTime fromTDateTime(TDateTime v) {
     return QDateTime(kEpoch.addDays(static_cast<qint64>(dayPart)), QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
 }
 
+namespace {
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar with a
+// year 0, by the civil-calendar arithmetic: every date read from the database
+// comes through here, and QDate's checks and calendar lookups cost more than the read.
+constexpr long long daysFromCivil(int year, int month, int day) {
+    const int y = year - (month <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097LL + dayOfEra - 719468;
+}
+
+constexpr int daysInMonth(int year, int month) {
+    constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+}  // namespace
+
 TDateTime encodeDate(int year, int month, int day) {
+    // years from 1 by arithmetic; QDate for the rest, which counts no year 0
+    if (year >= 1 && year <= 9999 && month >= 1 && month <= 12) {
+        if (day < 1 || day > daysInMonth(year, month)) throw Exception("Invalid argument to date encode");
+        return double(daysFromCivil(year, month, day) - daysFromCivil(1899, 12, 30));
+    }
     const QDate d(year, month, day);
     if (!d.isValid()) throw Exception("Invalid argument to date encode");
     return kEpoch.daysTo(d);
 }
 
 TDateTime encodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec) {
-    const QTime t(hour, minute, second, msec);
-    if (!t.isValid()) throw Exception("Invalid argument to time encode");
-    return encodeDate(year, month, day) + t.msecsSinceStartOfDay() / 86400000.0;
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 || msec > 999)
+        throw Exception("Invalid argument to time encode");
+    const int ms = ((hour * 60 + minute) * 60 + second) * 1000 + msec;
+    return encodeDate(year, month, day) + ms / 86400000.0;
 }
 
 QString formatDateTime(const QString& format, TDateTime v) {

@@ -3,6 +3,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/variant.h"
 #include "platform/data/field_type.h"
+#include "platform/data/names.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@ class Query;
 class Field {
 public:
     Field(Query& dataSet, int index, QString name, FieldDef def)
-        : dataSet_(&dataSet), index_(index), name_(std::move(name)), def_(def) {}
+        : dataSet_(&dataSet), index_(index), name_(std::move(name)), asciiName_(asciiBytes(name_)), def_(def) {}
 
     const QString& FieldName() const { return name_; }
     FieldType DataType() const { return def_.type; }
@@ -49,6 +50,8 @@ public:
     void Clear();
 
     const FieldDef& definition() const { return def_; }
+    // Whether a literal spells the name exactly (a quick test before the case-blind one).
+    bool spelledAs(const char* name) const { return data::spelledAs(asciiName_, name); }
     void redefine(int index, FieldDef def) { index_ = index; def_ = def; }
 
 private:
@@ -58,6 +61,7 @@ private:
     Query* dataSet_;
     int index_;
     QString name_;
+    QByteArray asciiName_;  // see asciiBytes
     FieldDef def_;
 };
 

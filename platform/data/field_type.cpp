@@ -123,7 +123,7 @@ std::optional<double> numberOf(const core::Variant& v) {
 // "YYYY-MM-DD[ HH:MM:SS[.zzz]]", as the engine stores dates; read by hand, since
 // QDateTime's parser consults the time zone on every call.
 std::optional<core::TDateTime> dateOf(const QString& text) {
-    const QString t = text.trimmed();
+    const QStringView t = QStringView(text).trimmed();
     if (t.size() != 10 && t.size() < 19) return std::nullopt;
     auto digits = [&](int from, int count, int& out) {
         out = 0;
@@ -147,7 +147,7 @@ std::optional<core::TDateTime> dateOf(const QString& text) {
             for (int i = n; i < 3; ++i) ms *= 10;
         }
     }
-    if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, sec, ms)) return std::nullopt;
+    if (!QDate::isValid(y, mo, d) || h > 23 || mi > 59 || sec > 59) return std::nullopt;
     return core::encodeDateTime(y, mo, d, h, mi, sec, ms);
 }
 
@@ -206,6 +206,25 @@ core::Variant toFieldValue(const core::Variant& stored, FieldType type) {
         return stored;
     }
     return stored;
+}
+
+void toFieldKind(core::Variant& value, FieldType type) {
+    using core::VarType;
+    const VarType has = value.type();
+    bool kept = false;
+    switch (type) {
+    case FieldType::Int64: kept = has == VarType::Int64; break;
+    case FieldType::FmtBCD:
+    case FieldType::Float: kept = has == VarType::Double; break;
+    case FieldType::Date:
+    case FieldType::DateTime:
+    case FieldType::TimeStamp: kept = has == VarType::DateTime; break;
+    case FieldType::Memo: kept = has == VarType::UString; break;
+    case FieldType::Blob:
+    case FieldType::Unknown: kept = has != VarType::Empty; break;
+    default: break;
+    }
+    if (!kept && has != VarType::Null) value = toFieldValue(value, type);
 }
 
 QString fieldTypeName(FieldType type) {

@@ -46,6 +46,8 @@ FieldDef fieldDefForValue(const core::Variant& sample, MappingRules rules);
 // A stored value in the field's own kind (a text date becomes a DateTime, an integer
 // in a float field a Double ...). Null stays Null; a value that does not fit is kept as it came.
 core::Variant toFieldValue(const core::Variant& stored, FieldType type);
+// The same in place, for every value fetched: a value already of the field's kind is left as it is.
+void toFieldKind(core::Variant& value, FieldType type);
 
 QString fieldTypeName(FieldType type);
 

@@ -88,18 +88,30 @@ core::Variant Param::boundValue() const {
     }
 }
 
-Param* Params::FindParam(const QString& name) {
-    for (auto& p : items_)
-        if (sameName(p.Name(), name)) return &p;
+// Parameters are set in turn, mostly in the same order each time: the search
+// starts after the last one found and goes round (the names are distinct).
+template <class Text>
+Param* Params::find(Text name) {
+    const std::size_t n = items_.size();
+    std::size_t i = nextGuess_ < n ? nextGuess_ : 0;
+    for (std::size_t k = 0; k < n; ++k, ++i) {
+        if (i == n) i = 0;
+        if (sameName(items_[i].Name(), name)) {
+            nextGuess_ = i + 1;
+            return &items_[i];
+        }
+    }
     return nullptr;
 }
 
+Param* Params::FindParam(const QString& name) {
+    return find(QStringView(name));
+}
+
 Param* Params::FindParam(const char* name) {
-    if (!isAscii(name)) return FindParam(QString::fromUtf8(name));
-    const QLatin1StringView n(name);
-    for (auto& p : items_)
-        if (sameName(p.Name(), n)) return &p;
-    return nullptr;
+    if (nextGuess_ < items_.size() && items_[nextGuess_].spelledAs(name)) return &items_[nextGuess_++];
+    const std::optional<QLatin1StringView> ascii = asciiName(name);
+    return ascii ? find(*ascii) : find(QStringView(QString::fromUtf8(name)));
 }
 
 const Param* Params::FindParam(const QString& name) const {

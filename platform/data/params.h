@@ -2,6 +2,7 @@
 
 #include "platform/core/variant.h"
 #include "platform/data/field_type.h"
+#include "platform/data/names.h"
 #include "platform/data/sqlite/engine.h"
 
 #include <QString>
@@ -14,7 +15,7 @@ namespace data {
 // before and is converted to it when bound, so a wrong value fails naming the parameter.
 class Param {
 public:
-    explicit Param(QString name) : name_(std::move(name)) {}
+    explicit Param(QString name) : name_(std::move(name)), asciiName_(asciiBytes(name_)) {}
 
     const QString& Name() const { return name_; }
     FieldType DataType() const { return type_; }
@@ -38,8 +39,12 @@ public:
     // The value as it goes to the engine, converted to the parameter's type.
     core::Variant boundValue() const;
 
+    // Whether a literal spells the name exactly (a quick test before the case-blind one).
+    bool spelledAs(const char* name) const { return data::spelledAs(asciiName_, name); }
+
 private:
     QString name_;
+    QByteArray asciiName_;  // see asciiBytes
     FieldType type_ = FieldType::Unknown;
     core::Variant value_;
 };
@@ -62,7 +67,10 @@ public:
     std::vector<sqlite::Bind> binds() const;
 
 private:
-    std::vector<Param> items_;
+    template <class Text> Param* find(Text name);
+
+    std::vector<Param> items_;  // no two names alike without regard to case
+    std::size_t nextGuess_ = 0; // where a search by name starts: after the last one found
 };
 
 // The parameter names of a statement in order of appearance, repeats included:

@@ -121,45 +121,55 @@ void Query::setState(DataSetState state) {
     notify(DataEvent::StateChange);
 }
 
+FieldDef Query::columnDef(const sqlite::Result& result, std::size_t column) {
+    const sqlite::Column& c = result.columns[column];
+    if (!declared_.empty()) {
+        const auto d = declared_.find(c.name.toUpper());
+        if (d != declared_.end()) return d->second;
+    }
+    if (!c.declType.isEmpty()) return fieldDefFor(c.declType, link().rules());
+    core::Variant sample;
+    for (const auto& row : result.rows)
+        if (!row[column].isNullOrEmpty()) { sample = row[column]; break; }
+    return fieldDefForValue(sample, link().rules());
+}
+
 void Query::buildFields(sqlite::Result& result) {
     const std::size_t n = result.columns.size();
-    // the same columns as the last open keep their Field objects and kinds
-    bool same = fields_.size() == n && declTypes_.size() == n && !declaredChanged_;
-    for (std::size_t i = 0; same && i < n; ++i)
-        same = fields_[i]->FieldName() == result.columns[i].name && declTypes_[i] == result.columns[i].declType;
-    std::vector<FieldDef> defs(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const sqlite::Column& c = result.columns[i];
-        const auto d = declared_.empty() ? declared_.end() : declared_.find(c.name.toUpper());
-        if (d != declared_.end()) {
-            defs[i] = d->second;
-        } else if (!c.declType.isEmpty()) {
-            defs[i] = same ? fields_[i]->definition() : fieldDefFor(c.declType, link().rules());
-        } else {
-            core::Variant sample;
-            for (const auto& row : result.rows)
-                if (!row[i].isNullOrEmpty()) { sample = row[i]; break; }
-            defs[i] = fieldDefForValue(sample, link().rules());
-        }
+    // the same columns as the last open keep their Field objects and kinds: the
+    // same statement's columns are known by identity, another's by name and declared type
+    bool same = fields_.size() == n && columns_.size() == n && !declaredChanged_;
+    if (same && !result.columns.sameAs(columns_)) {
+        for (std::size_t i = 0; same && i < n; ++i)
+            same = fields_[i]->FieldName() == result.columns[i].name &&
+                   columns_[i].declType == result.columns[i].declType;
     }
     if (same) {
-        for (std::size_t i = 0; i < n; ++i) fields_[i]->redefine(int(i), defs[i]);
+        // an expression column takes its kind from the values, which differ from one open to the next
+        for (std::size_t i = 0; i < n; ++i)
+            if (result.columns[i].declType.isEmpty()) fields_[i]->redefine(int(i), columnDef(result, i));
     } else {
         fields_.clear();
-        declTypes_.clear();
-        for (std::size_t i = 0; i < n; ++i) {
-            fields_.push_back(std::make_unique<Field>(*this, int(i), result.columns[i].name, defs[i]));
-            declTypes_.push_back(result.columns[i].declType);
-        }
+        for (std::size_t i = 0; i < n; ++i)
+            fields_.push_back(std::make_unique<Field>(*this, int(i), result.columns[i].name, columnDef(result, i)));
+        distinctNames_ = true;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = i + 1; j < n; ++j)
+                if (sameName(fields_[i]->FieldName(), fields_[j]->FieldName())) distinctNames_ = false;
         declaredChanged_ = false;
+        nextGuess_ = 0;
     }
+    columns_ = result.columns;
+    kinds_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) kinds_[i] = fields_[i]->DataType();
+
     rows_.clear();
     rows_.reserve(result.rows.size());
     nextOrigin_ = 0;
     for (auto& raw : result.rows) {
         Row row;
         row.values = std::move(raw);  // converted in place
-        for (std::size_t i = 0; i < n; ++i) row.values[i] = toFieldValue(row.values[i], defs[i].type);
+        for (std::size_t i = 0; i < n; ++i) toFieldKind(row.values[i], kinds_[i]);
         row.origin = nextOrigin_++;
         rows_.push_back(std::move(row));
     }
@@ -217,20 +227,33 @@ Field& Query::Fields(int i) const {
     return *fields_[i];
 }
 
-Field* Query::FindField(const QString& name) const {
+// Code reads a row's fields by name, mostly in the same order each time: the
+// search starts after the last field found and goes round. With two names that
+// differ by case only it goes from the start, so the first of them is found.
+template <class Text>
+Field* Query::findField(Text name) const {
     if (!Active()) return nullptr;
-    for (const auto& f : fields_)
-        if (sameName(f->FieldName(), name)) return f.get();
+    const std::size_t n = fields_.size();
+    std::size_t i = distinctNames_ && nextGuess_ < n ? nextGuess_ : 0;
+    for (std::size_t k = 0; k < n; ++k, ++i) {
+        if (i == n) i = 0;
+        if (sameName(fields_[i]->FieldName(), name)) {
+            nextGuess_ = i + 1;
+            return fields_[i].get();
+        }
+    }
     return nullptr;
 }
 
+Field* Query::FindField(const QString& name) const {
+    return findField(QStringView(name));
+}
+
 Field* Query::FindField(const char* name) const {
-    if (!isAscii(name)) return FindField(QString::fromUtf8(name));
-    if (!Active()) return nullptr;
-    const QLatin1StringView n(name);
-    for (const auto& f : fields_)
-        if (sameName(f->FieldName(), n)) return f.get();
-    return nullptr;
+    if (Active() && distinctNames_ && nextGuess_ < fields_.size() && fields_[nextGuess_]->spelledAs(name))
+        return fields_[nextGuess_++].get();
+    const std::optional<QLatin1StringView> ascii = asciiName(name);
+    return ascii ? findField(*ascii) : findField(QStringView(QString::fromUtf8(name)));
 }
 
 Field& Query::FieldByName(const QString& name) const {

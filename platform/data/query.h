@@ -149,6 +149,8 @@ private:
     void notify(DataEvent event, Field* field = nullptr);
     void setState(DataSetState state);
     void buildFields(sqlite::Result& result);  // takes the result's rows
+    FieldDef columnDef(const sqlite::Result& result, std::size_t column);
+    template <class Text> Field* findField(Text name) const;
     void afterMove();
     void beginInsert(bool append);
     void writeRow(UpdateKind kind, const Row& row);
@@ -167,7 +169,10 @@ private:
     sqlite::StatementHandle statement_;  // the engine's prepared form of sqlText_
     std::map<QString, FieldDef> declared_;  // by upper-case name
     bool declaredChanged_ = false;
-    std::vector<QString> declTypes_;        // of the last open, to reuse its field kinds
+    sqlite::Columns columns_;           // of the last open, to reuse its fields and kinds
+    std::vector<FieldType> kinds_;      // of fields_, read for every value fetched
+    bool distinctNames_ = true;         // no two fields' names differ by case only
+    mutable std::size_t nextGuess_ = 0; // where a search by name starts: after the last one found
 
     DataSetState state_ = DataSetState::Inactive;
     std::vector<std::unique_ptr<Field>> fields_;

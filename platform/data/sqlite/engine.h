@@ -33,11 +33,33 @@ struct Column {
     QString declType;  // the declared type of a table column ("NUMBER(5)", "DATE", "VARCHAR2(40)"), empty for an expression
 };
 
+// The columns of a result, shared with the prepared statement that describes
+// them: a result costs no copy of them, and a caller that keeps the list can tell
+// the same statement's columns again by `sameAs` without comparing names.
+class Columns {
+public:
+    Columns() = default;
+    explicit Columns(std::shared_ptr<const std::vector<Column>> list) : list_(std::move(list)) {}
+    std::size_t size() const { return list_ ? list_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const Column& operator[](std::size_t i) const { return (*list_)[i]; }
+    std::vector<Column>::const_iterator begin() const { return list_ ? list_->begin() : none().begin(); }
+    std::vector<Column>::const_iterator end() const { return list_ ? list_->end() : none().end(); }
+    bool sameAs(const Columns& other) const { return list_ && list_ == other.list_; }
+
+private:
+    static const std::vector<Column>& none() {
+        static const std::vector<Column> empty;
+        return empty;
+    }
+    std::shared_ptr<const std::vector<Column>> list_;
+};
+
 // A whole result, fetched at once so no cursor holds a lock. Values come back
 // as the engine stores them: Int64, Double, UString, Null; the dataset layer
 // gives them their field kinds from the declared type.
 struct Result {
-    std::vector<Column> columns;
+    Columns columns;
     std::vector<std::vector<core::Variant>> rows;
     long long rowsAffected = 0;
     bool hasResultSet = false;

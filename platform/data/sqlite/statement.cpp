@@ -10,15 +10,15 @@ namespace data::sqlite {
 struct Prepared {
     sqlite3_stmt* stmt = nullptr;
     std::vector<QString> params;  // upper case, without the colon; empty for `?`
-    std::vector<Column> columns;
+    Columns columns;
     bool readOnly = true;
     bool drawsSequence = false;
 };
 
 namespace {
 
-std::vector<Column> describe(sqlite3_stmt* stmt, const QSet<QString>& quoted) {
-    std::vector<Column> cols;
+Columns describe(sqlite3_stmt* stmt, const QSet<QString>& quoted) {
+    auto cols = std::make_shared<std::vector<Column>>();
     QHash<QString, int> seen;
     const int n = sqlite3_column_count(stmt);
     for (int i = 0; i < n; ++i) {
@@ -29,9 +29,31 @@ std::vector<Column> describe(sqlite3_stmt* stmt, const QSet<QString>& quoted) {
         seen[name] = count + 1;
         if (count > 0) name += "_" + QString::number(count);
         const char* decl = sqlite3_column_decltype(stmt, i);
-        cols.push_back({name, decl ? QString::fromUtf8(decl).toUpper() : QString()});
+        cols->push_back({name, decl ? QString::fromUtf8(decl).toUpper() : QString()});
     }
-    return cols;
+    return Columns(std::move(cols));
+}
+
+// Text goes to the library as UTF-8 (which copies it); the usual short ASCII
+// text is narrowed on the stack instead of through a QByteArray.
+void bindText(sqlite3_stmt* stmt, int index, const QString& text) {
+    if (text.isEmpty()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    char narrow[128];
+    const qsizetype n = text.size();
+    if (n <= qsizetype(sizeof narrow)) {
+        const QChar* p = text.constData();
+        qsizetype i = 0;
+        for (; i < n && p[i].unicode() < 0x80; ++i) narrow[i] = char(p[i].unicode());
+        if (i == n) {
+            sqlite3_bind_text(stmt, index, narrow, int(n), SQLITE_TRANSIENT);
+            return;
+        }
+    }
+    const QByteArray u = text.toUtf8();
+    sqlite3_bind_text(stmt, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
 }
 
 void bindValue(sqlite3_stmt* stmt, int index, const core::Variant& v) {
@@ -51,17 +73,11 @@ void bindValue(sqlite3_stmt* stmt, int index, const core::Variant& v) {
     case VarType::Currency: sqlite3_bind_double(stmt, index, v.toDouble()); break;
     case VarType::String:
     case VarType::UString:
-    case VarType::OleStr: {
-        const QByteArray u = v.toString().toUtf8();
-        if (u.isEmpty()) sqlite3_bind_null(stmt, index);
-        else sqlite3_bind_text(stmt, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
-        break;
-    }
+    case VarType::OleStr: bindText(stmt, index, v.toString()); break;
     case VarType::DateTime: {
         const core::Variant s = storedValue(v);
-        if (s.isNull()) { sqlite3_bind_null(stmt, index); break; }
-        const QByteArray u = s.toString().toUtf8();
-        sqlite3_bind_text(stmt, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+        if (s.isNull()) sqlite3_bind_null(stmt, index);
+        else bindText(stmt, index, s.toString());
         break;
     }
     }
@@ -222,7 +238,7 @@ void Statements::run(const QString& sql, const QSet<QString>& quotedNames, const
     if (ownTransaction) exec(db, "BEGIN IMMEDIATE");
 
     const int n = sqlite3_column_count(stmt);
-    if (n > 0 && static_cast<int>(p.columns.size()) != n) p.columns = describe(stmt, quotedNames);
+    if (n > 0 && int(p.columns.size()) != n) p.columns = describe(stmt, quotedNames);
     std::vector<std::vector<core::Variant>> rows;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -244,7 +260,7 @@ void Statements::run(const QString& sql, const QSet<QString>& quotedNames, const
     if (ownTransaction) exec(db, "COMMIT");
     if (n > 0) {
         result.hasResultSet = true;
-        if (static_cast<int>(p.columns.size()) != n) p.columns = describe(stmt, quotedNames);
+        if (int(p.columns.size()) != n) p.columns = describe(stmt, quotedNames);
         result.columns = p.columns;
         result.rows = std::move(rows);
     }
