@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The control point on a demo database: builds what is needed, makes the demo
 # plant's database once, and starts the stand-in host with the library.
+# The traceability service's test double answers on 127.0.0.1:8089, where the
+# demo plant's integration rows point, so a confirmation goes the whole way.
 # Without a display it runs offscreen and saves a picture of the screen.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,7 +29,7 @@ INI
 chmod 600 "$demo/station.ini"
 export ZELTA_STATION_INI="$demo/station.ini"
 
-args=(tracepoint --db "$demo/demo.db" --company 1)
+args=(tracepoint --db "$demo/demo.db" --company 1 --fake-service 8089)
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
   args+=(--screenshot "$demo/screen.png" --quit-after 4000)

@@ -3,9 +3,16 @@
 #include "hostdb/hostdb.h"
 #include "tests/support/temp_dir.h"
 
+#include "tests/support/local_http_server.h"
+
 #include <QFile>
 #include <QProcess>
+#include <QTest>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,4 +101,58 @@ TEST(HostEndToEnd, TheHostProgramRunsAndEnds) {
     ASSERT_TRUE(host.waitForFinished(60000));
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
     EXPECT_TRUE(station.log().contains("SET ROLE ZELTA_USER IDENTIFIED BY ***"));
+}
+
+namespace {
+
+// One request to 127.0.0.1:port; the whole answer, empty when nobody listens.
+QByteArray askLocal(int port, const QByteArray& request) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    QByteArray answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::write(fd, request.constData(), size_t(request.size())) == request.size()) {
+        char buf[1024];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0) answer.append(buf, n);
+    }
+    ::close(fd);
+    return answer;
+}
+
+}  // namespace
+
+// The demo's host serves the traceability service's double beside the screen.
+TEST(HostEndToEnd, TheHostServesTheFakeServiceWhenAsked) {
+    Station station;
+    const int port = testsupport::closedLocalPort();
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZELTA_STATION_INI", station.settings);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    host.setProcessEnvironment(env);
+    host.start(ZELTA_HOST, {"tracepoint", "--db", station.database, "--library", TRACEPOINT_LIBRARY,
+                            "--fake-service", QString::number(port), "--quit-after", "3000"});
+    ASSERT_TRUE(host.waitForStarted());
+    const QByteArray request = "POST /Ecotrace/Autenticacao HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                               "Content-Length: 2\r\nConnection: close\r\n\r\n{}";
+    QByteArray answer;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(answer = askLocal(port, request)).isEmpty(); }, 2500));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(R"({"token":"token-1"})")) << answer.toStdString();
+    ASSERT_TRUE(host.waitForFinished(60000));
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+
+    // a port already taken: the host says so and ends
+    testsupport::LocalHttpServer taken([](const testsupport::ReceivedRequest&) { return QByteArray(); });
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(ZELTA_HOST, {"tracepoint", "--db", station.database, "--library", TRACEPOINT_LIBRARY,
+                              "--fake-service", QString::number(taken.port()), "--quit-after", "300"});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(second.readAllStandardError().contains("cannot listen on 127.0.0.1:"));
 }
