@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QUrl>
 
 #include <cmath>
 #include <optional>
@@ -46,7 +47,21 @@ QString textoJSON(const QJsonValue& v) {
     }
 }
 
+// Qt's reader lets a raw control character through inside a string; JSON
+// does not, and a failure text holding a line break is no JSON for the log.
+bool controleEmTexto(const QString& texto) {
+    bool emTexto = false;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (emTexto && c == '\\') ++i;
+        else if (c == '"') emTexto = !emTexto;
+        else if (emTexto && c.unicode() < 0x20) return true;
+    }
+    return false;
+}
+
 std::optional<QJsonObject> objetoJSON(const QString& texto) {
+    if (controleEmTexto(texto)) return std::nullopt;
     QJsonParseError erro{};
     const QJsonDocument doc = QJsonDocument::fromJson(texto.toUtf8(), &erro);
     if (erro.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
@@ -86,6 +101,57 @@ bool tokenValido(const QString& token) {
     for (const QChar c : token)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
     return true;
+}
+
+// A value inside a query string: separators and blanks in the data must not
+// change what the request asks for. Letters, digits and "-._~" pass as they are.
+QString valorDaURL(const QString& valor) { return QString::fromLatin1(QUrl::toPercentEncoding(valor)); }
+
+// The scale payload carries its blanks, punctuation and accented letters as
+// plain characters. Only escapes that stand for such characters are decoded:
+// control characters, quotes and backslashes stay escaped, and an escaped
+// backslash in the data is never taken for the start of an escape.
+QString DecodificaEscapes(const QString& json) {
+    QString out;
+    out.reserve(json.size());
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        if (json[i] != '\\' || i + 1 >= json.size()) {
+            out += json[i];
+            continue;
+        }
+        if (json[i + 1] == 'u' && i + 6 <= json.size()) {
+            bool ok = false;
+            const uint code = json.mid(i + 2, 4).toUInt(&ok, 16);
+            if (ok && code >= 0x20 && code != '"' && code != '\\') {
+                out += QChar(static_cast<char16_t>(code));
+                i += 5;
+                continue;
+            }
+        }
+        out += json[i];
+        out += json[++i];
+    }
+    return out;
+}
+
+// A member of the barcode record "as text"; a missing member raises.
+QString textoDoMembro(const TJSONValue& objeto, const QString& chave) {
+    const TJSONValue* valor = objeto.find(chave);
+    if (!valor) throw core::Exception(QString::fromUtf8("Membro %1 não encontrado no JSON").arg(chave));
+    switch (valor->kind()) {
+    case TJSONValue::Kind::Null:
+        return "null";
+    case TJSONValue::Kind::Boolean:
+        return valor->asBoolean() ? "true" : "false";
+    case TJSONValue::Kind::Integer:
+        return QString::number(valor->asInteger());
+    case TJSONValue::Kind::Float:
+        return JSONFloatText(valor->asFloat());
+    case TJSONValue::Kind::String:
+        return valor->asString();
+    default:
+        return valor->toString();
+    }
 }
 
 }  // namespace
@@ -399,4 +465,177 @@ bool TFMXEcoTrace::EnviaCorrelacionamentoAbateEcotraceMETODO(data::Query* ADataS
             if (tentativa == 3) throw core::Exception(erro);
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// The service's other operations
+
+TFMXRecursosAPI& TFMXEcoTrace::Recursos() const {
+    if (!FRecursos) throw core::Exception(QString::fromUtf8("Conexão do serviço de rastreabilidade não informada"));
+    return *FRecursos;
+}
+
+bool TFMXEcoTrace::EnviaEmTentativas(TChamaRecurso AChama, const QString& APayload, TPedeToken APedeToken) {
+    for (int tentativa = 1; tentativa <= 3; ++tentativa) {
+        try {
+            const QString token = (this->*APedeToken)();
+            (this->*AChama)(token, APayload);
+            GravaLog(APayload, MSGRetorno);
+            return true;
+        } catch (const std::exception& e) {
+            GravaLog(APayload, MontaJSONErro(OcultaSegredos(core::exceptionText(e))));
+        }
+    }
+    return false;
+}
+
+bool TFMXEcoTrace::EscalaAbateEcotraceMETODO(data::Query* ADataSet, data::Query* ANotaFiscalDS) {
+    FIntegracao = TIntegracao::tiEscalaAbate;
+    Recursos().EscalaAbate();
+    if (!ADataSet) throw core::Exception(QString::fromUtf8("Escala de abate não informada"));
+    ADataSet->First();
+    QString escala;
+    for (; !ADataSet->Eof(); ADataSet->Next()) {
+        const QString notas = DataSetParaJSONArray(ANotaFiscalDS, MapNotaFiscal);
+        if (!escala.isEmpty()) escala += ",";
+        escala += DataSetParaJSON(ADataSet, MapEscalaAbate, true, notas);
+    }
+    if (escala.isEmpty()) {
+        GravaLog(QString::fromUtf8("Problema com a geração do JSON em EscalaAbateEcotraceMETODO"),
+                 QString::fromUtf8("{\"msg\":\"Não foi possível gerar o JSON em EscalaAbateEcotraceMETODO.\","
+                                   "\"success\":false}"));
+        return false;
+    }
+    const QString payload = "[" + DecodificaEscapes(escala.trimmed()) + "]";
+    return EnviaEmTentativas(&TFMXEcoTrace::ChamaEscalaAbate, payload);
+}
+
+bool TFMXEcoTrace::EnviaClassificaoAbateEcotraceMETODO(data::Query* ADataSet) {
+    FIntegracao = TIntegracao::tiClassificacaoAbate;
+    Recursos().EnviaClassificacaoAbate();
+    FVerbo = "POST";
+    if (!ADataSet) return false;
+    bool enviou = false;
+    while (!ADataSet->Eof()) {
+        QString json;
+        try {
+            json = DataSetParaJSON(ADataSet, MapClassificacaoAbate);
+        } catch (...) {
+            ADataSet->Next();  // the caller may go on from the next record
+            throw;
+        }
+        if (EnviaEmTentativas(&TFMXEcoTrace::ChamaClassificacaoAbate, json)) enviou = true;
+        ADataSet->Next();
+    }
+    return enviou;
+}
+
+QString TFMXEcoTrace::MontaQueryCodigoBarras(const TJSONValue& AObjeto) {
+    Recursos().SolicitaCodigoBarras();
+    const QString data = textoDoMembro(AObjeto, "in_dt_abate");
+    const QString sequencia = textoDoMembro(AObjeto, "in_nr_sequencial");
+    const QString lote = textoDoMembro(AObjeto, "in_nr_lote_abate");
+    const QString lado = textoDoMembro(AObjeto, "in_nr_lado");
+    SeqCodBarras = QString::fromUtf8("Sequência: ") + sequencia;
+    LoteCodBarras = " Lote: " + lote;
+    BandaCodBarras = " Banda: " + lado;
+    return "in_dt_abate=" + valorDaURL(data) + "&in_nr_sequencial=" + valorDaURL(sequencia) +
+           "&in_nr_lote_abate=" + valorDaURL(lote) + "&in_nr_lado=" + valorDaURL(lado);
+}
+
+void TFMXEcoTrace::GravaCarcacaPesagem(const QString&, int) {}
+
+bool TFMXEcoTrace::SolicitaCodigoBarrasEcotraceMETODO(data::Query* ADataSet) {
+    FIntegracao = TIntegracao::tiCodigoDeBarra;
+    if (!ADataSet) throw core::Exception(QString::fromUtf8("Carcaças do código de barras não informadas"));
+    bool respondeu = false;
+    ADataSet->First();
+    try {
+        for (; !ADataSet->Eof(); ADataSet->Next()) {
+            const TJSONValue registro = RegistroParaJSON(*ADataSet, MapCodigoBarras);
+            for (int tentativa = 1; tentativa <= 3; ++tentativa) {
+                QString retorno;
+                try {
+                    const QString token = AutenticacaoExceptionEcoTraceMETODO();
+                    FVerbo = "GET";
+                    const QString query = MontaQueryCodigoBarras(registro);
+                    ChamaSolicitaCodigoBarras(token, query);
+                    retorno = MSGRetorno;
+                    GravaCarcacaPesagem(retorno, int(ADataSet->FieldByName("ID_CARCACA_PESAGEM").AsInteger()));
+                    GravaLog(query, retorno);
+                    respondeu = true;
+                    break;
+                } catch (const std::exception& e) {
+                    // the reply, when the service had answered and storing it failed
+                    const QString envio = retorno.isEmpty() ? MontaQueryCodigoBarras(registro) : retorno;
+                    GravaLog(envio, MontaJSONErro(OcultaSegredos(core::exceptionText(e))));
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        GravaLog(QString::fromUtf8("Ocorreu uma exceção na rotina de \"SolicitaCodigoBarrasEcotraceMETODO\". "),
+                 MontaJSONErro(OcultaSegredos(core::exceptionText(e))));
+    }
+    return respondeu;
+}
+
+bool TFMXEcoTrace::EnviaPesoAtual(data::Query* ADataSet, const TMapeamento& AMapeamento, TChamaRecurso AChama) {
+    const QString json = DataSetParaJSON(ADataSet, AMapeamento);
+    if (json.isEmpty()) {
+        // both weight updates have always logged under this one name
+        GravaLog(QString::fromUtf8("Problema com a geração do JSON em AtualizaPesoResgateMETODO"),
+                 QString::fromUtf8("{\"msg\":\"Não foi possível gerar o JSON em AtualizaPesoResgateMETODO.\","
+                                   "\"success\":false}"));
+        return false;
+    }
+    return EnviaEmTentativas(AChama, json);
+}
+
+bool TFMXEcoTrace::AtualizaPesoResgateEcotraceMETODO(data::Query* ADataSet) {
+    FIntegracao = TIntegracao::tiPesoResgate;
+    Recursos().AtualizaPesoResgate();
+    return EnviaPesoAtual(ADataSet, MapAtualizaPesoResgate, &TFMXEcoTrace::ChamaAtualizaPesoResgate);
+}
+
+bool TFMXEcoTrace::AtualizaPesoEcotraceMETODO(data::Query* ADataSet) {
+    FIntegracao = TIntegracao::tiAtualizaPeso;
+    Recursos().AtualizaPeso();
+    return EnviaPesoAtual(ADataSet, MapAtualizaPeso, &TFMXEcoTrace::ChamaAtualizaPeso);
+}
+
+bool TFMXEcoTrace::CancelaPesoEcotraceMETODO(data::Query* ADataSet) {
+    FIntegracao = TIntegracao::tiCancelaPeso;
+    Recursos().CancelaPeso();
+    FVerbo = "POST";
+    if (!ADataSet) throw core::Exception(QString::fromUtf8("Pesagem a cancelar não informada"));
+    ADataSet->Last();
+    const QString json = DataSetParaJSON(ADataSet, MapCancelaPeso);
+    return EnviaEmTentativas(&TFMXEcoTrace::ChamaCancelaPeso, json);
+}
+
+bool TFMXEcoTrace::CancelaPesoMortoEcotraceMETODO() {
+    FIntegracao = TIntegracao::tiCancelaPesoMorto;
+    Recursos().CancelaPesoMorto();
+    FVerbo = "POST";
+    const QString token = AutenticacaoEcoTraceMETODO();
+    if (token.isEmpty()) {
+        GravaLog(QString::fromUtf8("Problema com a geração do Token"), MSGRetorno);
+        return false;
+    }
+    ChamaCancelaPesoMorto(token, QString());
+    return true;
+}
+
+bool TFMXEcoTrace::ConsultaSequencialMETODO_IA(core::TDateTime ADataAbate, const QString& ASequencia, int ABanda,
+                                               QString& ARetorno) {
+    FIntegracao = TIntegracao::tiConsultaSequencialIA;
+    Recursos().ConsultaSequencialIA();
+    ARetorno.clear();
+    const QString query = "sequenceNr=" + valorDaURL(ASequencia) + "&sideNr=" + QString::number(ABanda) +
+                          "&slaughterDt=" + core::formatDateTime("yyyy-mm-dd", ADataAbate);
+    if (!EnviaEmTentativas(&TFMXEcoTrace::ChamaConsultaSequencial, query,
+                           &TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO_IA))
+        return false;
+    ARetorno = MSGRetorno;
+    return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/core/variant.h"
 #include "platform/net/http_client.h"
+#include "tracepoint/traceservice/UDeDadosParaJSON.h"
 
 #include <QByteArray>
 #include <QString>
@@ -42,7 +44,7 @@ public:
     // Both arguments are accepted and not used: every address comes from the
     // host's configuration at the time of each request.
     TFMXEcoTrace(const QString& ABaseURL, int APorta);
-    ~TFMXEcoTrace();
+    virtual ~TFMXEcoTrace();
     TFMXEcoTrace(const TFMXEcoTrace&) = delete;
     TFMXEcoTrace& operator=(const TFMXEcoTrace&) = delete;
 
@@ -63,6 +65,30 @@ public:
     // (no dataset, resource missing, JSON not built), which is logged. Raises
     // the last attempt's error when three attempts failed.
     bool EnviaCorrelacionamentoAbateEcotraceMETODO(data::Query* ADataSet);
+
+    // The service's other resources. Each but the barcode request raises when
+    // its resource is not registered, before anything is sent. A payload goes
+    // in up to three attempts, each with a fresh token and a log row; false
+    // when nothing was sent or all three failed, without raising.
+
+    // Every scale record with the whole invoice list under "notas_fiscais",
+    // as one array; without an invoice dataset the invoice text raises.
+    bool EscalaAbateEcotraceMETODO(data::Query* ADataSet, data::Query* ANotaFiscalDS);
+    // From the current record to the end, each record in attempts of its own;
+    // true when at least one was sent.
+    bool EnviaClassificaoAbateEcotraceMETODO(data::Query* ADataSet);
+    // A GET per carcass record from the first; true when at least one got its
+    // reply. An error outside the attempts is logged and stops the run.
+    bool SolicitaCodigoBarrasEcotraceMETODO(data::Query* ADataSet);
+    bool AtualizaPesoResgateEcotraceMETODO(data::Query* ADataSet);  // the current record
+    bool AtualizaPesoEcotraceMETODO(data::Query* ADataSet);         // the current record
+    bool CancelaPesoEcotraceMETODO(data::Query* ADataSet);          // the last record
+    // An empty POST with a token of AutenticacaoEcoTraceMETODO; true when it
+    // was sent (unlogged, its failure raised), false without a token.
+    bool CancelaPesoMortoEcotraceMETODO();
+    // The next sequence over the REST path; ARetorno gets the service's reply.
+    bool ConsultaSequencialMETODO_IA(core::TDateTime ADataAbate, const QString& ASequencia, int ABanda,
+                                     QString& ARetorno);
 
     // The three token requests. The first raises when the service refuses;
     // the second logs up to three failed tries and returns an empty token;
@@ -93,11 +119,26 @@ protected:
     bool ExecutaServicoREST(TTipoToken ATipo, const QByteArray& AVerbo, const QString& AToken,
                             const QString& APayload);
 
+    // The barcode request's query string from the record's object; sets the
+    // identifier parts of its log rows.
+    QString MontaQueryCodigoBarras(const TJSONValue& AObjeto);
+    // Stores the barcode data of a reply; only the database-name mode, which
+    // this system does not use, keeps it, so here it stores nothing.
+    virtual void GravaCarcacaPesagem(const QString& ARetorno, int AIdCarcacaPesagem);
+
     QByteArray FVerbo = "POST";  // the HTTP client's current verb
     TIntegracao FIntegracao = TIntegracao::tiCorrelacionamento;
     QString FServico;             // the address of the request in progress
 
 private:
+    using TChamaRecurso = void (TFMXEcoTrace::*)(const QString&, const QString&);
+    using TPedeToken = QString (TFMXEcoTrace::*)();
+    // The attempt loop the operations share: token, request, log row.
+    bool EnviaEmTentativas(TChamaRecurso AChama, const QString& APayload,
+                           TPedeToken APedeToken = &TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO);
+    TFMXRecursosAPI& Recursos() const;
+    bool EnviaPesoAtual(data::Query* ADataSet, const TMapeamento& AMapeamento, TChamaRecurso AChama);
+
     net::Response Envia(const QByteArray& AVerbo, const QString& AURL, const QList<net::Header>& ACabecalhos,
                         const QByteArray& ACorpo);
     QString TokenDaResposta(const QString& AResposta);
