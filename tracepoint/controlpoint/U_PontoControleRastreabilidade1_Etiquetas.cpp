@@ -7,6 +7,7 @@
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
 #include "tracepoint/labels/U_EtiquetaZPLD7.h"
+#include "tracepoint/labels/U_ImpressaoGRF7.h"
 
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
@@ -590,6 +591,15 @@ void TF_PontoControleRastreabilidade1::B_ImpressoraClick() {
 void TF_PontoControleRastreabilidade1::B_CarregarGRFClick() {
     LimpaClausulaIn(99);
     InsereClausulaIn(99, core::Variant(Layout_EXP_GRF()));
+    auto escolha = std::make_unique<TF_ImpressaoGRF7>(this);
+    F_ImpressaoGRF7 = escolha.get();
+    try {
+        escolha->ShowModal();
+    } catch (...) {
+        F_ImpressaoGRF7 = nullptr;
+        throw;
+    }
+    F_ImpressaoGRF7 = nullptr;
 }
 
 void TF_PontoControleRastreabilidade1::Q_GrfBeforeOpen() {
