@@ -3,6 +3,7 @@
 // once and the correlation with the traceability service.
 
 #include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "tests/tracepoint/controlpoint/control_point_fixture.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
@@ -37,37 +38,16 @@ using Reply = FakeTraceService::Reply;
 const QColor branco(Qt::white);
 const QColor vermelho(Qt::red);
 
-class Confirmation : public ::testing::Test {
+class Confirmation : public ControlPointFixture {
 protected:
     explicit Confirmation(QStringList extra = {})
-        : lib(QStringList{"tests/tracepoint/controlpoint/fixtures/station.sql",
-                          "tests/tracepoint/controlpoint/fixtures/confirmation.sql"} +
-              extra) {
-        anteriorTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", lib.dir.path().toUtf8());
-        setStationEnvironment({[] { return QStringLiteral("ESTACAO1"); }, [] { return QStringLiteral("PC01"); }});
-        core::setClock([] { return core::toTDateTime(QDateTime(QDate(2024, 3, 15), QTime(8, 30))); });
-        lib.runSql("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2024-03-15 08:30:00')");
-        anteriorTratador = ui::SetExceptionHandler(
-            [this](const std::exception& e) { falhas << core::exceptionText(e); });
-    }
-    ~Confirmation() override {
-        tela.reset();
-        ui::SetExceptionHandler(anteriorTratador);
-        if (Global_Library) FinalizaBiblioteca();
-        core::resetClock();
-        resetStationEnvironment();
-        qputenv("TMPDIR", anteriorTmp);
-    }
-
-    void sql(const QString& texto) const { lib.runSql(texto); }
+        : ControlPointFixture(QStringList{"tests/tracepoint/controlpoint/fixtures/station.sql",
+                                          "tests/tracepoint/controlpoint/fixtures/confirmation.sql"} +
+                              extra) {}
 
     Tela& abre() {
-        lib.connect("1");
-        tela = std::make_unique<Tela>(LibraryApplication());
-        tela->Show();
-        EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
-        return *tela;
+        conecta();
+        return ControlPointFixture::abre();
     }
 
     // A DIA animal of lot 100, complete for every rule that is off.
@@ -128,15 +108,6 @@ protected:
         for (int i = 0; i < motivos->rowCount(); ++i)
             if (motivos->item(i)->text() == sigla) motivos->item(i)->setCheckState(Qt::Checked);
     }
-
-    testsupport::LibraryFixture lib;
-    ui::ScriptedDialogs dialogos;
-    QStringList falhas;
-    std::unique_ptr<Tela> tela;
-
-private:
-    QByteArray anteriorTmp;
-    ui::ExceptionHandler anteriorTratador;
 };
 
 TEST_F(Confirmation, EachMissingFieldRefusesWithItsMessageColourAndState) {

@@ -1,4 +1,5 @@
 #include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "tests/tracepoint/controlpoint/control_point_fixture.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
@@ -28,29 +29,10 @@ namespace {
 
 using Probe = ControlPointProbe;
 
-core::TDateTime diaDeAbate() { return core::toTDateTime(QDateTime(QDate(2024, 3, 15), QTime(8, 30))); }
-
-class ControlPointScreen : public ::testing::Test {
+class ControlPointScreen : public ControlPointFixture {
 protected:
-    ControlPointScreen() : lib({"tests/tracepoint/controlpoint/fixtures/station.sql"}) {
-        anteriorTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", lib.dir.path().toUtf8());
-        setStationEnvironment({[] { return QStringLiteral("ESTACAO1"); }, [] { return QStringLiteral("PC01"); }});
-        core::setClock(diaDeAbate);
-        lib.runSql("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2024-03-15 08:30:00')");
-        lib.connect("1");
-        anteriorTratador = ui::SetExceptionHandler(
-            [this](const std::exception& e) { falhas << core::exceptionText(e); });
-    }
-    ~ControlPointScreen() override {
-        ui::SetExceptionHandler(anteriorTratador);
-        if (Global_Library) FinalizaBiblioteca();
-        core::resetClock();
-        resetStationEnvironment();
-        qputenv("TMPDIR", anteriorTmp);
-    }
+    ControlPointScreen() : ControlPointFixture({"tests/tracepoint/controlpoint/fixtures/station.sql"}) { conecta(); }
 
-    void sql(const QString& texto) const { lib.runSql(texto); }
     // One row of company 1's parameters: "columns|values", each list starting with a comma.
     void parametros(const QString& colunasValores) const {
         sql("INSERT INTO ZELTA_PEC.PARAMETROS (CODIGO_EMPRESA" + colunasValores.section('|', 0, 0) +
@@ -59,10 +41,9 @@ protected:
 
     // A screen shown as the export shows it when not modal.
     std::unique_ptr<TF_PontoControleRastreabilidade1> abre() {
-        auto tela = std::make_unique<TF_PontoControleRastreabilidade1>(LibraryApplication());
-        tela->Show();
-        EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
-        return tela;
+        auto t = novaTela();
+        semFalhas();
+        return t;
     }
 
     template <class T = QWidget>
@@ -84,14 +65,6 @@ protected:
     }
 
     QString portIni() const { return lib.dir.path() + "/Bravolde/PORT.INI"; }
-
-    testsupport::LibraryFixture lib;
-    ui::ScriptedDialogs dialogos;
-    QStringList falhas;
-
-private:
-    QByteArray anteriorTmp;
-    ui::ExceptionHandler anteriorTratador;
 };
 
 TEST_F(ControlPointScreen, CompanyWithoutParametersRunsWithEveryRuleOff) {

@@ -1,4 +1,5 @@
 #include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "tests/tracepoint/controlpoint/control_point_fixture.h"
 
 #include "platform/core/exception.h"
 #include "platform/ui/guard.h"
@@ -60,13 +61,13 @@ QStringList itens(const QComboBox* lookup) {
     return t;
 }
 
-class Disqualification : public ::testing::Test {
+class Disqualification : public ControlPointFixture {
 protected:
-    Disqualification() : lib({"tests/tracepoint/controlpoint/fixtures/disqualification.sql"}) {
-        lib.connect("1");
-        anteriorTratador =
-            ui::SetExceptionHandler([this](const std::exception& e) { falhas << core::exceptionText(e); });
-        tela = std::make_unique<TF_PontoControleRastreabilidade1>(LibraryApplication());
+    Disqualification()
+        : ControlPointFixture({"tests/tracepoint/controlpoint/fixtures/disqualification.sql"},
+                              {.estacao = false, .tmpdir = false}) {
+        conecta();
+        tela = std::make_unique<Tela>(LibraryApplication());
         // the checks' motives, as the parameters give them at show
         A().DIA.siglaMotivo = "B#D.I.A.";
         A().sexo.siglaMotivo = "S#D.I.A.";
@@ -74,13 +75,6 @@ protected:
         A().raca.siglaMotivo = "R#D.I.A.";
         A().sexoRecebimento.siglaMotivo = "S#RECEB";
     }
-    ~Disqualification() override {
-        tela.reset();
-        ui::SetExceptionHandler(anteriorTratador);
-        if (Global_Library) FinalizaBiblioteca();
-    }
-
-    void sql(const QString& texto) const { lib.runSql(texto); }
     TParametros& P() { return Probe::Parametros(*tela); }
     TRegistroAbate& R() { return Probe::RegistroAbate(*tela); }
     TAnomalia& A() { return R().anomalias; }
@@ -119,11 +113,6 @@ protected:
         for (; !q.Eof(); q.Next()) r << q.FieldByName("NUMERO").AsFloat();
         return r;
     }
-
-    testsupport::LibraryFixture lib;
-    QStringList falhas;
-    ui::ExceptionHandler anteriorTratador;
-    std::unique_ptr<TF_PontoControleRastreabilidade1> tela;
 };
 
 TEST_F(Disqualification, DestinationDecidesWhichChecksCount) {

@@ -3,6 +3,7 @@
 // and the reset of the animal.
 
 #include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "tests/tracepoint/controlpoint/control_point_fixture.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/exception.h"
@@ -32,36 +33,16 @@ using Tela = TF_PontoControleRastreabilidade1;
 const QColor vermelho(Qt::red);
 const QColor branco(Qt::white);
 
-class EarTag : public ::testing::Test {
+class EarTag : public ControlPointFixture {
 protected:
     EarTag()
-        : lib({"tests/tracepoint/controlpoint/fixtures/station.sql",
-               "tests/tracepoint/controlpoint/fixtures/ear_tag.sql"}) {
-        anteriorTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", lib.dir.path().toUtf8());
-        setStationEnvironment({[] { return QStringLiteral("ESTACAO1"); }, [] { return QStringLiteral("PC01"); }});
-        core::setClock([] { return core::toTDateTime(QDateTime(QDate(2024, 3, 15), QTime(8, 30))); });
-        lib.runSql("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2024-03-15 08:30:00')");
-        anteriorTratador = ui::SetExceptionHandler(
-            [this](const std::exception& e) { falhas << core::exceptionText(e); });
-    }
-    ~EarTag() override {
-        tela.reset();
-        ui::SetExceptionHandler(anteriorTratador);
-        if (Global_Library) FinalizaBiblioteca();
-        core::resetClock();
-        resetStationEnvironment();
-        qputenv("TMPDIR", anteriorTmp);
-    }
-
-    void sql(const QString& texto) const { lib.runSql(texto); }
+        : ControlPointFixture({"tests/tracepoint/controlpoint/fixtures/station.sql",
+                               "tests/tracepoint/controlpoint/fixtures/ear_tag.sql"}) {}
 
     // The screen shown, with `lote` chosen as the lot choice leaves it.
     Tela& abre(double lote = 300, const char* siglaDestino = "MI") {
-        lib.connect("1");
-        tela = std::make_unique<Tela>(LibraryApplication());
-        tela->Show();
-        EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+        conecta();
+        ControlPointFixture::abre();
         falhas.clear();
         escolheLote(lote, siglaDestino);
         return *tela;
@@ -91,15 +72,6 @@ protected:
     }
     TRegistroAbate& registro() const { return Probe::RegistroAbate(*tela); }
     TOperacao& operacao() const { return Probe::operacaoTela(*tela); }
-
-    testsupport::LibraryFixture lib;
-    ui::ScriptedDialogs dialogos;
-    QStringList falhas;
-    std::unique_ptr<Tela> tela;
-
-private:
-    QByteArray anteriorTmp;
-    ui::ExceptionHandler anteriorTratador;
 };
 
 TEST_F(EarTag, ReadingsBecomeSiglasOrFullNumbersOnlyInTheEarTagField) {

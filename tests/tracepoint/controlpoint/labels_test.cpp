@@ -1,4 +1,5 @@
 #include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "tests/tracepoint/controlpoint/control_point_fixture.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
@@ -28,8 +29,6 @@ namespace {
 using Probe = ControlPointProbe;
 using Tela = TF_PontoControleRastreabilidade1;
 
-core::TDateTime diaDeAbate() { return core::toTDateTime(QDateTime(QDate(2024, 3, 15), QTime(8, 30))); }
-
 // The label of record 502 (sequence 1234) on layout 1, byte for byte: the
 // number mask, the DATE and BCD fields left off, the ear tag cut to width, a
 // Null field giving nothing, the decimal comma, CP1252 accents, CR LF.
@@ -38,23 +37,15 @@ const QByteArray etiquetaTextoFixo1234 =
     "BR12345678Peso: 1.542,50\r\n"
     "A\xE7\xE3o D'\xC1vila        M\r\n";
 
-class ControlPointLabels : public ::testing::Test {
+class ControlPointLabels : public ControlPointFixture {
 protected:
     ControlPointLabels()
-        : lib({"tests/tracepoint/controlpoint/fixtures/station.sql", "tests/tracepoint/controlpoint/fixtures/labels.sql"}) {
-        setStationEnvironment({[] { return QStringLiteral("ESTACAO1"); }, [] { return QStringLiteral("PC01"); }});
-        core::setClock(diaDeAbate);
-        lib.runSql("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2024-03-15 08:30:00')");
+        : ControlPointFixture(
+              {"tests/tracepoint/controlpoint/fixtures/station.sql", "tests/tracepoint/controlpoint/fixtures/labels.sql"},
+              {.estacao = true, .tmpdir = false}) {
         estacao();
-        lib.connect("1");
-        anteriorTratador = ui::SetExceptionHandler([this](const std::exception& e) { falhas << core::exceptionText(e); });
+        conecta();
         dialogos.onModal = [this](ui::Form& f) { aoMostrar(f); };
-    }
-    ~ControlPointLabels() override {
-        ui::SetExceptionHandler(anteriorTratador);
-        if (Global_Library) FinalizaBiblioteca();
-        core::resetClock();
-        resetStationEnvironment();
     }
 
     // LPT2 (the company's leather port) is a file; the default printer appends its jobs to a file.
@@ -90,9 +81,8 @@ protected:
     // The screen shown, with record 502 of lot 700 just confirmed on it; the
     // identification label goes to the file "identificacao.txt".
     std::unique_ptr<Tela> abre() {
-        auto tela = std::make_unique<Tela>(LibraryApplication());
-        tela->Show();
-        EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+        auto tela = novaTela();
+        semFalhas();
         TRegistroAbate& r = Probe::RegistroAbate(*tela);
         r.idRegistroAbate = core::Variant(502.0);
         r.sequenciaAbate = core::Variant(1234);
@@ -128,15 +118,9 @@ protected:
         return {};
     }
 
-    testsupport::LibraryFixture lib;
-    ui::ScriptedDialogs dialogos;
-    QStringList falhas;
     QStringList avisos;
     std::function<void()> duranteAviso;
     std::function<void(ui::Form&)> responde;
-
-private:
-    ui::ExceptionHandler anteriorTratador;
 };
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "tests/tracepoint/controlpoint/control_point_fixture.h"
 
 #include "tracepoint/controlpoint/U_PontoControlePesquisaLote.h"
 
@@ -30,27 +31,11 @@ using Probe = ControlPointProbe;
 using Tela = TF_PontoControleRastreabilidade1;
 using Pesquisa = TF_PontoControlePesquisaLote;
 
-class LotChoice : public ::testing::Test {
+class LotChoice : public ControlPointFixture {
 protected:
-    LotChoice() : lib({"tests/tracepoint/controlpoint/fixtures/lot_choice.sql"}) {
-        anteriorTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", lib.dir.path().toUtf8());
-        setStationEnvironment({[] { return QStringLiteral("ESTACAO1"); }, [] { return QStringLiteral("PC01"); }});
-        // the clock runs mid-morning: the lots are stored at midnight of the day
-        core::setClock([] { return core::toTDateTime(QDateTime(QDate(2024, 3, 15), QTime(8, 30))); });
-        lib.runSql("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2024-03-15 08:30:00')");
-        lib.connect("1");
-        anteriorTratador = ui::SetExceptionHandler([this](const std::exception& e) { falhas << e.what(); });
-        tela = std::make_unique<Tela>(LibraryApplication());
-        tela->Show();
-    }
-    ~LotChoice() override {
-        tela.reset();
-        ui::SetExceptionHandler(anteriorTratador);
-        if (Global_Library) FinalizaBiblioteca();
-        core::resetClock();
-        resetStationEnvironment();
-        qputenv("TMPDIR", anteriorTmp);
+    LotChoice() : ControlPointFixture({"tests/tracepoint/controlpoint/fixtures/lot_choice.sql"}) {
+        conecta();
+        mostra();
     }
 
     // A slaughter record of a lot on a day ("YYYY-MM-DD").
@@ -86,15 +71,6 @@ protected:
     TRegistroAbate& registro() { return Probe::RegistroAbate(*tela); }
     TParametros& parametros() { return Probe::Parametros(*tela); }
     bool escolheu() { return Probe::operacaoTela(*tela).selecionouLoteAbate; }
-
-    testsupport::LibraryFixture lib;
-    ui::ScriptedDialogs dialogos;
-    QStringList falhas;
-    std::unique_ptr<Tela> tela;
-
-private:
-    QByteArray anteriorTmp;
-    ui::ExceptionHandler anteriorTratador;
 };
 
 TEST_F(LotChoice, SearchShowsTheDaysLotsOfTheCompanyInScheduleOrder) {

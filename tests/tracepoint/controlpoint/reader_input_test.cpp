@@ -2,6 +2,7 @@
 // typed ear tags and badges, command barcodes and RFID tags.
 
 #include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "tests/tracepoint/controlpoint/control_point_fixture.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
@@ -30,38 +31,17 @@ namespace {
 using Probe = ControlPointProbe;
 using Tela = TF_PontoControleRastreabilidade1;
 
-class ReaderInput : public ::testing::Test {
+class ReaderInput : public ControlPointFixture {
 protected:
     ReaderInput()
-        : lib({"tests/tracepoint/controlpoint/fixtures/station.sql",
-               "tests/tracepoint/controlpoint/fixtures/reader_input.sql"}) {
-        anteriorTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", lib.dir.path().toUtf8());
-        setStationEnvironment({[] { return QStringLiteral("ESTACAO1"); }, [] { return QStringLiteral("PC01"); }});
-        core::setClock([] { return core::toTDateTime(QDateTime(QDate(2024, 3, 15), QTime(8, 30))); });
-        lib.runSql("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2024-03-15 08:30:00')");
+        : ControlPointFixture({"tests/tracepoint/controlpoint/fixtures/station.sql",
+                               "tests/tracepoint/controlpoint/fixtures/reader_input.sql"}) {
         // typing and quality shown, so their lists are open for the commands
-        lib.runSql("INSERT INTO ZELTA_PEC.PARAMETROS (CODIGO_EMPRESA, NAO_ALTERA_CLASSIF_PONTO_ANT) VALUES (1, 1)");
-        lib.connect("1");
-        anteriorTratador = ui::SetExceptionHandler(
-            [this](const std::exception& e) { falhas << core::exceptionText(e); });
-    }
-    ~ReaderInput() override {
-        tela.reset();
-        ui::SetExceptionHandler(anteriorTratador);
-        if (Global_Library) FinalizaBiblioteca();
-        core::resetClock();
-        resetStationEnvironment();
-        qputenv("TMPDIR", anteriorTmp);
+        sql("INSERT INTO ZELTA_PEC.PARAMETROS (CODIGO_EMPRESA, NAO_ALTERA_CLASSIF_PONTO_ANT) VALUES (1, 1)");
+        conecta();
     }
 
-    void sql(const QString& texto) const { lib.runSql(texto); }
-
-    Tela& abre() {
-        tela = std::make_unique<Tela>(LibraryApplication());
-        tela->Show();
-        return *tela;
-    }
+    Tela& abre() { return mostra(); }
 
     // Lot 100 chosen, ten heads, none slaughtered; the ear tag awaited.
     void escolheLote(int lote = 100) {
@@ -81,22 +61,12 @@ protected:
     // Keys as the wedge types them, to the control that has the focus.
     void digita(const QString& teclas) {
         for (QChar c : teclas) {
-            QWidget* alvo = tela->ActiveControl() ? tela->ActiveControl() : tela.get();
             if (c == QLatin1Char('\r'))
-                QTest::keyClick(alvo, Qt::Key_Return);
+                QTest::keyClick(alvo(), Qt::Key_Return);
             else
-                QTest::keyClick(alvo, c.toLatin1());
+                QTest::keyClick(alvo(), c.toLatin1());
         }
     }
-
-    testsupport::LibraryFixture lib;
-    ui::ScriptedDialogs dialogos;
-    QStringList falhas;
-    std::unique_ptr<Tela> tela;
-
-private:
-    QByteArray anteriorTmp;
-    ui::ExceptionHandler anteriorTratador;
 };
 
 // ---------------------------------------------------------------------------

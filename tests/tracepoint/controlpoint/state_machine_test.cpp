@@ -1,4 +1,5 @@
 #include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "tests/tracepoint/controlpoint/control_point_fixture.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
@@ -31,35 +32,15 @@ using Tela = TF_PontoControleRastreabilidade1;
 const QColor silver(192, 192, 192);
 const QColor destaque(247, 234, 164);
 
-class StateMachine : public ::testing::Test {
+class StateMachine : public ControlPointFixture {
 protected:
-    StateMachine() : lib({"tests/tracepoint/controlpoint/fixtures/station.sql"}) {
-        anteriorTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", lib.dir.path().toUtf8());
-        setStationEnvironment({[] { return QStringLiteral("ESTACAO1"); }, [] { return QStringLiteral("PC01"); }});
-        core::setClock([] { return core::toTDateTime(QDateTime(QDate(2024, 3, 15), QTime(8, 30))); });
-        lib.runSql("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2024-03-15 08:30:00')");
-        lib.connect("1");
-        anteriorTratador = ui::SetExceptionHandler([this](const std::exception& e) { falhas << e.what(); });
-    }
-    ~StateMachine() override {
-        tela.reset();
-        ui::SetExceptionHandler(anteriorTratador);
-        if (Global_Library) FinalizaBiblioteca();
-        core::resetClock();
-        resetStationEnvironment();
-        qputenv("TMPDIR", anteriorTmp);
-    }
+    StateMachine() : ControlPointFixture({"tests/tracepoint/controlpoint/fixtures/station.sql"}) { conecta(); }
 
     void parametros(const QString& colunas, const QString& valores) const {
-        lib.runSql("INSERT INTO ZELTA_PEC.PARAMETROS (CODIGO_EMPRESA" + colunas + ") VALUES (1" + valores + ")");
+        sql("INSERT INTO ZELTA_PEC.PARAMETROS (CODIGO_EMPRESA" + colunas + ") VALUES (1" + valores + ")");
     }
 
-    Tela& abre() {
-        tela = std::make_unique<Tela>(LibraryApplication());
-        tela->Show();
-        return *tela;
-    }
+    Tela& abre() { return mostra(); }
 
     // A lot chosen with room for more heads, as the lot choice leaves it.
     void loteEscolhido() {
@@ -74,8 +55,7 @@ protected:
 
     // A key as the operator presses it: to the field that has the focus, else the form.
     void tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QWidget* alvo = tela->ActiveControl() ? tela->ActiveControl() : tela.get();
-        QTest::keyClick(alvo, key, mods);
+        QTest::keyClick(alvo(), key, mods);
     }
 
     template <class T = QWidget>
@@ -93,15 +73,6 @@ protected:
         return w && !qobject_cast<QAbstractButton*>(w) ? w->objectName() : QString();
     }
     int estado() const { return Probe::operacaoTela(*tela).atalhoAcionado; }
-
-    testsupport::LibraryFixture lib;
-    ui::ScriptedDialogs dialogos;
-    QStringList falhas;
-    std::unique_ptr<Tela> tela;
-
-private:
-    QByteArray anteriorTmp;
-    ui::ExceptionHandler anteriorTratador;
 };
 
 TEST_F(StateMachine, ShowLeavesTheScreenAwaitingTheLot) {
