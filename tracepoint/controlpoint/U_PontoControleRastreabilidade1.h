@@ -361,6 +361,9 @@ private:
     bool MontaColunaLayout(QString& S, const QString& idLayout);
     void FalhaEtiqueta(const QString& sequencia, const QString& textoTecnico);
     TEtiquetaRegistro RegistroDaConsulta(data::Query& q) const;
+    void AbreUltimaEtiqueta(core::TDateTime dataAbate);
+    bool AbreSegundaVia(core::TDateTime dataAbate);
+    void TomaRegistroDaConsulta(TEtiquetaRegistro& registro, data::Query& q) const;
     void EscolheEtiquetasReimpressao();
     data::Query Q_SQL;
     data::Query Q_Campos;

@@ -165,32 +165,12 @@ void TF_PontoControleRastreabilidade1::EmiteEtiquetaIdentificacao() {
         vImprimiuEtiqueta = true;
         const core::TDateTime dataAbate = core::toTDateTime(edtDataAbate->date().startOfDay());
         if (ultimaEtiqueta) {
-            Q_UltimaEtiqueta.Close();
-            Q_UltimaEtiqueta.ParamByName("data_abate").SetAsDate(dataAbate);
-            Q_UltimaEtiqueta.ParamByName("codigo_empresa").SetAsFloat(Parametros.defaultCompany.toDouble());
-            Q_UltimaEtiqueta.Open();
-            const TEtiquetaRegistro lido = RegistroDaConsulta(Q_UltimaEtiqueta);
-            registro.idRegistroAbate = lido.idRegistroAbate;
-            registro.cracha = lido.cracha;
-            registro.lerCracha = false;
+            AbreUltimaEtiqueta(dataAbate);
+            TomaRegistroDaConsulta(registro, Q_UltimaEtiqueta);
         }
         if (segundaVia) {
-            Q_SegundaVia.Close();
-            Q_SegundaVia.ParamByName("data_abate").SetAsDate(dataAbate);
-            Q_SegundaVia.ParamByName("sequencia_abate").SetAsFloat(edtSequenciaAbate->Value());
-            Q_SegundaVia.ParamByName("codigo_empresa").SetAsFloat(Parametros.defaultCompany.toDouble());
-            Q_SegundaVia.Open();
-            if (Q_SegundaVia.IsEmpty()) {
-                ui::dialogs().MessageBox(QStringLiteral("Etiqueta não encontrada"),
-                                         QCoreApplication::applicationName(), ui::MsgIcon::None, ui::MsgButtons::Ok);
-                edtSequenciaAbate->clear();
-                ui::SetVisible(PanelSequenciaAbate, false);
-                return;
-            }
-            const TEtiquetaRegistro lido = RegistroDaConsulta(Q_SegundaVia);
-            registro.idRegistroAbate = lido.idRegistroAbate;
-            registro.cracha = lido.cracha;
-            registro.lerCracha = false;
+            if (!AbreSegundaVia(dataAbate)) return;
+            TomaRegistroDaConsulta(registro, Q_SegundaVia);
         }
         ImprimeLayoutEtiqueta({Parametros.idLayoutEtqIdentificaAbate, Parametros.layout_etiqueta_ativo,
                                Parametros.novo_layout, Parametros.portaImpressora.toString(),
@@ -245,10 +225,7 @@ void TF_PontoControleRastreabilidade1::EmiteEtiquetaCouro() {
 
         const core::TDateTime dataAbate = core::toTDateTime(edtDataAbate->date().startOfDay());
         if (ultimaEtiqueta) {
-            Q_UltimaEtiqueta.Close();
-            Q_UltimaEtiqueta.ParamByName("data_abate").SetAsDate(dataAbate);
-            Q_UltimaEtiqueta.ParamByName("codigo_empresa").SetAsFloat(Parametros.defaultCompany.toDouble());
-            Q_UltimaEtiqueta.Open();
+            AbreUltimaEtiqueta(dataAbate);
             if (Q_UltimaEtiqueta.IsEmpty()) {
                 MostraAviso(QStringLiteral("Atenção! Nenhum Animal localizado para esta Data de Abate ") +
                                 edtDataAbate->text() + QStringLiteral("!"),
@@ -262,34 +239,17 @@ void TF_PontoControleRastreabilidade1::EmiteEtiquetaCouro() {
                             15, false);
                 return;
             }
-            const TEtiquetaRegistro lido = RegistroDaConsulta(Q_UltimaEtiqueta);
-            registro.idRegistroAbate = lido.idRegistroAbate;
-            registro.cracha = lido.cracha;
-            registro.lerCracha = false;
+            TomaRegistroDaConsulta(registro, Q_UltimaEtiqueta);
         }
         if (segundaVia) {
-            Q_SegundaVia.Close();
-            Q_SegundaVia.ParamByName("data_abate").SetAsDate(dataAbate);
-            Q_SegundaVia.ParamByName("sequencia_abate").SetAsFloat(edtSequenciaAbate->Value());
-            Q_SegundaVia.ParamByName("codigo_empresa").SetAsFloat(Parametros.defaultCompany.toDouble());
-            Q_SegundaVia.Open();
-            if (Q_SegundaVia.IsEmpty()) {
-                ui::dialogs().MessageBox(QStringLiteral("Etiqueta não encontrada"),
-                                         QCoreApplication::applicationName(), ui::MsgIcon::None, ui::MsgButtons::Ok);
-                edtSequenciaAbate->clear();
-                ui::SetVisible(PanelSequenciaAbate, false);
-                return;
-            }
+            if (!AbreSegundaVia(dataAbate)) return;
             if (Q_SegundaVia.FieldByName("imprimir_etiqueta_couro").AsInteger() == 0) {
                 MostraAviso(QStringLiteral("Atenção! Animal sequência ") + edtSequenciaAbate->text() +
                                 QStringLiteral(" não pertence a um Lote com Impressão de Etiqueta do Couro Ativa!"),
                             15, false);
                 return;
             }
-            const TEtiquetaRegistro lido = RegistroDaConsulta(Q_SegundaVia);
-            registro.idRegistroAbate = lido.idRegistroAbate;
-            registro.cracha = lido.cracha;
-            registro.lerCracha = false;
+            TomaRegistroDaConsulta(registro, Q_SegundaVia);
         }
         // the leather label's columns follow the same rule as the identification's
         ImprimeLayoutEtiqueta({Parametros.layout_etiqueta_couro, Parametros.layout_etiqueta_couro_ativo,
@@ -345,6 +305,38 @@ TF_PontoControleRastreabilidade1::TEtiquetaRegistro TF_PontoControleRastreabilid
     r.idRegistroAbate = core::Variant(q.FieldByName("id_registro_abate").AsFloat());
     r.cracha = core::Variant(q.FieldByName("CRACHA").AsString());
     return r;
+}
+
+// The day's last label, for a reprint of it.
+void TF_PontoControleRastreabilidade1::AbreUltimaEtiqueta(core::TDateTime dataAbate) {
+    Q_UltimaEtiqueta.Close();
+    Q_UltimaEtiqueta.ParamByName("data_abate").SetAsDate(dataAbate);
+    Q_UltimaEtiqueta.ParamByName("codigo_empresa").SetAsFloat(Parametros.defaultCompany.toDouble());
+    Q_UltimaEtiqueta.Open();
+}
+
+// The label of the typed sequence; false, with the operator told and the
+// sequence field closed, when the day has none.
+bool TF_PontoControleRastreabilidade1::AbreSegundaVia(core::TDateTime dataAbate) {
+    Q_SegundaVia.Close();
+    Q_SegundaVia.ParamByName("data_abate").SetAsDate(dataAbate);
+    Q_SegundaVia.ParamByName("sequencia_abate").SetAsFloat(edtSequenciaAbate->Value());
+    Q_SegundaVia.ParamByName("codigo_empresa").SetAsFloat(Parametros.defaultCompany.toDouble());
+    Q_SegundaVia.Open();
+    if (!Q_SegundaVia.IsEmpty()) return true;
+    ui::dialogs().MessageBox(QStringLiteral("Etiqueta não encontrada"), QCoreApplication::applicationName(),
+                             ui::MsgIcon::None, ui::MsgButtons::Ok);
+    edtSequenciaAbate->clear();
+    ui::SetVisible(PanelSequenciaAbate, false);
+    return false;
+}
+
+// A reprint prints the record the query found, with the badge it was printed with.
+void TF_PontoControleRastreabilidade1::TomaRegistroDaConsulta(TEtiquetaRegistro& registro, data::Query& q) const {
+    const TEtiquetaRegistro lido = RegistroDaConsulta(q);
+    registro.idRegistroAbate = lido.idRegistroAbate;
+    registro.cracha = lido.cracha;
+    registro.lerCracha = false;
 }
 
 // ---------------------------------------------------------------------------
