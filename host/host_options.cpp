@@ -1,6 +1,9 @@
 #include "host/host_options.h"
 
+#include "hostdb/hostdb.h"
 #include "platform/core/codepage.h"
+#include "platform/core/station.h"
+#include "platform/data/sqlite/engine.h"
 
 std::optional<HostOptions> parseHostOptions(const QStringList& args, QString* error) {
     HostOptions o;
@@ -8,9 +11,9 @@ std::optional<HostOptions> parseHostOptions(const QStringList& args, QString* er
         *error = text;
         return std::nullopt;
     };
-    if (args.isEmpty()) return fail("which library? (tracepoint)");
+    if (args.isEmpty()) return fail("which library? (tracepoint, tracedlots)");
     o.library = args.first();
-    if (o.library != "tracepoint") return fail("unknown library: " + o.library);
+    if (o.library != "tracepoint" && o.library != "tracedlots") return fail("unknown library: " + o.library);
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         auto next = [&](QString* into) {
@@ -22,13 +25,15 @@ std::optional<HostOptions> parseHostOptions(const QStringList& args, QString* er
         if (a == "--modal") {
             o.modal = true;
         } else if (a == "--db" || a == "--user" || a == "--company" || a == "--screenshot" ||
-                   a == "--quit-after" || a == "--library" || a == "--fake-service") {
+                   a == "--quit-after" || a == "--library" || a == "--fake-service" ||
+                   (a == "--language" && o.library == "tracedlots")) {
             if (!next(&value)) return fail(a + " needs a value");
             if (a == "--db") o.database = value;
             else if (a == "--user") o.user = value;
             else if (a == "--company") o.company = value;
             else if (a == "--screenshot") o.screenshot = value;
             else if (a == "--library") o.libraryPath = value;
+            else if (a == "--language") o.language = value;
             else if (a == "--fake-service") {
                 bool ok = false;
                 o.fakeServicePort = value.toInt(&ok);
@@ -53,4 +58,29 @@ QByteArray connectionText(const HostOptions& options, const QString& password) {
                          "PASSWORD=" + password + "\r\n" +
                          "DEFAULT COMPANY=" + options.company + "\r\n";
     return core::toAnsi(text);
+}
+
+std::unique_ptr<data::sqlite::Engine> openHostSession(const HostOptions& options, const QString& password) {
+    hostdb::install();
+    auto engine = std::make_unique<data::sqlite::Engine>(options.database, options.user, password);
+    engine->execute("SET ROLE ZELTA_USER IDENTIFIED BY " + core::StationSettings::current().checkedRolePassword());
+    engine->execute("BEGIN ZELTA.SET_NLS_PARAMETERS; END;");
+    bool ok = false;
+    const double company = options.company.toDouble(&ok);
+    engine->execute("BEGIN ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa); END;", {{"empresa", ok ? company : 1.0}});
+    return engine;
+}
+
+std::vector<std::pair<QString, QString>> sessionParameters(const HostOptions& options) {
+    return {{"SERVER NAME", options.database},
+            {"USER NAME", options.user},
+            {"DEFAULT COMPANY", options.company},
+            {"LANGUAGE", options.language}};
+}
+
+void writeSessionParameters(data::sqlite::Engine& engine, const std::vector<std::pair<QString, QString>>& parameters) {
+    int n = 0;
+    for (const auto& [name, value] : parameters)
+        engine.execute("insert into zelta.zelta_session (name, c_value, n_value) values (:name, :c_value, :n_value)",
+                       {{"name", "*BDE*" + name}, {"c_value", value}, {"n_value", ++n}});
 }

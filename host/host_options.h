@@ -3,18 +3,28 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
+
+namespace data::sqlite {
+class Engine;
+}
 
 // The command line of the stand-in host:
 //   zelta-host tracepoint --db FILE [--user NAME] [--company N] [--modal]
 //              [--screenshot PNG] [--quit-after MS] [--library PATH]
 //              [--fake-service PORT]
+//   zelta-host tracedlots --db FILE [--user NAME] [--company N] [--language N]
+//              [--modal] [--quit-after MS] [--library PATH]
 struct HostOptions {
-    QString library;        // "tracepoint"
+    QString library;        // "tracepoint" or "tracedlots"
     QString libraryPath;    // --library, else the build tree's
     QString database;
     QString user = "ZELTA";
     QString company = "1";
+    QString language = "1";  // tracedlots: 1 Portuguese, 2 Spanish, 3 English
     bool modal = false;
     QString screenshot;
     int quitAfterMs = -1;
@@ -27,3 +37,11 @@ std::optional<HostOptions> parseHostOptions(const QStringList& args, QString* er
 // The connection text the host hands to DBSyncXE, in the workstation's code page.
 // The password comes from the environment, never from the command line.
 QByteArray connectionText(const HostOptions& options, const QString& password);
+
+// tracedlots works on the host's own connection. The host opens it as its
+// session is prepared (role, formats, company) and hands it to DBSync.
+std::unique_ptr<data::sqlite::Engine> openHostSession(const HostOptions& options, const QString& password);
+// The parameters the host leaves for the library, in order (no password among them).
+std::vector<std::pair<QString, QString>> sessionParameters(const HostOptions& options);
+// Writes them into zelta.zelta_session as "*BDE*" rows numbered from 1 in n_value.
+void writeSessionParameters(data::sqlite::Engine& engine, const std::vector<std::pair<QString, QString>>& parameters);

@@ -4,6 +4,7 @@
 
 #include "host/host_options.h"
 #include "host/plugin.h"
+#include "platform/data/sqlite/engine.h"
 #include "tests/support/fake_trace_service.h"
 
 #include <QApplication>
@@ -42,6 +43,41 @@ bool callExport(const char* what, const std::function<void()>& call) {
     return false;
 }
 
+// tracedlots: the host's own connection, its session rows, DBSync with the
+// handle, the host's window until it is closed, then LibExit.
+int runTracedlots(QApplication& app, const HostOptions& options, const bool& quitRequested) {
+    const QString path = options.libraryPath.isEmpty() ? QStringLiteral(ZELTA_TRACEDLOTS_DIR "/libtracedlots.so")
+                                                       : options.libraryPath;
+    QWidget hostWindow;
+    hostWindow.setWindowTitle("ZELTA");
+    auto* layout = new QVBoxLayout(&hostWindow);
+    layout->addWidget(new QLabel("ZELTA - " + options.database));
+    try {
+        const auto session = openHostSession(options, QString::fromLocal8Bit(qgetenv("ZELTA_USER_PASSWORD")));
+        Plugin plugin(path);
+        auto dbSync = plugin.function<void (*)(void*, void*, void*)>("DBSync");
+        auto libExit = plugin.function<LibExitFn>("LibExit");
+        writeSessionParameters(*session, sessionParameters(options));
+        callExport("DBSync", [&] { dbSync(nullptr, session.get(), nullptr); });
+        if (!plugin.find("Ex_F_LotesRastreadosD7"))
+            std::fprintf(stderr, "zelta-host: the library has no traced-lots screen yet\n");
+        struct CloseWatcher : QObject {
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Close) QCoreApplication::quit();
+                return false;
+            }
+        } watcher;
+        hostWindow.installEventFilter(&watcher);
+        hostWindow.show();
+        if (!quitRequested) app.exec();
+        callExport("LibExit", [&] { libExit(); });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zelta-host: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 QWidget* libraryScreen(QWidget* hostWindow) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != hostWindow && w->isVisible() && qobject_cast<QDialog*>(w)) return w;
@@ -61,8 +97,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: zelta-host tracepoint --db FILE [--user NAME] [--company N] [--modal]\n"
                              "                  [--screenshot PNG] [--quit-after MS] [--library PATH]\n"
                              "                  [--fake-service PORT]\n"
+                             "       zelta-host tracedlots --db FILE [--user NAME] [--company N] [--language N]\n"
+                             "                  [--quit-after MS] [--library PATH]\n"
                              "The user's password is taken from ZELTA_USER_PASSWORD.\n");
         return 2;
+    }
+    if (options->library == "tracedlots") {
+        bool quitRequested = false;
+        if (options->quitAfterMs >= 0) {
+            QTimer::singleShot(options->quitAfterMs, [&] {
+                quitRequested = true;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible()) w->close();
+                app.quit();
+            });
+        }
+        return runTracedlots(app, *options, quitRequested);
     }
     const QString path = options->libraryPath.isEmpty()
                              ? QStringLiteral(ZELTA_LIBRARY_DIR "/libtracepoint.so")

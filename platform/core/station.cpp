@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <memory>
 
@@ -68,6 +69,14 @@ QString StationSettings::rolePassword() const {
     return QString::fromUtf8(f.readAll()).trimmed();
 }
 
+QString StationSettings::checkedRolePassword() const {
+    const QString password = rolePassword();
+    static const QRegularExpression re("^[A-Z0-9]{29}$");
+    if (!re.match(password).hasMatch())
+        throw Exception("A senha do papel ZELTA_USER não está configurada ou é inválida "
+                        "(configurações da estação, [Security] RolePasswordFile).");
+    return password;
+}
 
 void requireOwnerOnly(const QString& path) {
     const QFileDevice::Permissions p = QFileInfo(path).permissions();

@@ -24,6 +24,9 @@ public:
     // The role password: ZELTA_ROLE_PASSWORD when set, else [Security] RolePasswordFile.
     // Empty when neither is set; raises when the file is readable by others.
     QString rolePassword() const;
+    // The same, checked to be 29 capital letters and digits, as it is pasted into
+    // the role statement; raises without the password in the text.
+    QString checkedRolePassword() const;
     // [Log] StatementLog, empty when off. Read once: the data layer asks on every statement.
     const QString& statementLogPath() const { return statementLog_; }
 

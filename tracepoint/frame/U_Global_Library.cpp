@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 TGlobal_Library* Global_Library = nullptr;
 
@@ -24,14 +23,7 @@ QString& saveLogFolder() {
 
 void setSaveLogFolder(const QString& folder) { saveLogFolder() = folder; }
 
-QString RolePasswordSetting() {
-    const QString password = core::StationSettings::current().rolePassword();
-    static const QRegularExpression re("^[A-Z0-9]{29}$");
-    if (!re.match(password).hasMatch())
-        throw core::Exception("A senha do papel ZELTA_USER não está configurada ou é inválida "
-                              "(configurações da estação, [Security] RolePasswordFile).");
-    return password;
-}
+QString RolePasswordSetting() { return core::StationSettings::current().checkedRolePassword(); }
 
 TGlobal_Library::TGlobal_Library(QObject* owner) : QObject(owner) {
     setObjectName("Global_Library");

@@ -1,0 +1,288 @@
+#include "tracedlots/routines/U_Rotinas5.h"
+
+#include "platform/core/exception.h"
+#include "platform/data/query.h"
+
+#include <QRegularExpression>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kDatabase = "Data_Base";
+
+// A query of the library's database, freed with the scope.
+struct DbQuery : data::Query {
+    DbQuery() { SetDatabaseName(kDatabase); }
+};
+
+void requireIdentifier(const QString& name) {
+    static const QRegularExpression re(R"(^[A-Za-z_][A-Za-z0-9_$#]*(\.[A-Za-z_][A-Za-z0-9_$#]*)*$)");
+    if (!re.match(name).hasMatch()) throw core::Exception("Nome inválido na instrução: " + name);
+}
+
+QString upperAsciiOnly(QString s) {
+    for (QChar& c : s)
+        if (c >= 'a' && c <= 'z') c = QChar(c.unicode() - 'a' + 'A');
+    return s;
+}
+
+QString textOf(const core::Variant& v) { return v.isNullOrEmpty() ? QString() : v.toString(); }
+
+}  // namespace
+
+QString LeParametrosSessao() {
+    DbQuery q;
+    q.SQL = {"select * from zelta.zelta_session where name like '*BDE*%' order by n_value"};
+    q.Open();
+    QString linhas;
+    for (q.First(); !q.Eof(); q.Next())
+        linhas += q.FieldByName("NAME").AsString().remove("*BDE*") + "=" + q.FieldByName("C_VALUE").AsString() + "\n";
+    q.Close();
+    q.SQL = {"delete zelta.zelta_session where name like '*BDE*%'"};
+    q.ExecSQL();
+    return linhas;
+}
+
+QString NomeEmpresa(double empresa) {
+    if (empresa <= 0) return "<Todas>";
+    DbQuery q;
+    q.SQL = {"select RAZAO_SOCIAL NOME from ZELTA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"};
+    q.ParamByName("empresa").SetAsFloat(empresa);
+    q.Open();
+    if (q.IsEmpty()) return {};
+    return upperAsciiOnly(q.FieldByName("NOME").AsString());
+}
+
+std::unique_ptr<QImage> LogotipoEmpresa() {
+    try {
+        DbQuery q;
+        q.SQL = {"SELECT LOGOTIPO FROM ZELTA_FIS.EMPRESA", " WHERE CODIGO_EMPRESA = ZELTA.PKG_ZELTA.GET_EMPRESA"};
+        q.Open();
+        if (q.IsEmpty()) return nullptr;
+        const core::Variant logo = q.FieldByName("LOGOTIPO").Value();
+        if (logo.isNullOrEmpty()) return nullptr;
+        auto image = std::make_unique<QImage>();
+        if (!image->loadFromData(logo.toString().toLatin1())) return nullptr;
+        return image;
+    } catch (...) {
+        // no logo is shown then; the caller goes on without one
+        return nullptr;
+    }
+}
+
+QString UsuarioBanco() {
+    DbQuery q;
+    q.SQL = {"select user \"USER\" from dual"};
+    q.Open();
+    return q.FieldByName("USER").AsString();
+}
+
+core::Variant BuscaValorCampo(const QString& tabela, const QString& campo, const QString& campoChave,
+                              const core::Variant& valorChave, const QString& condicao) {
+    requireIdentifier(tabela);
+    requireIdentifier(campo);
+    requireIdentifier(campoChave);
+    DbQuery q;
+    q.SQL = {"SELECT " + campo + " FROM " + tabela + " WHERE " + campoChave + " = :1"};
+    if (!condicao.isEmpty()) q.SQL.Add("AND (" + condicao + ")");
+    q.ParamByName("1").SetAsString(textOf(valorChave));
+    q.Open();
+    if (q.IsEmpty()) return core::Variant::Null();
+    return q.Fields(0).Value();
+}
+
+const QString& TParamsRegistro::ParamByName(const QString& name) const {
+    for (const auto& item : items_)
+        if (item.first.compare(name, Qt::CaseInsensitive) == 0) return item.second;
+    throw core::Exception("Parâmetro '" + name + "' não encontrado");
+}
+
+std::unique_ptr<TParamsRegistro> BuscaRegistro(const QString& tabelas, const QString& campos, const QString& campoChave,
+                                               const core::Variant& valorChave, const QString& condicao) {
+    requireIdentifier(campoChave);
+    DbQuery q;
+    q.SQL = {"SELECT " + campos + " FROM " + tabelas + " WHERE " + campoChave + " = :1"};
+    if (!condicao.isEmpty()) q.SQL.Add("AND (" + condicao + ")");
+    q.ParamByName("1").SetValue(valorChave);
+    q.Open();
+    if (q.IsEmpty()) return nullptr;
+    auto registro = std::make_unique<TParamsRegistro>();
+    for (int i = 0; i < q.FieldCount(); ++i) registro->add(q.Fields(i).FieldName(), q.Fields(i).AsString());
+    return registro;
+}
+
+core::Variant GetEmpresaAtual() {
+    DbQuery q;
+    q.SQL = {"select ZELTA.PKG_ZELTA.Get_Empresa EMPRESA from dual"};
+    q.Open();
+    return core::Variant(static_cast<int>(q.FieldByName("EMPRESA").AsInteger()));
+}
+
+double ProximoValorSequence(const QString& sequence) {
+    const QString name = sequence.trimmed();
+    try {
+        requireIdentifier(name);
+        DbQuery q;
+        q.SQL = {"SELECT " + name + ".NEXTVAL SEQUENCIAL FROM DUAL"};
+        q.Open();
+        return q.FieldByName("SEQUENCIAL").AsFloat();
+    } catch (const std::exception&) {
+        // whatever the cause, the caller is told the sequence is missing
+        throw core::Exception("Sequence " + name + " não existe!");
+    }
+}
+
+core::TDateTime DataServidor() {
+    DbQuery q;
+    q.SQL = {"SELECT SYSDATE \"Data\" FROM DUAL"};
+    // an expression column: its kind is declared, as a persistent field would be
+    q.DeclareField("Data", data::FieldType::TimeStamp);
+    q.Open();
+    return q.FieldByName("Data").AsDateTime();
+}
+
+void LimpaClausulaIn(int chave) {
+    DbQuery q;
+    q.SQL = {"DELETE ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave"};
+    q.ParamByName("Chave").SetAsInteger(chave);
+    q.ExecSQL();
+}
+
+void InsereClausulaIn(int chave, const core::Variant& valor) {
+    using core::VarType;
+    QString coluna;
+    switch (valor.type()) {
+    // the mapping rules give small whole numbers an 8-bit signed kind; it is a number like the rest
+    case VarType::Int8: case VarType::Int16: case VarType::Int32: case VarType::Single:
+    case VarType::Double: case VarType::Currency: case VarType::UInt8:
+        coluna = "NUMERO ) ";
+        break;
+    case VarType::DateTime:
+        coluna = "DATA )";
+        break;
+    case VarType::String: case VarType::UString:
+        coluna = "CARACTER ) ";
+        break;
+    default:
+        throw core::Exception("Tipo de dado inválido!");
+    }
+    DbQuery q;
+    q.SQL = {"INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"};
+    q.ParamByName("CHAVE").SetAsInteger(chave);
+    // bound in its own kind: a text in the workstation's formats could be misread by the session's
+    q.ParamByName("DADOS").SetValue(valor);
+    q.ExecSQL();
+}
+
+QString SubstituiTexto(const QString& texto, const QString& busca, const QString& troca) {
+    if (busca.isEmpty()) return texto;
+    QString result;
+    qsizetype from = 0;
+    for (qsizetype at; (at = texto.indexOf(busca, from, Qt::CaseSensitive)) >= 0; from = at + busca.size())
+        result += texto.mid(from, at - from) + troca;
+    return result + texto.mid(from);
+}
+
+void AlternaBlocosSQL(data::Query& query, const QStringList& blocos, bool habilitar) {
+    QString s = query.SQL.Text();
+    for (const QString& n : blocos) {
+        const QString enabledStart = "/*" + n + "(I)*/", enabledEnd = "/*" + n + "(F)*/";
+        const QString disabledStart = "/*" + n + "(R)", disabledEnd = n + "(R)*/";
+        const QString& inicio = habilitar ? disabledStart : enabledStart;
+        const QString& fim = habilitar ? disabledEnd : enabledEnd;
+        const QString& novoInicio = habilitar ? enabledStart : disabledStart;
+        const QString& novoFim = habilitar ? enabledEnd : disabledEnd;
+        for (;;) {
+            const qsizetype a = s.indexOf(inicio);
+            if (a < 0) break;
+            // the end after the start: a disabled start marker is itself no end marker
+            const qsizetype b = s.indexOf(fim, a + inicio.size());
+            if (b < 0) break;
+            QString bloco = s.mid(a, b + fim.size() - a);
+            bloco = SubstituiTexto(bloco, inicio, novoInicio);
+            bloco = SubstituiTexto(bloco, fim, novoFim);
+            bloco = habilitar ? SubstituiTexto(bloco, "::", ":") : SubstituiTexto(bloco, ":", "::");
+            s = s.left(a) + bloco + s.mid(b + fim.size());
+        }
+    }
+    query.SQL.SetText(s);
+}
+
+bool RegistroAlterado(const data::Query* query) {
+    if (!query || !query->Active()) return false;
+    if (query->IsEmpty() && query->State() != data::DataSetState::Insert) return false;
+    const data::DataSetState state = query->State();
+    for (int i = 0; i < query->FieldCount(); ++i) {
+        const data::Field& f = query->Fields(i);
+        if (state == data::DataSetState::Edit && textOf(f.Value()) != textOf(f.OldValue())) return true;
+        if (state == data::DataSetState::Insert && !f.IsNull()) return true;
+    }
+    return false;
+}
+
+core::Variant IIF(const core::Variant& condicao, const core::Variant& verdadeiro, const core::Variant& falso) {
+    return condicao.toBool() ? verdadeiro : falso;
+}
+
+core::Variant MesesEntreDatas(core::TDateTime dataBase, core::TDateTime dataNascimento) {
+    try {
+        DbQuery q;
+        q.SQL = {"SELECT TRUNC(months_between(:DATABASE, :DATA_NASCIMENTO)) MESES FROM DUAL"};
+        q.ParamByName("DATABASE").SetAsDate(dataBase);
+        q.ParamByName("DATA_NASCIMENTO").SetAsDate(dataNascimento);
+        q.DeclareField("MESES", data::FieldType::Float);
+        q.Open();
+        return core::Variant(q.FieldByName("MESES").AsFloat());
+    } catch (...) {
+        // an age the server could not tell is stored as none rather than a wrong one
+        return core::Variant::Null();
+    }
+}
+
+bool ExecutaEAguarda(const QString& programa, const QStringList& argumentos, int limiteMs) {
+    const QByteArray program = programa.toLocal8Bit();
+    std::vector<QByteArray> args{program};
+    for (const QString& a : argumentos) args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawn_file_actions_init(&actions);
+    // the host's open files and sockets stay the host's
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.constData(), &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) return false;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limiteMs);
+    int status = 0;
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) break;
+        if (r < 0 && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(-pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // a program that could not be executed ends at once with 127
+    return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+}
