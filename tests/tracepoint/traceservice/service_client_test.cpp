@@ -5,6 +5,7 @@
 #include "platform/data/statement_log.h"
 #include "tests/support/fake_trace_service.h"
 #include "tests/support/library_fixture.h"
+#include "tests/tracepoint/traceservice/service_fixture.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/traceservice/UCorrelacionamentoEcoTrace.h"
 #include "tracepoint/traceservice/UMetodosECOTRACE.h"
@@ -26,13 +27,6 @@ const char* kFalha = "Falha na Execução";
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
-struct LogRow {
-    int recurso = 0;
-    QString datahora, identificador;
-    int chave = 0;
-    QString situacao, envio, retorno, mensagem;
-};
-
 // The client's operations that the service's other operations share, opened
 // up for the tests.
 class Cliente : public TFMXEcoTrace {
@@ -42,37 +36,19 @@ public:
     using TFMXEcoTrace::ChamaEscalaAbate;
 };
 
-class ServiceClient : public ::testing::Test {
+class ServiceClient : public ServiceFixture<Cliente> {
 protected:
+    ServiceClient()
+        : ServiceFixture({"tests/tracepoint/traceservice/fixtures/service_config.sql",
+                          "tests/tracepoint/traceservice/fixtures/json_rows.sql"}) {}
+
     void SetUp() override {
-        pointAt(service.baseUrl());
-        lib.connect("1");
-        core::setClock([] { return core::encodeDateTime(2024, 5, 10, 14, 3, 9); });
-        cliente.CodigoEmpresaAutenticacao = 1;
-        cliente.SetSQLConexao(&Global_Library->DBXConnection);
+        ServiceFixture::SetUp();
         cliente.Identificador = "Lote 345-2 - Sequencial 12";
         dataset.SetConnection(&Global_Library->DBXConnection);
         dataset.SQL = {"SELECT * FROM ZELTA_PEC.TESTE_CORRELACAO ORDER BY ID"};
         dataset.Open();
         data::StatementLog::instance().clear();
-    }
-    void TearDown() override { core::resetClock(); }
-
-    void pointAt(const QString& base) {
-        for (const QString& sql : FakeTraceService::pointConfigurationAt(base, 1)) lib.runSql(sql);
-    }
-
-    std::vector<LogRow> logRows() {
-        data::Query q(Global_Library->DBXConnection);
-        q.SQL = {"SELECT * FROM ZELTA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG"};
-        q.Open();
-        std::vector<LogRow> rows;
-        for (; !q.Eof(); q.Next())
-            rows.push_back({int(q.FieldByName("ID_INTEGRACAO_RECURSO").AsInteger()), q.FieldByName("DATAHORA").AsString(),
-                            q.FieldByName("IDENTIFICADOR").AsString(), int(q.FieldByName("CHAVE").AsInteger()),
-                            q.FieldByName("SITUACAO").AsString(), q.FieldByName("JSON_ENVIO").AsString(),
-                            q.FieldByName("JSON_RETORNO").AsString(), q.FieldByName("MENSAGEM_RETORNO").AsString()});
-        return rows;
     }
 
     // The message of the exception the correlation raises.
@@ -86,10 +62,6 @@ protected:
         return {};
     }
 
-    testsupport::LibraryFixture lib{{"tests/tracepoint/traceservice/fixtures/service_config.sql",
-                                     "tests/tracepoint/traceservice/fixtures/json_rows.sql"}};
-    FakeTraceService service;
-    Cliente cliente;
     data::Query dataset;
 };
 

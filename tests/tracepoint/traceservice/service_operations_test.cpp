@@ -6,6 +6,7 @@
 #include "tests/support/fake_trace_service.h"
 #include "tests/support/library_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tracepoint/traceservice/service_fixture.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/traceservice/UMetodosECOTRACE.h"
 #include "tracepoint/traceservice/uJSON.h"
@@ -32,11 +33,6 @@ QByteArray fixture(const char* name) {
     return f.readAll().trimmed();
 }
 
-struct LogRow {
-    int recurso = 0;
-    QString identificador, situacao, envio, retorno, mensagem;
-};
-
 // The client with its barcode storage steerable: a test makes it fail.
 class Cliente : public TFMXEcoTrace {
 public:
@@ -49,21 +45,17 @@ protected:
     }
 };
 
-class ServiceOperations : public ::testing::Test {
+class ServiceOperations : public ServiceFixture<Cliente> {
 public:
+    ServiceOperations()
+        : ServiceFixture({"tests/tracepoint/traceservice/fixtures/service_config.sql",
+                          "tests/tracepoint/traceservice/fixtures/json_rows.sql",
+                          "tests/tracepoint/traceservice/fixtures/service_operations.sql"}) {}
+
     void SetUp() override {
-        pointAt(service.baseUrl());
-        lib.connect("1");
-        core::setClock([] { return core::encodeDateTime(2024, 5, 10, 14, 3, 9); });
-        cliente.CodigoEmpresaAutenticacao = 1;
-        cliente.SetSQLConexao(&Global_Library->DBXConnection);
+        ServiceFixture::SetUp();
         cliente.Identificador = "Escala 77";
         data::StatementLog::instance().clear();
-    }
-    void TearDown() override { core::resetClock(); }
-
-    void pointAt(const QString& base) {
-        for (const QString& sql : FakeTraceService::pointConfigurationAt(base, 1)) lib.runSql(sql);
     }
 
     std::unique_ptr<data::Query> open(const QString& sql) {
@@ -72,25 +64,6 @@ public:
         q->Open();
         return q;
     }
-
-    std::vector<LogRow> logRows() {
-        data::Query q(Global_Library->DBXConnection);
-        q.SQL = {"SELECT * FROM ZELTA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG"};
-        q.Open();
-        std::vector<LogRow> rows;
-        for (; !q.Eof(); q.Next())
-            rows.push_back({int(q.FieldByName("ID_INTEGRACAO_RECURSO").AsInteger()),
-                            q.FieldByName("IDENTIFICADOR").AsString(), q.FieldByName("SITUACAO").AsString(),
-                            q.FieldByName("JSON_ENVIO").AsString(), q.FieldByName("JSON_RETORNO").AsString(),
-                            q.FieldByName("MENSAGEM_RETORNO").AsString()});
-        return rows;
-    }
-
-    testsupport::LibraryFixture lib{{"tests/tracepoint/traceservice/fixtures/service_config.sql",
-                                     "tests/tracepoint/traceservice/fixtures/json_rows.sql",
-                                     "tests/tracepoint/traceservice/fixtures/service_operations.sql"}};
-    FakeTraceService service;
-    Cliente cliente;
 };
 
 const QByteArray kEscala = "/Ecotrace/EscalaAbate";
