@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/variant.h"
-#include "tracepoint/traceservice/uJSON.h"
+#include "tracepoint/traceservice/JSONTexto.h"
 
 #include <QString>
 

@@ -9,7 +9,7 @@
 #include "tracepoint/traceservice/UFMXAutenticacao.h"
 #include "tracepoint/traceservice/UFMXRecursosAPI.h"
 #include "tracepoint/traceservice/UMapeamentoDadosParaJSON.h"
-#include "tracepoint/traceservice/uJSON.h"
+#include "tracepoint/traceservice/JSONTexto.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

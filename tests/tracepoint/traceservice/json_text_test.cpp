@@ -2,7 +2,7 @@
 #include "platform/core/format.h"
 #include "tracepoint/traceservice/UDeDadosParaJSON.h"
 #include "tracepoint/traceservice/UMapeamentoDadosParaJSON.h"
-#include "tracepoint/traceservice/uJSON.h"
+#include "tracepoint/traceservice/JSONTexto.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

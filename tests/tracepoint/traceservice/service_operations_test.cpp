@@ -9,7 +9,7 @@
 #include "tests/tracepoint/traceservice/service_fixture.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/traceservice/UMetodosECOTRACE.h"
-#include "tracepoint/traceservice/uJSON.h"
+#include "tracepoint/traceservice/JSONTexto.h"
 
 #include <QFile>
 

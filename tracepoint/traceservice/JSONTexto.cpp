@@ -1,4 +1,4 @@
-#include "tracepoint/traceservice/uJSON.h"
+#include "tracepoint/traceservice/JSONTexto.h"
 
 #include "platform/core/exception.h"
 
