@@ -214,6 +214,7 @@ void AlternaBlocosSQL(data::Query& query, const QStringList& blocos, bool habili
             s = s.left(a) + bloco + s.mid(b + fim.size());
         }
     }
+    query.Close();  // a new text, as setting the SQL does
     query.SQL.SetText(s);
 }
 
