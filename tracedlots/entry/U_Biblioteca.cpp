@@ -2,47 +2,30 @@
 
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
+#include "platform/ui/application.h"
 #include "platform/data/sqlite/engine.h"
 #include "tracedlots/entry/U_Datamodule_Library.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
-#include <QPointer>
 #include <QWidget>
 
-namespace {
-QPointer<QWidget>& application() {
-    static QPointer<QWidget> app;
-    return app;
-}
-}  // namespace
-
-QWidget* LibraryApplication() {
-    if (!application()) {
-        // never shown: it owns the library's windows, as the application's window does
-        auto* app = new QWidget;
-        app->setObjectName("tracedlots");
-        application() = app;
-    }
-    return application();
-}
+QWidget* LibraryApplication() { return ui::Application("tracedlots"); }
 
 void InicializaBiblioteca() {
     DataModule_Library = new TDataModule_Library(LibraryApplication());
     core::formatSettings().shortDateFormat = "dd/mm/yyyy";
 }
 
+void GaranteBibliotecaIniciada() {
+    if (!DataModule_Library) InicializaBiblioteca();
+}
+
 void FinalizaBiblioteca() {
     // screens still open are closed and freed before the database they use goes
-    QWidget* app = application();
-    if (!app) return;
-    const auto screens = app->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* w : screens) {
-        w->close();
-        delete w;
-    }
+    ui::CloseApplicationWindows();
     delete DataModule_Library;  // releases the host's handle, never closes it
     DataModule_Library = nullptr;
-    delete app;
+    ui::FreeApplication();
 }
 
 void SincronizaBanco(void* handle) {

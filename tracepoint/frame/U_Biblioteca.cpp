@@ -2,48 +2,31 @@
 
 #include "platform/core/codepage.h"
 #include "platform/core/format.h"
+#include "platform/ui/application.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 #include "tracepoint/frame/MostraFormularioPrincipal.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
 
-#include <QPointer>
 #include <QWidget>
 
-namespace {
-QPointer<QWidget>& application() {
-    static QPointer<QWidget> app;
-    return app;
-}
-}  // namespace
-
-QWidget* LibraryApplication() {
-    if (!application()) {
-        // never shown: it owns the library's windows, as the application's window does
-        auto* app = new QWidget;
-        app->setObjectName("tracepoint");
-        application() = app;
-    }
-    return application();
-}
+QWidget* LibraryApplication() { return ui::Application("tracepoint"); }
 
 void InicializaBiblioteca() {
     Global_Library = new TGlobal_Library(LibraryApplication());
     core::formatSettings().shortDateFormat = "dd/mm/yyyy";
 }
 
+void GaranteBibliotecaIniciada() {
+    if (!Global_Library) InicializaBiblioteca();
+}
+
 void FinalizaBiblioteca() {
-    // screens still open are closed and freed before the connection they use goes
-    QWidget* app = application();
-    if (!app) return;
-    const auto screens = app->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* w : screens) {
-        w->close();
-        delete w;
-    }
+    // screens still open are closed and freed before the database they use goes
+    ui::CloseApplicationWindows();
     delete Global_Library;
     Global_Library = nullptr;
-    delete app;
+    ui::FreeApplication();
 }
 
 QMap<QString, QString> SeparaTextoConexao(const QByteArray& texto) {
