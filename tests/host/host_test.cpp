@@ -156,3 +156,19 @@ TEST(HostEndToEnd, TheHostServesTheFakeServiceWhenAsked) {
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_TRUE(second.readAllStandardError().contains("cannot listen on 127.0.0.1:"));
 }
+
+TEST(HostEndToEnd, ALibraryLoadedAgainAfterLibExitStartsAgain) {
+    Station station;
+    const QByteArray oldIni = qgetenv("ZELTA_STATION_INI");
+    qputenv("ZELTA_STATION_INI", station.settings.toLocal8Bit());
+    qunsetenv("ZELTA_ROLE_PASSWORD");
+    const QByteArray text = "SERVER NAME=" + station.database.toUtf8() + "\r\nUSER NAME=ZELTA\r\n";
+    // unloading need not unload the library, so its load-time start-up may not run again
+    for (int load = 0; load < 2; ++load) {
+        Plugin plugin(TRACEPOINT_LIBRARY);
+        plugin.function<void (*)(void*, void*, const char*)>("DBSyncXE")(nullptr, nullptr, text.constData());
+        plugin.function<void (*)()>("LibExit")();
+    }
+    qputenv("ZELTA_STATION_INI", oldIni);
+    EXPECT_EQ(station.log().count("SET ROLE ZELTA_USER IDENTIFIED BY ***"), 2);
+}

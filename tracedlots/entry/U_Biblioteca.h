@@ -9,6 +9,9 @@ class QWidget;
 QWidget* LibraryApplication();
 
 void InicializaBiblioteca();
+// Start-up again when the library is called after LibExit without having been
+// unloaded (a dlclose need not unload it, so the load-time start-up does not rerun).
+void GaranteBibliotecaIniciada();
 void FinalizaBiblioteca();  // LibExit
 
 // DBSync: works on the host's handle from now on and takes over the host's

@@ -12,6 +12,9 @@ __attribute__((constructor)) void onLoad() { InicializaBiblioteca(); }
 
 // The second argument is the host's open database handle: on this platform the
 // host's data::sqlite::Engine.
-ZELTA_EXPORT void DBSync(void*, void* handle, void*) { SincronizaBanco(handle); }
+ZELTA_EXPORT void DBSync(void*, void* handle, void*) {
+    GaranteBibliotecaIniciada();
+    SincronizaBanco(handle);
+}
 
 ZELTA_EXPORT void LibExit() { FinalizaBiblioteca(); }

@@ -16,6 +16,9 @@ class QWidget;
 QWidget* LibraryApplication();
 
 void InicializaBiblioteca();
+// Start-up again when the library is called after LibExit without having been
+// unloaded (a dlclose need not unload it, so the load-time start-up does not rerun).
+void GaranteBibliotecaIniciada();
 void FinalizaBiblioteca();  // LibExit
 
 // name=value lines, names in upper case; a line without "=" is ignored.

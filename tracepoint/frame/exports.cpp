@@ -12,10 +12,19 @@ namespace {
 __attribute__((constructor)) void onLoad() { InicializaBiblioteca(); }
 }  // namespace
 
-ZELTA_EXPORT void DBSyncXE(void*, void*, const char* textoConexao) { ConectaBiblioteca(textoConexao); }
+ZELTA_EXPORT void DBSyncXE(void*, void*, const char* textoConexao) {
+    GaranteBibliotecaIniciada();
+    ConectaBiblioteca(textoConexao);
+}
 
-ZELTA_EXPORT void SetEmpresa(double empresa) { DefineEmpresa(empresa); }
+ZELTA_EXPORT void SetEmpresa(double empresa) {
+    GaranteBibliotecaIniciada();
+    DefineEmpresa(empresa);
+}
 
-ZELTA_EXPORT void Ex_F_PontoControleRastreabilidade1(void*, std::uintptr_t modal) { MostraPontoControle(modal); }
+ZELTA_EXPORT void Ex_F_PontoControleRastreabilidade1(void*, std::uintptr_t modal) {
+    GaranteBibliotecaIniciada();
+    MostraPontoControle(modal);
+}
 
 ZELTA_EXPORT void LibExit() { FinalizaBiblioteca(); }
