@@ -3,8 +3,10 @@
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/ui/application.h"
+#include "platform/ui/guard.h"
 #include "platform/data/sqlite/engine.h"
 #include "tracedlots/entry/U_Datamodule_Library.h"
+#include "tracedlots/entry/U_Erro.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
 #include <QWidget>
@@ -12,6 +14,7 @@
 QWidget* LibraryApplication() { return ui::Application("tracedlots"); }
 
 void InicializaBiblioteca() {
+    F_Erro = new TF_Erro(LibraryApplication());
     DataModule_Library = new TDataModule_Library(LibraryApplication());
     core::formatSettings().shortDateFormat = "dd/mm/yyyy";
 }
@@ -21,6 +24,9 @@ void GaranteBibliotecaIniciada() {
 }
 
 void FinalizaBiblioteca() {
+    ui::SetExceptionHandler({});
+    delete F_Erro;
+    F_Erro = nullptr;
     // screens still open are closed and freed before the database they use goes
     ui::CloseApplicationWindows();
     delete DataModule_Library;  // releases the host's handle, never closes it
@@ -30,6 +36,9 @@ void FinalizaBiblioteca() {
 
 void SincronizaBanco(void* handle) {
     if (!handle) throw core::Exception("DBSync: o host não passou a conexão do banco de dados.");
+    ui::SetExceptionHandler([](const std::exception& e) {
+        if (F_Erro) F_Erro->Translate(e);
+    });
     auto* host = static_cast<data::sqlite::Engine*>(handle);
     data::Database& db = DataModule_Library->Database1;
     // attaching is not a connect: the session keeps what the host prepared

@@ -1,0 +1,76 @@
+#include "platform/core/exception.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "tests/tracedlots/support/host_session.h"
+#include "platform/ui/button.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/menu.h"
+#include "tracedlots/entry/U_Erro.h"
+#include "tracedlots/entry/U_ProcessarContabilizacaoInconsistencia.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+int inconsistencias(testsupport::HostSession& host) {
+    return host.engine().execute("select count(*) from zelta_fis.inconsistencia_contabilizacao").rows.at(0).at(0).toInt();
+}
+
+TEST(ErrorDialog, ShowsTheServersTranslationAndCopiesBothTexts) {
+    testsupport::HostSession host;
+    host.sync();
+    host.engine().execute("insert into subst.mensagem_erro (trecho, mensagem) values ('ORA-20001', 'Mensagem traduzida\nsegunda')");
+    ui::ScriptedDialogs dialogs;
+    QString memo;
+    dialogs.onModal = [&](ui::Form&) {
+        memo = F_Erro->Memo1->toPlainText();
+        F_Erro->Copiarinformaestcnicas1->Click();
+        F_Erro->SpeedButton1->Click();
+    };
+    ui::HandleException(core::Exception("ORA-20001: falha\nlinha 2"));
+    EXPECT_EQ(memo, "Mensagem traduzida\nsegunda");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "****** Mensagem Exibida ******\nMensagem traduzida\nsegunda\n\n"
+              "****** Mensagem Técnica ******\nORA-20001: falha\nlinha 2");
+    EXPECT_EQ(dialogs.modalForms, std::vector<QString>{"F_Erro"});
+}
+
+TEST(ErrorDialog, CtbOnlineListsTheInconsistenciesAndClearsThem) {
+    struct Case {
+        const char* what;
+        const char* message;
+        int rows;
+        std::vector<QString> shown;
+    };
+    const std::vector<Case> cases = {
+        {"rows: the list", "ORA-20999: CTB_ONLINE falhou", 2, {"F_ProcessarContabilizacaoInconsistencia"}},
+        {"no rows: nothing", "CTB_ONLINE", 0, {}},
+        {"letter case counts", "ctb_online", 0, {"F_Erro"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::HostSession host;
+        host.sync();
+        for (int i = 0; i < c.rows; ++i)
+            host.engine().execute("insert into zelta_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, "
+                                  "especie, documento, descricao_erro) values (1, '2026-12-16', 'k', 'NF', '12', 'sem conta')");
+        ui::ScriptedDialogs dialogs;
+        int listed = -1;
+        dialogs.onModal = [&](ui::Form& f) {
+            if (F_ProcessarContabilizacaoInconsistencia == &f)
+                listed = F_ProcessarContabilizacaoInconsistencia->cxGrid1->model()->rowCount();
+        };
+        ui::HandleException(core::Exception(c.message));
+        EXPECT_EQ(dialogs.modalForms, c.shown);
+        if (c.rows) {
+            EXPECT_EQ(listed, c.rows);
+        }
+        EXPECT_EQ(inconsistencias(host), 0);
+        EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
+    }
+}
+
+}  // namespace

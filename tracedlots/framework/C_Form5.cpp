@@ -1,0 +1,73 @@
+#include "tracedlots/framework/C_Form5.h"
+
+#include "platform/ui/button.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/tool_bar.h"
+
+#include <QFrame>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+void EstiloBotao(ui::SpeedButton* button) {
+    button->resize(65, 26);
+    QFont font("MS Sans Serif", 8);
+    font.setBold(true);
+    button->setFont(font);
+    QPalette navy = button->palette();
+    navy.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    button->setPalette(navy);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+}
+
+TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner) {
+    FixedBorder = false;
+    KeyPreview = true;
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QPalette black = palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    setPalette(black);
+
+    B_Sair = new ui::SpeedButton("B_Sair", "&Sair", ToolBar1);
+    EstiloBotao(B_Sair);
+    B_Sair->setToolTip("Fechar a tela");
+    // first on the strip, before the spacer
+    B_Sair->move(0, 0);
+    Panel_Separator_1->move(Panel_Separator_1->x() + B_Sair->width(), Panel_Separator_1->y());
+    B_Sair->OnClick = [this] { B_SairClick(); };
+
+    PopupMenu3 = new ui::PopupMenu("PopupMenu3", this);
+    Sair1 = PopupMenu3->AddItem("Sair1", "&Sair", Qt::Key_Escape);
+    Sair1->OnClick = [this] { Sair1Click(); };
+    PopupMenu = PopupMenu3;
+
+    OnKeyPress = [this](QChar& key) { FormKeyPress(key); };
+    OnShow = [this] { FormShow(); };
+    FormCreate();
+}
+
+void TF_Single_Form5::B_SairClick() {
+    Close();
+}
+
+void TF_Single_Form5::Sair1Click() {
+    B_Sair->Click();
+}
+
+void TF_Single_Form5::FormCreate() {
+    ui::ProcessMessages();
+}
+
+void TF_Single_Form5::FormKeyPress(QChar& Key) {
+    if (Key != QChar(13)) return;
+    QWidget* focused = ActiveControl();
+    if (auto* grid = qobject_cast<ui::DBGrid*>(focused)) {
+        const int next = grid->SelectedIndex() + 1;
+        grid->SetSelectedIndex(next < grid->ColumnCount() ? next : 0);
+        return;
+    }
+    if (qobject_cast<QPlainTextEdit*>(focused) || qobject_cast<QTextEdit*>(focused)) return;
+    Key = QChar(0);
+    SelectNext(focused, true);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "tracedlots/framework/C_Global_Form5.h"
+
+namespace ui {
+class MenuItem;
+class PopupMenu;
+class SpeedButton;
+}  // namespace ui
+
+// The base of the library's plain screens: "Sair" on the tool strip and in the
+// popup (Esc), and the Enter rule. A descendant that needs steps of its own on
+// "Sair" binds its own handler to B_Sair; Esc then runs them too.
+class TF_Single_Form5 : public TF_Global_Form5 {
+    Q_OBJECT
+
+public:
+    explicit TF_Single_Form5(QWidget* owner = nullptr);
+
+    ui::SpeedButton* B_Sair;
+    ui::PopupMenu* PopupMenu3;
+    ui::MenuItem* Sair1;
+
+    void B_SairClick();
+    void Sair1Click();
+    void FormCreate();
+    // Enter moves to the next control; in a data grid to the next column (the
+    // grid still gets the key); a memo keeps its Enter. Other keys pass.
+    void FormKeyPress(QChar& Key);
+    void FormShow() {}
+    void FormDestroy() {}
+};
+
+// The style of every tool-strip button of the library's base forms.
+void EstiloBotao(ui::SpeedButton* button);
