@@ -38,6 +38,37 @@ TEST(ErrorDialog, ShowsTheServersTranslationAndCopiesBothTexts) {
     EXPECT_EQ(dialogs.modalForms, std::vector<QString>{"F_Erro"});
 }
 
+TEST(ErrorDialog, WhenTheTranslationFailsTheMessageItselfIsShown) {
+    testsupport::HostSession host;
+    host.sync();
+    host.engine().execute("drop table subst.mensagem_erro");
+    ui::ScriptedDialogs dialogs;
+    QString memo;
+    dialogs.onModal = [&](ui::Form&) { memo = F_Erro->Memo1->toPlainText(); };
+    ui::HandleException(core::Exception("ORA-12541: sem listener"));
+    EXPECT_EQ(memo, "ORA-12541: sem listener");
+    EXPECT_EQ(F_Erro->sMensagemTecnica, "ORA-12541: sem listener");
+}
+
+TEST(ErrorDialog, LivesFromStartUpToLibExit) {
+    {
+        testsupport::HostSession host;
+        host.sync();
+        ASSERT_NE(F_Erro, nullptr);
+        ui::ScriptedDialogs dialogs;
+        ui::HandleException(core::Exception("primeira"));
+        ui::HandleException(core::Exception("segunda"));
+        EXPECT_EQ(dialogs.modalForms, (std::vector<QString>{"F_Erro", "F_Erro"}));
+        EXPECT_EQ(F_Erro->sMensagemTecnica, "segunda");
+    }
+    EXPECT_EQ(F_Erro, nullptr);
+    // the default handler again: a message box, not the freed dialog
+    ui::ScriptedDialogs dialogs;
+    ui::HandleException(core::Exception("depois"));
+    EXPECT_TRUE(dialogs.modalForms.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+}
+
 TEST(ErrorDialog, CtbOnlineListsTheInconsistenciesAndClearsThem) {
     struct Case {
         const char* what;
