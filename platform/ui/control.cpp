@@ -2,6 +2,7 @@
 
 #include "platform/ui/form.h"
 
+#include <QFrame>
 #include <QWidget>
 
 namespace ui {
@@ -56,6 +57,16 @@ void SetVisible(QWidget* control, bool visible) {
     detail::BeginDeferredExits();
     control->setVisible(visible);
     detail::EndDeferredExits();
+}
+
+QFrame* ColourPanel(const QString& name, const QColor& colour, QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setAutoFillBackground(true);
+    QPalette p = panel->palette();
+    p.setColor(QPalette::Window, colour);
+    panel->setPalette(p);
+    return panel;
 }
 
 int Tag(const QWidget* control) {

@@ -2,8 +2,11 @@
 
 #include <QObject>
 #include <QChar>
+#include <QColor>
+#include <QString>
 #include <functional>
 
+class QFrame;
 class QWidget;
 
 namespace ui {
@@ -57,6 +60,9 @@ void SetEnabled(QWidget* control, bool enabled);
 void SetVisible(QWidget* control, bool visible);
 
 // The free integer every control carries.
+// A plain panel filled with one colour (the tool-bar strips of the base forms).
+QFrame* ColourPanel(const QString& name, const QColor& colour, QWidget* parent);
+
 int Tag(const QWidget* control);
 void SetTag(QWidget* control, int tag);
 

@@ -1,20 +1,9 @@
 #include "tracedlots/framework/C_Global_Form5.h"
 
+#include "platform/ui/control.h"
 #include "platform/ui/tool_bar.h"
 
 #include <QFrame>
-
-namespace {
-QFrame* whitePanel(const QString& name, QWidget* parent) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setAutoFillBackground(true);
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(p);
-    return panel;
-}
-}  // namespace
 
 TF_Global_Form5::TF_Global_Form5(QWidget* owner) : ui::Form(owner) {
     FixedBorder = true;
@@ -22,9 +11,9 @@ TF_Global_Form5::TF_Global_Form5(QWidget* owner) : ui::Form(owner) {
     setFont(QFont("MS Sans Serif", 8));
     SetCaption("<Inserir um Título>");
 
-    Panel_ToolBar = whitePanel("Panel_ToolBar", this);
+    Panel_ToolBar = ui::ColourPanel("Panel_ToolBar", Qt::white, this);
     Panel_ToolBar->setGeometry(0, 0, width(), 37);
-    Panel_TopToolBar = whitePanel("Panel_TopToolBar", Panel_ToolBar);
+    Panel_TopToolBar = ui::ColourPanel("Panel_TopToolBar", Qt::white, Panel_ToolBar);
     Panel_TopToolBar->setGeometry(0, 0, width(), 5);
     ToolBar1 = new ui::ToolBar("ToolBar1", Panel_ToolBar);
     ToolBar1->setAutoFillBackground(true);
@@ -32,7 +21,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* owner) : ui::Form(owner) {
     ToolBar1->setGeometry(0, 5, width(), 30);
     ToolBar1->ButtonWidth = 70;
     ToolBar1->ButtonHeight = 26;
-    Panel_Separator_1 = whitePanel("Panel_Separator_1", ToolBar1);
+    Panel_Separator_1 = ui::ColourPanel("Panel_Separator_1", Qt::white, ToolBar1);
     Panel_Separator_1->resize(1, 26);
     ToolBar1->Add(Panel_Separator_1);
     Bevel_Panel = new QFrame(Panel_ToolBar);

@@ -1,21 +1,10 @@
 #include "tracepoint/frame/C_Global_Form7.h"
 
+#include "platform/ui/control.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/tool_bar.h"
 
 #include <QFrame>
-
-namespace {
-QFrame* whitePanel(const QString& name, QWidget* parent) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setAutoFillBackground(true);
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(p);
-    return panel;
-}
-}  // namespace
 
 TCF_Global_Form7::TCF_Global_Form7(QWidget* owner) : ui::Form(owner) {
     FixedBorder = true;
@@ -24,9 +13,9 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget* owner) : ui::Form(owner) {
     setFont(QFont("MS Sans Serif", 8));
     SetCaption("<Inserir um Título>");
 
-    Panel_ToolBar = whitePanel("Panel_ToolBar", this);
+    Panel_ToolBar = ui::ColourPanel("Panel_ToolBar", Qt::white, this);
     Panel_ToolBar->setGeometry(0, 0, width(), 37);
-    Panel_TopToolBar = whitePanel("Panel_TopToolBar", Panel_ToolBar);
+    Panel_TopToolBar = ui::ColourPanel("Panel_TopToolBar", Qt::white, Panel_ToolBar);
     Panel_TopToolBar->setGeometry(0, 0, width(), 5);
     ToolBar1 = new ui::ToolBar("ToolBar1", Panel_ToolBar);
     ToolBar1->setAutoFillBackground(true);
@@ -38,7 +27,7 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget* owner) : ui::Form(owner) {
     Template_Separator1->setObjectName("Template_Separator1");
     Template_Separator1->resize(4, 26);
     ToolBar1->Add(Template_Separator1);
-    Panel_Separator_1 = whitePanel("Panel_Separator_1", ToolBar1);
+    Panel_Separator_1 = ui::ColourPanel("Panel_Separator_1", Qt::white, ToolBar1);
     Panel_Separator_1->resize(1, 26);
     ToolBar1->Add(Panel_Separator_1);
     Bevel_Panel = new QFrame(Panel_ToolBar);
