@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <tuple>
 
 QPointer<TF_PontoControleRastreabilidade1> F_PontoControleRastreabilidade1;
 
@@ -82,6 +83,25 @@ QLabel* rotulo(QWidget* pai, const char* nome, QRect geometria, const QString& t
     l->setGeometry(geometria);
     l->setFont(fonte(pontos, negrito));
     return l;
+}
+
+// A lookup field as the screen lays them out: the key's square, a captioned
+// panel, the inner panel the state machine enables and disables, and the list.
+struct Atalho { const char* nome; QRect geometria; QString tecla; QString dica; };
+struct Painel { const char* nome; QRect geometria; QString titulo; };
+std::tuple<QLabel*, QLabel*, QLabel*, QComboBox*> campoLookup(QWidget* pai, const Atalho& a, const Painel& p,
+                                                              const char* nomeInterno, const char* nomeLista) {
+    QLabel* quadro = atalho(pai, a.nome, a.geometria, a.tecla, a.dica);
+    QLabel* externo = painel(pai, p.nome, p.geometria);
+    rotulo(externo, nullptr, QRect(8, 3, p.geometria.width() - 16, 16), p.titulo, 9, false);
+    const int largura = p.geometria.width() - 10;
+    QLabel* interno = painel(externo, nomeInterno, QRect(5, 21, largura, 44));
+    interno->setFrameShape(QFrame::NoFrame);
+    auto* lista = new QComboBox(interno);
+    lista->setObjectName(QString::fromLatin1(nomeLista));
+    lista->setGeometry(0, 2, largura, 40);
+    lista->setFont(fonte(14));
+    return {quadro, externo, interno, lista};
 }
 
 QLineEdit* campo(QWidget* pai, const char* nome, QRect geometria, int pontos = 20) {
@@ -443,27 +463,13 @@ void TF_PontoControleRastreabilidade1::CriaCamposAnimal(QWidget* area) {
     edtSequenciaAbate->SetShowSeparator(true);
     PanelSequenciaAbate->hide();
 
-    pnlAtalhoRaca = atalho(area, "pnlAtalhoRaca", QRect(5, 465, 45, 70), QStringLiteral("F7"),
-                           QStringLiteral("Informar a Raça"));
-    pnlRaca = painel(area, "pnlRaca", QRect(55, 465, 310, 70));
-    rotulo(pnlRaca, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Raça"), 9, false);
-    pnlEdtRaca = painel(pnlRaca, "pnlEdtRaca", QRect(5, 21, 300, 44));
-    pnlEdtRaca->setFrameShape(QFrame::NoFrame);
-    dblkRaca = new QComboBox(pnlEdtRaca);
-    dblkRaca->setObjectName(QStringLiteral("dblkRaca"));
-    dblkRaca->setGeometry(0, 2, 300, 40);
-    dblkRaca->setFont(fonte(14));
+    std::tie(pnlAtalhoRaca, pnlRaca, pnlEdtRaca, dblkRaca) =
+        campoLookup(area, {"pnlAtalhoRaca", QRect(5, 465, 45, 70), QStringLiteral("F7"), QStringLiteral("Informar a Raça")},
+                    {"pnlRaca", QRect(55, 465, 310, 70), QStringLiteral("Raça")}, "pnlEdtRaca", "dblkRaca");
 
-    pnlAtalhoDesclassificacao = atalho(area, "pnlAtalhoDesclassificacao", QRect(370, 465, 45, 70),
-                                       QStringLiteral("F8"), QStringLiteral("Desclassificação Manual"));
-    pnlDesclassificacao = painel(area, "pnlDesclassificacao", QRect(420, 465, 328, 70));
-    rotulo(pnlDesclassificacao, nullptr, QRect(8, 3, 200, 16), QStringLiteral("Desclassificação"), 9, false);
-    pnlEdtDesclassificacao = painel(pnlDesclassificacao, "pnlEdtDesclassificacao", QRect(5, 21, 318, 44));
-    pnlEdtDesclassificacao->setFrameShape(QFrame::NoFrame);
-    dblkDesclassificacao = new QComboBox(pnlEdtDesclassificacao);
-    dblkDesclassificacao->setObjectName(QStringLiteral("dblkDesclassificacao"));
-    dblkDesclassificacao->setGeometry(0, 2, 318, 40);
-    dblkDesclassificacao->setFont(fonte(14));
+    std::tie(pnlAtalhoDesclassificacao, pnlDesclassificacao, pnlEdtDesclassificacao, dblkDesclassificacao) =
+        campoLookup(area, {"pnlAtalhoDesclassificacao", QRect(370, 465, 45, 70), QStringLiteral("F8"), QStringLiteral("Desclassificação Manual")},
+                    {"pnlDesclassificacao", QRect(420, 465, 328, 70), QStringLiteral("Desclassificação")}, "pnlEdtDesclassificacao", "dblkDesclassificacao");
     dblkDesclassificacao->setMaxVisibleItems(6);
     dblkDesclassificacao->setModel(new QStandardItemModel(dblkDesclassificacao));
 }
@@ -477,54 +483,26 @@ void TF_PontoControleRastreabilidade1::CriaPaineisInferiores() {
 
     pnlGeneroContainer = painel(pnlGeneroCarimbo, "pnlGeneroContainer", QRect(0, 5, 370, 77));
     pnlGeneroContainer->setFrameShape(QFrame::NoFrame);
-    pnlAtalhoGenero = atalho(pnlGeneroContainer, "pnlAtalhoGenero", QRect(5, 2, 45, 70), QStringLiteral("F9"),
-                             QStringLiteral("Informar o Gênero"));
-    pnlGenero = painel(pnlGeneroContainer, "pnlGenero", QRect(55, 2, 310, 70));
-    rotulo(pnlGenero, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Gênero"), 9, false);
-    pnlEdtGenero = painel(pnlGenero, "pnlEdtGenero", QRect(5, 21, 300, 44));
-    pnlEdtGenero->setFrameShape(QFrame::NoFrame);
-    DBLkGenero = new QComboBox(pnlEdtGenero);
-    DBLkGenero->setObjectName(QStringLiteral("DBLkGenero"));
-    DBLkGenero->setGeometry(0, 2, 300, 40);
-    DBLkGenero->setFont(fonte(14));
+    std::tie(pnlAtalhoGenero, pnlGenero, pnlEdtGenero, DBLkGenero) =
+        campoLookup(pnlGeneroContainer, {"pnlAtalhoGenero", QRect(5, 2, 45, 70), QStringLiteral("F9"), QStringLiteral("Informar o Gênero")},
+                    {"pnlGenero", QRect(55, 2, 310, 70), QStringLiteral("Gênero")}, "pnlEdtGenero", "DBLkGenero");
 
     pnlCarimboContainer = painel(pnlGeneroCarimbo, "pnlCarimboContainer", QRect(375, 5, 373, 77));
     pnlCarimboContainer->setFrameShape(QFrame::NoFrame);
-    pnlAtalhoCarimbo = atalho(pnlCarimboContainer, "pnlAtalhoCarimbo", QRect(0, 2, 45, 70), QStringLiteral("F10"),
-                              QStringLiteral("Informar o Carimbo"));
-    pnlCarimbo = painel(pnlCarimboContainer, "pnlCarimbo", QRect(50, 2, 313, 70));
-    rotulo(pnlCarimbo, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Carimbo"), 9, false);
-    pnlEdtCarimbo = painel(pnlCarimbo, "pnlEdtCarimbo", QRect(5, 21, 303, 44));
-    pnlEdtCarimbo->setFrameShape(QFrame::NoFrame);
-    dblkCarimbo = new QComboBox(pnlEdtCarimbo);
-    dblkCarimbo->setObjectName(QStringLiteral("dblkCarimbo"));
-    dblkCarimbo->setGeometry(0, 2, 303, 40);
-    dblkCarimbo->setFont(fonte(14));
+    std::tie(pnlAtalhoCarimbo, pnlCarimbo, pnlEdtCarimbo, dblkCarimbo) =
+        campoLookup(pnlCarimboContainer, {"pnlAtalhoCarimbo", QRect(0, 2, 45, 70), QStringLiteral("F10"), QStringLiteral("Informar o Carimbo")},
+                    {"pnlCarimbo", QRect(50, 2, 313, 70), QStringLiteral("Carimbo")}, "pnlEdtCarimbo", "dblkCarimbo");
 
     pnlTipificacaoQualidade =
         painel(pnlPrincipal, "pnlTipificacaoQualidade", QRect(0, 0, larguraPrincipal, alturaTipificacaoQualidade));
     pnlTipificacaoQualidade->setFrameShape(QFrame::NoFrame);
     pnlTipificacaoQualidade->setFixedHeight(alturaTipificacaoQualidade);
-    pnlAtalhoTipificacao = atalho(pnlTipificacaoQualidade, "pnlAtalhoTipificacao", QRect(5, 3, 45, 70),
-                                  QStringLiteral("F1"), QStringLiteral("Informar o Tipificação"));
-    pnlTipificacao = painel(pnlTipificacaoQualidade, "pnlTipificacao", QRect(55, 3, 310, 70));
-    rotulo(pnlTipificacao, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Tipificação"), 9, false);
-    pnlEdtTipificacao = painel(pnlTipificacao, "pnlEdtTipificacao", QRect(5, 21, 300, 44));
-    pnlEdtTipificacao->setFrameShape(QFrame::NoFrame);
-    DBLkTipificacao = new QComboBox(pnlEdtTipificacao);
-    DBLkTipificacao->setObjectName(QStringLiteral("DBLkTipificacao"));
-    DBLkTipificacao->setGeometry(0, 2, 300, 40);
-    DBLkTipificacao->setFont(fonte(14));
-    pnlAtalhoQualidade = atalho(pnlTipificacaoQualidade, "pnlAtalhoQualidade", QRect(375, 3, 45, 70),
-                                QStringLiteral("F11"), QStringLiteral("Informar a Qualidade"));
-    pnlQualidade = painel(pnlTipificacaoQualidade, "pnlQualidade", QRect(425, 3, 323, 70));
-    rotulo(pnlQualidade, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Qualidade"), 9, false);
-    pnlEdtQualidade = painel(pnlQualidade, "pnlEdtQualidade", QRect(5, 21, 313, 44));
-    pnlEdtQualidade->setFrameShape(QFrame::NoFrame);
-    DBLkQualidade = new QComboBox(pnlEdtQualidade);
-    DBLkQualidade->setObjectName(QStringLiteral("DBLkQualidade"));
-    DBLkQualidade->setGeometry(0, 2, 313, 40);
-    DBLkQualidade->setFont(fonte(14));
+    std::tie(pnlAtalhoTipificacao, pnlTipificacao, pnlEdtTipificacao, DBLkTipificacao) =
+        campoLookup(pnlTipificacaoQualidade, {"pnlAtalhoTipificacao", QRect(5, 3, 45, 70), QStringLiteral("F1"), QStringLiteral("Informar o Tipificação")},
+                    {"pnlTipificacao", QRect(55, 3, 310, 70), QStringLiteral("Tipificação")}, "pnlEdtTipificacao", "DBLkTipificacao");
+    std::tie(pnlAtalhoQualidade, pnlQualidade, pnlEdtQualidade, DBLkQualidade) =
+        campoLookup(pnlTipificacaoQualidade, {"pnlAtalhoQualidade", QRect(375, 3, 45, 70), QStringLiteral("F11"), QStringLiteral("Informar a Qualidade")},
+                    {"pnlQualidade", QRect(425, 3, 323, 70), QStringLiteral("Qualidade")}, "pnlEdtQualidade", "DBLkQualidade");
 }
 
 void TF_PontoControleRastreabilidade1::CriaGradeSequencias() {
