@@ -3,6 +3,7 @@
 #include "platform/core/exception.h"
 #include "platform/data/query.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <cerrno>
 #include <chrono>
@@ -36,6 +37,11 @@ QString upperAsciiOnly(QString s) {
 }
 
 QString textOf(const core::Variant& v) { return v.isNullOrEmpty() ? QString() : v.toString(); }
+
+QString& pastaExecutavelDeTeste() {
+    static QString folder;
+    return folder;
+}
 
 }  // namespace
 
@@ -248,6 +254,13 @@ core::Variant MesesEntreDatas(core::TDateTime dataBase, core::TDateTime dataNasc
         return core::Variant::Null();
     }
 }
+
+QString PastaExecutavel() {
+    const QString& folder = pastaExecutavelDeTeste();
+    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+}
+
+void setPastaExecutavel(const QString& folder) { pastaExecutavelDeTeste() = folder; }
 
 bool ExecutaEAguarda(const QString& programa, const QStringList& argumentos, int limiteMs) {
     const QByteArray program = programa.toLocal8Bit();
