@@ -21,14 +21,14 @@ void row(std::vector<Glyph>& glyphs, double x, double bottom, const char* text, 
 TEST(GlyphLayout, FixedPitchRowsKeepEveryColumnFromThePagesLeftmostGlyph) {
     std::vector<Glyph> g;
     row(g, 50, 72, "PRE-SUMARIO          Fornecedor: Fazenda");
-    row(g, 50, 112, "123456789012345  24   M   01/02/23  ABCDEFGHIJKL");
+    row(g, 50, 112, "123456789012345  24    M   01/02/23  ABCDEFGHIJK");
     row(g, 50 + 3 * kPitch, 124, "Total    2");  // indented by three columns
-    row(g, 50, 136, "123456789012346   7   F   15/11/24            Y");
+    row(g, 50, 136, "123456789012346   7    F   15/11/24           Y");
     const QStringList expected{
         "PRE-SUMARIO          Fornecedor: Fazenda",
-        "123456789012345  24   M   01/02/23  ABCDEFGHIJKL",
+        "123456789012345  24    M   01/02/23  ABCDEFGHIJK",
         "   Total    2",
-        "123456789012346   7   F   15/11/24            Y",
+        "123456789012346   7    F   15/11/24           Y",
     };
     EXPECT_EQ(layoutPage(g), expected);
     EXPECT_EQ(expected[1].size(), 48);

@@ -71,10 +71,11 @@ QByteArray read(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// DIA number at positions 1-15, age 18-19, sex 24, birth date 28-35, 48 in all
 const QStringList kDiaLines{
-    "123456789012345  24   M   01/02/23  ABCDEFGHIJKL",
-    "000000000000077   7   F   15/11/24  X          Y",
-    "987654321098765  36   M   29/02/20  -----------Z",
+    "123456789012345  24    M   01/02/23  ABCDEFGHIJK",
+    "000000000000077   7    F   15/11/24  X         Y",
+    "987654321098765  36    M   29/02/20  ----------Z",
 };
 
 TEST(Pdf2Txt, PreSummaryKeepsItsFixedColumns) {
@@ -100,6 +101,16 @@ TEST(Pdf2Txt, PreSummaryKeepsItsFixedColumns) {
                                 + kDiaLines.join("\r\n").toLatin1() + "\r\n"
                                 + "   Total de animais: 3\r\n";
     EXPECT_EQ(read(txt), expected);
+
+    // the import's fields, cut from the lines as written
+    const QStringList lines = QString::fromLatin1(read(txt)).split("\r\n");
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines[3].mid(0, 15), "123456789012345");
+    EXPECT_EQ(lines[3].mid(17, 2), "24");
+    EXPECT_EQ(lines[3].mid(23, 1), "M");
+    EXPECT_EQ(lines[3].mid(27, 8), "01/02/23");
+    EXPECT_EQ(lines[4].mid(17, 2), " 7");
+    EXPECT_EQ(lines[5].mid(27, 8), "29/02/20");
 }
 
 TEST(Pdf2Txt, PagesFollowOneAnother) {
@@ -112,25 +123,61 @@ TEST(Pdf2Txt, PagesFollowOneAnother) {
     EXPECT_EQ(read(txt), (expected.join("\r\n") + "\r\n").toLatin1());
 }
 
-// A PDF whose security handler takes a password other than the empty one.
-QByteArray passwordProtectedPdf() {
-    const QByteArray objects[] = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
-        "<< /Filter /Standard /V 1 /R 2 /O <" + QByteArray(64, '1') + "> /U <" + QByteArray(64, '2') + "> /P -4 >>",
-    };
+// A PDF written by hand: the objects numbered from 1, the first the catalogue,
+// with a cross-reference table and `trailer` added to the trailer dictionary.
+QByteArray rawPdf(const std::vector<QByteArray>& objects, const QByteArray& trailer = {}) {
     QByteArray pdf = "%PDF-1.4\n";
-    QByteArray xref = "xref\n0 5\n0000000000 65535 f \n";
-    int number = 1;
-    for (const QByteArray& o : objects) {
+    QByteArray xref = "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t i = 0; i < objects.size(); ++i) {
         xref += QByteArray::number(pdf.size()).rightJustified(10, '0') + " 00000 n \n";
-        pdf += QByteArray::number(number++) + " 0 obj\n" + o + "\nendobj\n";
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
     }
     const QByteArray start = QByteArray::number(pdf.size());
+    return pdf + xref + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R " + trailer
+           + " >>\nstartxref\n" + start + "\n%%EOF\n";
+}
+
+// One A4 page of `content` with the standard Courier as /F1, which no file embeds.
+QByteArray courierPdf(const QByteArray& content) {
+    return rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
+                   " /Resources << /Font << /F1 5 0 R >> >> >>",
+                   "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+                   "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>"});
+}
+
+// A PDF whose security handler takes a password other than the empty one.
+QByteArray passwordProtectedPdf() {
     const QByteArray id = "<" + QByteArray(32, '3') + ">";
-    return pdf + xref + "trailer\n<< /Size 5 /Root 1 0 R /Encrypt 4 0 R /ID [" + id + " " + id + "] >>\nstartxref\n"
-           + start + "\n%%EOF\n";
+    return rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+                   "<< /Filter /Standard /V 1 /R 2 /O <" + QByteArray(64, '1') + "> /U <" + QByteArray(64, '2')
+                       + "> /P -4 >>"},
+                  "/Encrypt 4 0 R /ID [" + id + " " + id + "]");
+}
+
+TEST(Pdf2Txt, FieldsPlacedOneByOneInAStandardFont) {
+    // as report generators write it: each field its own text object, in any
+    // order; Courier 10 has a pitch of 6 points, the line starts at x 80
+    const QByteArray content =
+        "BT /F1 10 Tf 1 0 0 1 242 700 Tm (01/02/23) Tj ET\n"
+        "BT /F1 10 Tf 1 0 0 1 80 700 Tm (123456789012345) Tj ET\n"
+        "BT /F1 10 Tf 1 0 0 1 182 700 Tm (24) Tj ET\n"
+        "BT /F1 10 Tf 1 0 0 1 218 700 Tm (M) Tj ET\n"
+        "BT /F1 10 Tf 1 0 0 1 302 700 Tm (ABCDEFGHIJK) Tj ET\n"
+        "BT /F1 12 Tf 1 0 0 1 80 730 Tm (Pr\xe9-Sum\xe1rio) Tj ET\n"
+        // bold faked by printing twice, a little apart
+        "BT /F1 10 Tf 1 0 0 1 80 680 Tm (TOTAL 1) Tj ET\n"
+        "BT /F1 10 Tf 1 0 0 1 80.4 680 Tm (TOTAL 1) Tj ET\n"
+        // blanks made by moving the pen, one and two columns
+        "BT /F1 10 Tf 1 0 0 1 80 660 Tm [(AB) -600 (CD) -1200 (EF)] TJ ET\n";
+    TempDir dir;
+    const QString pdf = dir.write("fields.pdf", courierPdf(content)), txt = dir.file("fields.txt");
+    const Outcome run = convert({pdf, txt, "S"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(read(txt), QByteArray("Pr\xe9-Sum\xe1rio\r\n") + kDiaLines[0].toLatin1() + "\r\n"
+                             + "TOTAL 1\r\n"
+                             + "AB CD  EF\r\n");
 }
 
 TEST(Pdf2Txt, BadInputEndsWithAMessageAndNoTextFile) {
