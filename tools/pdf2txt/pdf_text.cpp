@@ -29,11 +29,10 @@ void appendGlyphs(const poppler::text_box& box, std::vector<Glyph>& glyphs) {
     for (qsizetype i = 0; i < codes.size(); ++i) {
         const poppler::rectf r = box.char_bbox(static_cast<size_t>(i));
         Glyph g{codes[i], r.x(), r.width(), r.y(), r.y() + r.height()};
-        // a character beyond the word's glyph boxes (a ligature spelt out) follows its neighbour
         if (isEmpty(r)) {
-            g = i == 0 ? Glyph{codes[i], whole.x(), 0, whole.y(), whole.y() + whole.height()} : glyphs.back();
-            g.code = codes[i];
-            if (i > 0) g.x += g.width;
+            // a character beyond the word's glyph boxes (a ligature spelt out) follows its neighbour
+            const Glyph before = i > 0 ? glyphs.back() : Glyph{0, whole.x(), 0, whole.y(), whole.y() + whole.height()};
+            g = {codes[i], before.x + before.width, 0, before.top, before.bottom};
         }
         glyphs.push_back(g);
     }

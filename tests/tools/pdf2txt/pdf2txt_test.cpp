@@ -170,7 +170,9 @@ TEST(Pdf2Txt, FieldsPlacedOneByOneInAStandardFont) {
         "BT /F1 10 Tf 1 0 0 1 80 680 Tm (TOTAL 1) Tj ET\n"
         "BT /F1 10 Tf 1 0 0 1 80.4 680 Tm (TOTAL 1) Tj ET\n"
         // blanks made by moving the pen, one and two columns
-        "BT /F1 10 Tf 1 0 0 1 80 660 Tm [(AB) -600 (CD) -1200 (EF)] TJ ET\n";
+        "BT /F1 10 Tf 1 0 0 1 80 660 Tm [(AB) -600 (CD) -1200 (EF)] TJ ET\n"
+        // printed up the left edge: neither a row of its own nor a margin for the others
+        "BT /F1 8 Tf 0 1 -1 0 30 500 Tm (Emitido em 01/02/2024) Tj ET\n";
     TempDir dir;
     const QString pdf = dir.write("fields.pdf", courierPdf(content)), txt = dir.file("fields.txt");
     const Outcome run = convert({pdf, txt, "S"});
