@@ -88,6 +88,7 @@ TEST(Pdf2Txt, PreSummaryKeepsItsFixedColumns) {
     };
     for (qsizetype i = 0; i < kDiaLines.size(); ++i) page.push_back({40, 110 + 12.0 * i, kDiaLines[i]});
     page.push_back({40 + 3 * 5.406, 160, "Total de animais: 3"});
+    page.push_back({40, 172, QString::fromUtf8("Frete 12,50 € (Ω fora da página de código)")});
     writePdf(pdf, {page});
 
     const Outcome run = convert({pdf, txt, "S"});
@@ -99,7 +100,8 @@ TEST(Pdf2Txt, PreSummaryKeepsItsFixedColumns) {
                                 + "Fornecedor: Fazenda S\xE3o Jo\xE3o       P\xE1gina 1\r\n"
                                 + "DIA            Idade Sexo Nascimento\r\n"
                                 + kDiaLines.join("\r\n").toLatin1() + "\r\n"
-                                + "   Total de animais: 3\r\n";
+                                + "   Total de animais: 3\r\n"
+                                + "Frete 12,50 \x80 (? fora da p\xE1gina de c\xF3" "digo)\r\n";
     EXPECT_EQ(read(txt), expected);
 
     // the import's fields, cut from the lines as written
