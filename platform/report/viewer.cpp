@@ -18,9 +18,8 @@ Viewer::Viewer(const QString& name, QWidget* parent) : QAbstractScrollArea(paren
     verticalScrollBar()->setSingleStep(scrollStep);
     horizontalScrollBar()->setSingleStep(scrollStep);
     QPalette grey = viewport()->palette();
-    grey.setColor(QPalette::Window, Qt::gray);
+    grey.setColor(QPalette::Base, Qt::gray);
     viewport()->setPalette(grey);
-    viewport()->setAutoFillBackground(true);
 }
 
 void Viewer::SetDocument(Document document) {
