@@ -5,6 +5,7 @@
 #include "platform/data/query.h"
 
 #include <QFontMetricsF>
+#include <QScopeGuard>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -131,15 +132,27 @@ public:
     }
 
     Document run() {
-        startPage();
         data::Query* ds = r_.DataSet;
-        if (ds && ds->Active() && !ds->IsEmpty()) {
+        const bool hasRows = ds && ds->Active() && !ds->IsEmpty();
+        if (hasRows) {
+            // the caller's grid neither follows the walk nor loses its row
+            ds->DisableControls();
             const int recNo = ds->RecNo();
-            for (ds->First(); !ds->Eof(); ds->Next()) row();
+            ds->First();
+            auto restore = qScopeGuard([ds, recNo] {
+                ds->EnableControls();
+                if (!ds->Active()) return;
+                ds->First();  // also clears Eof when the row was the last one
+                ds->SetRecNo(recNo);
+            });
+            startPage();
+            for (; !ds->Eof(); ds->Next()) row();
             closeGroups(0);
-            ds->SetRecNo(recNo);
+            finishPage();
+        } else {
+            startPage();
+            finishPage();
         }
-        finishPage();
         for (auto [page, item] : pendingCounts_) {
             QString& text = doc_.pages[page].items[item].text;
             text.replace("{M}", QString::number(doc_.pages.size()));
@@ -151,9 +164,13 @@ private:
     void row() {
         const std::size_t broke = firstBrokenGroup();
         if (printedRows_ > 0) closeGroups(broke);
+        bool turned = false;  // nested groups that both ask for a page get one
         for (std::size_t g = broke; g < r_.groups_.size(); ++g) {
             const Group& group = *r_.groups_[g];
-            if (group.NewPage && printedRows_ > 0) newPage();
+            if (group.NewPage && printedRows_ > 0 && !turned) {
+                newPage();
+                turned = true;
+            }
             for (const auto& item : group.Footer->Items()) counts_[item.get()] = 0;
             groupValues_[g] = groupValue(group);
             printBand(*group.Header);

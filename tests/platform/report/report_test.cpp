@@ -126,6 +126,10 @@ TEST(BandReport, LeavesTheQueryOnItsRowAndRunsBeforePrintOncePerPageHeader) {
     EXPECT_EQ(rows.RecNo(), 4);
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(headers, int(doc.pages.size()));
+    rows.Last();
+    grouped.report.Generate();
+    EXPECT_EQ(rows.RecNo(), 6);
+    EXPECT_FALSE(rows.Eof());
 }
 
 TEST(BandReport, WithoutRowsOnePageOfHeadersAndFooters) {
