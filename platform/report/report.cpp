@@ -29,8 +29,10 @@ double wrappedHeight(const QString& text, const QFont& font, double width, Qt::A
     return metrics.boundingRect(QRectF(0, 0, width, 1e6), int(alignment) | Qt::TextWordWrap, text).height();
 }
 
-bool readsRow(BandKind kind) {
-    return kind == BandKind::Detail || kind == BandKind::GroupHeader || kind == BandKind::GroupFooter;
+// Footers print once the query stands on the row after the ones they close,
+// so they show the last row printed, as the page header does before any.
+bool readsCurrentRow(BandKind kind) {
+    return kind == BandKind::Detail || kind == BandKind::GroupHeader;
 }
 
 bool usesField(ItemKind kind) {
@@ -127,7 +129,7 @@ public:
         doc_.title = r_.Title;
         for (const auto& band : r_.bands_)
             for (const auto& item : band->Items())
-                if (!readsRow(band->Kind) && usesField(item->Kind)) pageFields_.insert(item->DataField);
+                if (!readsCurrentRow(band->Kind) && usesField(item->Kind)) lastRowFields_.insert(item->DataField);
         groupValues_.resize(r_.groups_.size());
     }
 
@@ -178,7 +180,7 @@ private:
         for (const auto& band : r_.bands_)
             if (band->Kind == BandKind::Detail) printBand(*band);
         countRow();
-        for (const QString& field : pageFields_) lastRow_[field] = r_.DataSet->FieldByName(field).AsString();
+        for (const QString& field : lastRowFields_) lastRow_[field] = r_.DataSet->FieldByName(field).AsString();
         ++printedRows_;
     }
 
@@ -316,9 +318,8 @@ private:
         }
     }
 
-    // Page bands show the last row printed on the page (the first row before any).
     QString fieldText(const Band& band, const QString& field) const {
-        if (!readsRow(band.Kind)) {
+        if (!readsCurrentRow(band.Kind)) {
             const auto it = lastRow_.find(field);
             if (it != lastRow_.end()) return it->second;
         }
@@ -350,7 +351,7 @@ private:
     int printedRows_ = 0;
     std::vector<QString> groupValues_;
     std::map<const Item*, int> counts_;
-    std::set<QString> pageFields_;
+    std::set<QString> lastRowFields_;
     std::map<QString, QString> lastRow_;
     std::vector<std::pair<std::size_t, std::size_t>> pendingCounts_;
 };

@@ -54,9 +54,12 @@ TEST(BandReport, GroupsWithoutNewPageFollowOneAnother) {
     Fixture f;
     reporttest::addThreePermits(f);
     GroupedReport grouped(f.dias(), false);
+    // a footer shows the last row of its own group, not the first of the next
+    grouped.report.FindBand("grupoGtaFooter")->AddData("ultimoDia", "NUMERO_DIA", 150, 2, 130, 16);
     const report::Document doc = grouped.report.Generate();
     ASSERT_EQ(doc.pages.size(), 1u);
     EXPECT_EQ(textsOf(doc.pages[0], "totalDias"), (QStringList{"2", "3", "1"}));
+    EXPECT_EQ(textsOf(doc.pages[0], "ultimoDia"), (QStringList{"105000000000002", "105000000000005", "105000000000006"}));
     // each footer closes its group before the next header
     const QStringList order = doc.pages[0].texts().filter(QRegularExpression("^(GTA-|\\d$)"));
     EXPECT_EQ(order, (QStringList{"GTA-10", "2", "GTA-20", "3", "GTA-30", "1"}));
