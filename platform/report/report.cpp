@@ -140,17 +140,21 @@ public:
             // the caller's grid neither follows the walk nor loses its row
             ds->DisableControls();
             const int recNo = ds->RecNo();
-            ds->First();
-            auto restore = qScopeGuard([ds, recNo] {
-                ds->EnableControls();
-                if (!ds->Active()) return;
-                ds->First();  // also clears Eof when the row was the last one
-                ds->SetRecNo(recNo);
-            });
-            startPage();
-            for (; !ds->Eof(); ds->Next()) row();
-            closeGroups(0);
-            finishPage();
+            try {
+                ds->First();
+                startPage();
+                for (; !ds->Eof(); ds->Next()) row();
+                closeGroups(0);
+                finishPage();
+            } catch (...) {
+                // the caller's scroll handlers may fail again here; the first failure is the one to report
+                try {
+                    restorePosition(*ds, recNo);
+                } catch (...) {
+                }
+                throw;
+            }
+            restorePosition(*ds, recNo);
         } else {
             startPage();
             finishPage();
@@ -163,6 +167,13 @@ public:
     }
 
 private:
+    static void restorePosition(data::Query& ds, int recNo) {
+        auto enable = qScopeGuard([&ds] { ds.EnableControls(); });  // once, on the row restored
+        if (!ds.Active()) return;
+        ds.First();  // also clears Eof when the row was the last one
+        ds.SetRecNo(recNo);
+    }
+
     void row() {
         const std::size_t broke = firstBrokenGroup();
         if (printedRows_ > 0) closeGroups(broke);
