@@ -1,4 +1,5 @@
 #include "platform/core/clock.h"
+#include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "tests/platform/report/report_fixture.h"
 
@@ -133,6 +134,20 @@ TEST(BandReport, LeavesTheQueryOnItsRowAndRunsBeforePrintOncePerPageHeader) {
     grouped.report.Generate();
     EXPECT_EQ(rows.RecNo(), 6);
     EXPECT_FALSE(rows.Eof());
+}
+
+TEST(BandReport, AFailureOnTheWayReachesTheCallerWithTheQueryGivenBack) {
+    Fixture f;
+    reporttest::addThreePermits(f);
+    data::Query& rows = f.dias();
+    rows.SetRecNo(4);
+    rows.AfterScroll = [](data::Query& q) {
+        if (q.RecNo() == 3) throw core::Exception("falha no terceiro");
+    };
+    GroupedReport grouped(rows);
+    EXPECT_THROW(grouped.report.Generate(), core::Exception);
+    EXPECT_EQ(rows.RecNo(), 4);
+    EXPECT_FALSE(rows.ControlsDisabled());
 }
 
 TEST(BandReport, WithoutRowsOnePageOfHeadersAndFooters) {
