@@ -15,7 +15,7 @@ enum class DataEvent {
     DataSetChange,  // opened, closed, rows added or removed, controls enabled again
     Scroll,         // another row is current
     RecordChange,   // the current row's values changed (post, cancel)
-    FieldChange,    // one field was set while editing
+    FieldChange,    // one field was set while editing, or shows its values otherwise
     UpdateData,     // a post is coming: a control writes the text it still holds
 };
 

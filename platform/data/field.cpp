@@ -165,14 +165,20 @@ void Field::SetText(const QString& text) {
     }
 }
 
+void Field::SetDisplayFormat(const QString& mask) {
+    if (displayFormat_ == mask) return;
+    displayFormat_ = mask;
+    dataSet_->fieldShownChanged(*this);
+}
+
 QString Field::DisplayText() const {
     return displayText(dataSet_->currentValue(index_));
 }
 
 QString Field::displayText(const core::Variant& value) const {
-    if (value.isNullOrEmpty() || DisplayFormat.isEmpty()) return value.toString();
-    if (value.type() == core::VarType::DateTime) return core::formatDateTime(DisplayFormat, value.toDateTime());
-    if (value.isNumeric()) return core::formatFloat(DisplayFormat, value.toDouble());
+    if (value.isNullOrEmpty() || displayFormat_.isEmpty()) return value.toString();
+    if (value.type() == core::VarType::DateTime) return core::formatDateTime(displayFormat_, value.toDateTime());
+    if (value.isNumeric()) return core::formatFloat(displayFormat_, value.toDouble());
     return value.toString();
 }
 

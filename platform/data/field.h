@@ -54,8 +54,10 @@ public:
     void SetText(const QString& text);
 
     // The mask a control or a grid shows the value with ("##,###,##0.00" through
-    // FormatFloat, "dd/mm/yyyy" through FormatDateTime); empty: the value's own text.
-    QString DisplayFormat;
+    // FormatFloat, "dd/mm/yyyy" through FormatDateTime); empty: the value's own
+    // text. The controls bound to the field show it at once.
+    const QString& DisplayFormat() const { return displayFormat_; }
+    void SetDisplayFormat(const QString& mask);
     QString DisplayText() const;
     // Any row's value as this field shows it, for painting and listings.
     QString displayText(const core::Variant& value) const;
@@ -74,6 +76,7 @@ private:
     QString name_;
     QByteArray asciiName_;  // see asciiBytes
     FieldDef def_;
+    QString displayFormat_;
 };
 
 }  // namespace data

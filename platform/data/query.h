@@ -138,6 +138,7 @@ public:
     const core::Variant& currentValue(int index) const;  // the same, without a copy
     core::Variant fieldOldValue(int index) const;
     void setFieldValue(Field& field, const core::Variant& value);
+    void fieldShownChanged(Field& field) { notify(DataEvent::FieldChange, &field); }
     void attachDataSource(DataSource* source);
     void detachDataSource(DataSource* source);
     void connectionGone(CustomConnection* connection);

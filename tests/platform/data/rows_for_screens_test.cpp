@@ -140,8 +140,8 @@ TEST_F(RowsForScreens, ValuesShowAndAreTypedInTheWorkstationsFormat) {
     data::Field& peso = q.FieldByName("PESO");
     data::Field& data = q.FieldByName("DATA_ABATE");
     EXPECT_EQ(peso.DisplayText(), "4500,5");
-    peso.DisplayFormat = "##,###,##0.00";
-    data.DisplayFormat = "dd/mm/yy";
+    peso.SetDisplayFormat("##,###,##0.00");
+    data.SetDisplayFormat("dd/mm/yy");
     EXPECT_EQ(peso.DisplayText(), "4.500,50");
     EXPECT_EQ(peso.displayText(q.viewValue(2, peso.Index())), "13.500,00");
     EXPECT_EQ(data.DisplayText(), "05/03/24");
