@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/data_source.h"
 #include "platform/data/query.h"
 #include "tracedlots/framework/C_Form5.h"
 
@@ -19,11 +20,12 @@ public:
     QString sEmpresaContabil;
     QString sPeriodoContabil;
     data::Query Q_Inconsistencia;
+    data::DataSource DS_Inconsistencia;
     ui::DBGrid* cxGrid1;
     QLabel* Rodape;  // the row count under "Empresa"
 
     void FormCreate();
-    // Fills the grid from the open query.
+    // The row count of the open query under the grid.
     void Mostra();
 };
 
