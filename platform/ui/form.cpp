@@ -229,6 +229,8 @@ bool Form::dispatchKey(QKeyEvent* event) {
     const bool command = event->modifiers() & kCommandModifiers;
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && !command) {
         const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        if (auto* own = dynamic_cast<TabControl*>(control.data()); own && !onForm && own->WantsTab(forward))
+            return false;
         Guard([&] { SelectNext(onForm ? nullptr : control.data(), forward); });
         return consume();
     }
