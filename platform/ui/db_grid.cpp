@@ -435,7 +435,10 @@ void DBGrid::followDataSet() {
 void DBGrid::currentRowMoved(int row) {
     data::Query* q = DataSet();
     if (following_ || !q || !q->Active() || q->viewCurrent() == row) return;
-    Guard([&] { q->SetRecNo(row + 1); });
+    // leaving a new row that was never typed into cancels it: the rows below move up one
+    const bool dropsNewRow = q->State() == data::DataSetState::Insert && !q->Modified();
+    const int target = dropsNewRow && row > q->viewCurrent() ? row - 1 : row;
+    Guard([&] { q->SetRecNo(target + 1); });
     followDataSet();
 }
 

@@ -110,6 +110,13 @@ TEST_F(GridTest, TheCurrentRowFollowsTheQueryBothWays) {
     q.Cancel();
     EXPECT_EQ(grid->RowCount(), 3);
     EXPECT_EQ(grid->currentIndex().row(), 1);
+    // leaving an untouched new row for one below it lands on that row, not the next
+    q.Insert();
+    grid->setCurrentIndex(cell(2, 1));
+    EXPECT_EQ(q.State(), data::DataSetState::Browse);
+    EXPECT_EQ(q.FieldByName("NUMERO").AsString(), "L-002");
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    scrolls = 0;
 
     // a refused post keeps the query on its row, and the grid with it
     q.Edit();
