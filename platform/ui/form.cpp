@@ -138,7 +138,7 @@ void Form::Close() {
 
 void Form::Release() {
     hide();
-    deleteLater();
+    FreeAfterHandlers(this);
 }
 
 int Form::ShowModal() {

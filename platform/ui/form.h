@@ -55,7 +55,8 @@ public:
     // then hides, minimises or releases itself as the handler says (hiding
     // releases a form with Qt::WA_DeleteOnClose).
     void Close();
-    // Destroys the form once its pending messages are handled.
+    // Destroys the form once its pending messages are handled and no handler
+    // is running any more (ui::FreeAfterHandlers).
     void Release();
 
     int ShowModal();
