@@ -146,6 +146,19 @@ TEST_F(Confirmation, EachMissingFieldRefusesWithItsMessageColourAndState) {
              r.sexo.value = core::Variant::Null();
          },
          "Informe o SEXO para poder CONFIRMAR!", branco, 116},
+        {"sex field left empty after an ear tag",
+         [](TParametros& p, auto&, auto&, Tela& t) {
+             p.pontoLeituraCracha = 1;
+             t.edtSexo->clear();
+             Probe::AvaliaDesclassificacaoSexo(t);  // as every processed ear tag runs it
+         },
+         "Informe o SEXO para poder CONFIRMAR!", branco, 116},
+        {"blank sex",
+         [](TParametros& p, TRegistroAbate& r, auto&, auto&) {
+             p.pontoLeituraCracha = 1;
+             r.sexo.value = QStringLiteral(" ");
+         },
+         "Informe o SEXO para poder CONFIRMAR!", branco, 116},
         {"empty age",
          [](TParametros& p, TRegistroAbate& r, auto&, Tela& t) {
              p.pontoLeituraCracha = 1;
