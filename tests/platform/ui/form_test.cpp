@@ -122,6 +122,28 @@ TEST(FormKeys, AConsumedKeyGoesNoFurther) {
     }
 }
 
+// A key goes through the stages once. A control's handler that disables the
+// field's panel leaves the form without a focused control; the key that Qt
+// then hands on to the control's parents must not reach the form's stages again.
+TEST(FormKeys, AKeyRunsTheStagesOnceWhenItsHandlerTakesTheFocusAway) {
+    Fixture f;
+    f.bindKeys(f.edtA);
+    ui::events(f.edtA).OnKeyDown = [&](int& key, Qt::KeyboardModifiers) {
+        f.log.push_back("control down " + std::to_string(key));
+        f.form.KeyPreview = true;  // as a field does when it is left
+        ui::SetEnabled(f.panel, false);
+    };
+    f.form.SetFocus(f.edtA);
+    f.log.clear();
+    f.key(Qt::Key_F12);
+    EXPECT_EQ(f.log, (Log{"control down 123", "exit edtA"}));
+    EXPECT_EQ(f.form.ActiveControl(), nullptr);
+
+    f.log.clear();
+    f.key(Qt::Key_F12);  // the next press is the form's
+    EXPECT_EQ(f.log, (Log{"form down 123"}));
+}
+
 TEST(FormKeys, PopupShortcutsComeFirstFromTheControlOutwards) {
     Fixture f;
     f.bindKeys(f.edtA);
