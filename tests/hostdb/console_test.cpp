@@ -63,7 +63,9 @@ TEST_F(Console, AFailureExitsOneWithTheDatabasesErrorAndUndoesEverything) {
                                  "SELECT * FROM ZELTA_PEC.TABELA_QUE_NAO_EXISTE"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
-    EXPECT_TRUE(r.err.contains("no such table", Qt::CaseInsensitive)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("ORA-00942: table or view does not exist: ZELTA_PEC.TABELA_QUE_NAO_EXISTE\n"
+                                 "Statement: SELECT * FROM ZELTA_PEC.TABELA_QUE_NAO_EXISTE"))
+        << r.err.toStdString();
 
     auto db = connect();
     EXPECT_EQ(value(*db, "SELECT COUNT(*) FROM ZELTA_PEC.GTA WHERE NUMERO_GTA = '000000'").toInt(), 0);
