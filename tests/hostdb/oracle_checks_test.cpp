@@ -8,7 +8,6 @@
 #include "platform/data/query.h"
 #include "platform/data/statement_log.h"
 
-#include <QProcess>
 
 namespace hostdbtest {
 namespace {
@@ -111,7 +110,8 @@ TEST_F(OracleChecks, EachWriteIsCheckedAsTheHostChecksItAndARefusalKeepsNothing)
                 ASSERT_NE(c.error, nullptr) << e.message().toStdString();
                 EXPECT_TRUE(e.message().startsWith(c.error)) << e.message().toStdString();
                 // the error names the statement as the log shows it
-                EXPECT_TRUE(e.message().contains("\nStatement: " + QString(c.sql).simplified())) << e.message().toStdString();
+                EXPECT_TRUE(e.message().endsWith(" [statement: " + QString(c.sql).simplified() + "]"))
+                    << e.message().toStdString();
                 EXPECT_EQ(snapshot(connection.engine()), before);
             }
             EXPECT_EQ(connection.InTransaction(), inTransaction);
@@ -174,17 +174,8 @@ TEST_F(OracleChecks, ABlockIsOneStatementAndTheLogCountsTheRowsASelectReturned) 
 }
 
 // hostdb sql: the same refusals, and each statement's result printed.
-struct CommandRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
 CommandRun hostdbSql(const QString& database, const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(ZELTA_BINARY_DIR "/hostdb/hostdb"), QStringList{"sql", database} + args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return hostdbCommand(QStringList{"sql", database} + args);
 }
 
 TEST_F(OracleChecks, TheConsoleRefusesAsTheDataLayerDoes) {
@@ -219,7 +210,7 @@ TEST_F(OracleChecks, TheConsoleNamesExpressionColumnsAsTheHostDoes) {
                                           "ID_DIA, D.SEXO, DECODE(SEXO, 'M', 1) \"Macho\", ID_GTA g, "
                                           "zelta.pkg_zelta.get_empresa "
                                           "FROM ZELTA_PEC.DIA D WHERE ID_DIA = 1",
-                                    "SELECT COUNT(*) FROM DUAL"});
+                                    "SELECT COUNT(*) FROM DUAL;"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.out.split('\n');
     ASSERT_GE(lines.size(), 4);

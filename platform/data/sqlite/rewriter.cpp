@@ -309,6 +309,9 @@ Rewritten rewriteStatement(const QString& oracleSql) {
     if (pieces.size() > 1)
         throw DatabaseError(QStringLiteral("ORA-00911: invalid character: a second statement follows \";\" (%1)")
                                 .arg(join(pieces[1]).simplified().left(60)));
+    // the host's driver takes no terminator either: ";" ends only a PL/SQL block
+    if (t[prevSig(t, t.size())].isOp(";"))
+        throw DatabaseError("ORA-00911: invalid character: \";\" after the statement");
     r.steps.push_back(statement(pieces.front()));
     if (r.steps.back().kind == Step::SetRole) r.secret = true;
     if (r.steps.back().kind == Step::Sql) r.headings = headings(pieces.front());

@@ -166,10 +166,11 @@ TEST(Rewrite, ArithmeticOperandsAreCheckedAsNumbers) {
         {"SELECT COUNT(1) OVER (PARTITION BY A) - 1 FROM T", "SELECT ORA_NUM(COUNT(1) OVER (PARTITION BY A)) - 1 FROM T"},
         {"UPDATE T SET A = :A + (B - 1)", "UPDATE T SET A = ORA_NUM(:A) + ORA_NUM((ORA_NUM(B) - 1))"},
         {"SELECT DISTINCT -A FROM T", "SELECT DISTINCT -ORA_NUM(A) FROM T"},
-        {"SELECT 1 FROM DUAL;", "SELECT 1 FROM DUAL"},
     });
     expectRefused({
         {"SELECT 1 FROM DUAL; DELETE FROM ZELTA_PEC.DIA", "ORA-00911"},
+        {"SELECT 1 FROM DUAL;", "ORA-00911"},
+        {"DELETE FROM T WHERE A = ';' ; -- done", "ORA-00911"},
     });
 }
 
