@@ -3,11 +3,13 @@
 #include "hostdb/hostdb.h"
 #include "tests/support/temp_dir.h"
 
+#include "tests/support/fake_trace_service.h"
 #include "tests/support/local_http_server.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QUrl>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -171,4 +173,20 @@ TEST(HostEndToEnd, ALibraryLoadedAgainAfterLibExitStartsAgain) {
     }
     qputenv("ZELTA_STATION_INI", oldIni);
     EXPECT_EQ(station.log().count("SET ROLE ZELTA_USER IDENTIFIED BY ***"), 2);
+}
+
+// A printer command started while the fake service listens may outlive the
+// host; it must not keep the port, or the next start of the host fails.
+TEST(HostEndToEnd, TheFakeServicePortIsNotInheritedByChildren) {
+    int port = 0;
+    QProcess printer;
+    {
+        testsupport::FakeTraceService service;
+        port = QUrl(service.baseUrl()).port();
+        printer.start("sleep", {"20"});
+        ASSERT_TRUE(printer.waitForStarted());
+    }
+    EXPECT_NO_THROW(testsupport::FakeTraceService again(port));
+    printer.kill();
+    printer.waitForFinished();
 }
