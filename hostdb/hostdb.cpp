@@ -8,6 +8,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
+#include "platform/core/owner_only.h"
 #include "platform/core/station.h"
 
 #include <QDate>
@@ -74,12 +75,12 @@ CreatedDatabase createDatabase(const QString& path, const QString& seed) {
             if (!seedFile.isEmpty()) runScript(engine, seedFile, seedValues());
             engine.commit();
         }
-        writeOwnerOnlyFile(created.rolePasswordFile, rolePassword.toUtf8() + "\n");
+        core::writeOwnerOnlyFile(created.rolePasswordFile, rolePassword.toUtf8() + "\n");
     } catch (...) {
         // a half-made database must not be mistaken for a good one
         for (const QString& file : {absolute, absolute + "-wal", absolute + "-shm", absolute + "-journal",
                                     created.integrationLogPath, created.integrationLogPath + "-wal",
-                                    created.integrationLogPath + "-shm", created.rolePasswordFile})
+                                    created.integrationLogPath + "-shm", created.rolePasswordFile, absolute + "-turns"})
             QFile::remove(file);
         throw;
     }

@@ -1,6 +1,7 @@
 #include "platform/core/ini_file.h"
 
 #include "platform/core/exception.h"
+#include "platform/core/owner_only.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -19,7 +20,8 @@ bool IniFile::load() {
 
 void IniFile::save() const {
     QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly) || f.write(toText().toUtf8()) < 0 || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(kOwnerOnly) || f.write(toText().toUtf8()) < 0 ||
+        !f.commit())
         throw Exception(QString("Não foi possível gravar %1: %2").arg(path_, f.errorString()));
 }
 

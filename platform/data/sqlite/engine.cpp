@@ -1,6 +1,7 @@
 #include "platform/data/sqlite/engine.h"
 
 #include "platform/core/format.h"
+#include "platform/core/owner_only.h"
 #include "platform/data/sqlite/block.h"
 #include "platform/data/sqlite/rewriter.h"
 #include "platform/data/sqlite/statement.h"
@@ -85,7 +86,9 @@ struct Engine::Impl {
 
     void open(const QString& path, bool create) {
         const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-        const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db, flags, nullptr);
+        const QString file = QFileInfo(path).absoluteFilePath();
+        if (create) core::createOwnerOnlyFile(file);
+        const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, flags, nullptr);
         if (rc != SQLITE_OK) {
             const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
             throw DatabaseError(QStringLiteral("Cannot open database \"%1\": %2").arg(path, why));

@@ -137,6 +137,7 @@ TEST_F(ConnectionTest, TheStatementLogFileOfTheStationGetsEveryStatementMasked) 
     EXPECT_TRUE(text.contains("SELECT NOPE FROM LOTE") && text.contains("error:")) << text.toStdString();
     EXPECT_FALSE(text.contains(kRolePassword));
     EXPECT_FALSE(text.contains(c.Password));
+    EXPECT_EQ(testsupport::modeOf(logPath), 0600);
 }
 
 TEST_F(ConnectionTest, TransactionsCommitAndRollBack) {
