@@ -88,6 +88,9 @@ struct Engine::Impl {
         const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
         const QString file = QFileInfo(path).absoluteFilePath();
         if (create) core::createOwnerOnlyFile(file);
+        // SQLite takes an empty file for an empty database and we would fill it
+        else if (QFileInfo(file).isFile() && QFileInfo(file).size() == 0)
+            throw DatabaseError(QStringLiteral("Cannot open database \"%1\": the file is empty, not a database").arg(path));
         const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, flags, nullptr);
         if (rc != SQLITE_OK) {
             const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
