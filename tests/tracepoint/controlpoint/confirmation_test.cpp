@@ -8,6 +8,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
 #include "platform/data/sqlite/engine.h"
+#include "platform/data/statement_log.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/support/fake_trace_service.h"
@@ -418,6 +419,33 @@ TEST_F(Confirmation, TwoStationsConfirmingAtOnceAreSerialised) {
     EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE", "ID_DIA = 5002 AND SEQUENCIA_ABATE = 2"), 1);
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 2);
+}
+
+// Another station keeps the database busy past the wait: the confirmation
+// ends on the screen with the operator's message, writes nothing, and the
+// failed BEGIN is in the statement log.
+TEST_F(Confirmation, ADatabaseKeptBusyByAnotherStationIsToldOnTheScreen) {
+    abre();
+    Global_Library->DBXConnection.engine().setBusyTimeout(200);
+    data::sqlite::Engine estacao2(lib.databasePath(), "ZELTA", QString());
+    estacao2.begin();
+    Probe::Parametros(*tela).tipo_leitor = "";
+    animal();
+    tela->lblMensagem->setText("antes");
+    data::StatementLog::instance().clear();
+    confirma();
+    estacao2.rollback();
+    EXPECT_EQ(tecnica(), QString::fromUtf8("Mensagem Técnica: Banco de dados ocupado: outra estação não liberou a "
+                                           "gravação em 0,2 segundos. Nada foi gravado; tente novamente."));
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
+    EXPECT_FALSE(Global_Library->DBXConnection.InTransaction());
+    bool logged = false;
+    for (const auto& e : data::StatementLog::instance().entries())
+        logged = logged || (e.sql == "BEGIN IMMEDIATE" && e.error.startsWith("Banco de dados ocupado"));
+    EXPECT_TRUE(logged);
+
+    confirma();  // the other station is done: the operator confirms again
+    EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
 }
 
 // A label that fails after the commit leaves the screen on the animal: its
