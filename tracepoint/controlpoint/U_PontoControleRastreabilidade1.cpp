@@ -563,8 +563,8 @@ void TF_PontoControleRastreabilidade1::CriaLeitores() {
 void TF_PontoControleRastreabilidade1::GuardaGeometriaProjeto() {
     geometriaProjeto.clear();
     for (QWidget* w : std::initializer_list<QWidget*>{
-             pnlGenero, DBLkGenero, pnlGeneroContainer, pnlCarimboContainer, pnlAtalhoCarimbo, pnlCarimbo,
-             dblkCarimbo, pnlCracha, pnlAvisoPontoCracha})
+             pnlGenero, pnlEdtGenero, DBLkGenero, pnlGeneroContainer, pnlCarimboContainer, pnlAtalhoCarimbo,
+             pnlCarimbo, pnlEdtCarimbo, dblkCarimbo, pnlCracha, pnlAvisoPontoCracha})
         geometriaProjeto.push_back({w, w->geometry()});
 }
 
@@ -841,6 +841,7 @@ void TF_PontoControleRastreabilidade1::AjustaLayoutTela() {
             const int largura = pnlCarimboContainer->width();
             ui::SetVisible(pnlCarimboContainer, false);
             alarga(pnlGenero, largura);
+            alarga(pnlEdtGenero, largura);  // the list sits in it: it would be cut at its old width
             alarga(DBLkGenero, largura);
             alarga(pnlGeneroContainer, largura + 10);
         }
@@ -852,6 +853,7 @@ void TF_PontoControleRastreabilidade1::AjustaLayoutTela() {
         pnlAtalhoCarimbo->move(pnlAtalhoRaca->x(), pnlAtalhoCarimbo->y());
         pnlCarimbo->move(pnlRaca->x(), pnlCarimbo->y());
         alarga(pnlCarimbo, largura + 3);
+        alarga(pnlEdtCarimbo, largura + 3);
         alarga(dblkCarimbo, largura - 7);
         alarga(pnlCarimboContainer, largura + 3);
     }

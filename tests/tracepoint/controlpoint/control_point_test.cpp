@@ -200,6 +200,34 @@ TEST_F(ControlPointScreen, StampAloneTakesTheBreedColumn) {
     EXPECT_EQ(controle(tela, "pnlCarimboContainer")->width(), 373 + 370 + 3);
 }
 
+// The lookup that takes the hidden one's room is seen whole, drop-down arrow
+// included, across its widened panel.
+TEST_F(ControlPointScreen, WidenedGenreOrStampLookupIsSeenWhole) {
+    struct Case {
+        const char* parametros;
+        const char* painel;
+        const char* lista;
+        int largura;
+    };
+    const Case cases[] = {
+        {"1, 0", "pnlGenero", "DBLkGenero", 300 + 373},
+        {"0, 1", "pnlCarimbo", "dblkCarimbo", 303 + 370 - 7},
+    };
+    for (const Case& c : cases) {
+        sql("DELETE FROM ZELTA_PEC.PARAMETROS");
+        parametros(QString(", INFORMA_GENERO_PRIMEIRO_PONTO, INFORMAR_VEICULO_PONTO1| , ") + c.parametros);
+        auto tela = abre();
+        QWidget* painel = controle(tela, c.painel);
+        QWidget* lista = controle(tela, c.lista);
+        ASSERT_TRUE(lista->isVisible()) << c.lista;
+        EXPECT_EQ(lista->width(), c.largura) << c.lista;
+        EXPECT_EQ(lista->visibleRegion().boundingRect(), lista->rect()) << c.lista << " is cut by its parents";
+        const QRect noPainel(lista->mapTo(painel, QPoint(0, 0)), lista->size());
+        EXPECT_TRUE(painel->rect().contains(noPainel)) << c.lista;
+        EXPECT_GT(noPainel.right(), painel->width() - 25) << c.lista << " stops short of its panel";
+    }
+}
+
 TEST_F(ControlPointScreen, SecondShowReloadsWithoutWideningAgain) {
     parametros(", INFORMA_GENERO_PRIMEIRO_PONTO, INFORMAR_VEICULO_PONTO1, EXIBIR_QUADRO_PONTO1| , 1, 0, 1");
     auto tela = abre();
