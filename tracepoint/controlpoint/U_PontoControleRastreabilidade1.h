@@ -173,6 +173,7 @@ private:
     void CriaControles();
     void CriaBarraFerramentas();
     void CriaCamposLoteBrinco(QWidget* area);
+    void CriaMensagens(QWidget* area);
     void CriaCamposAnimal(QWidget* area);
     void CriaPaineisInferiores();
     void CriaGradeSequencias();
