@@ -490,4 +490,18 @@ TEST_F(ConfirmationWithService, ServiceFailingThreeTimesCancelsTheConfirmation) 
     EXPECT_EQ(historico(), QStringList{"S#D.I.A. NE CAL"});
 }
 
+// Confirmed by the reader's confirm code, the failure stays red once the
+// reading has disabled the fields.
+TEST_F(ConfirmationWithService, ServiceFailureOfAReadConfirmationStaysRed) {
+    servico.script(kCorrelacao, {Reply::serverError(R"({"error":"Erro interno"})")});
+    abre();
+    Probe::Parametros(*tela).tipo_leitor = "";
+    animal();
+    Probe::InterpretaLeitura(*tela, "900000");
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    EXPECT_EQ(mensagem(), QString::fromUtf8("Falha na Integração Ecotrace - Correlacionamento"));
+    EXPECT_EQ(cor(tela->lblMensagem), vermelho);
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
 #include "platform/ui/button.h"
+#include "platform/ui/control.h"
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -146,6 +147,35 @@ TEST_F(ReaderInput, ConfirmCodeRunsTheConfirmationNotTheEarTag) {
     Probe::InterpretaLeitura(*tela, "900000");
     EXPECT_NE(tela->edtBrinco->text(), "900000");
     EXPECT_NE(mensagem(), "") << "the confirmation's own checks refuse an animal without ear tag";
+}
+
+// A reading ends with every field disabled; the message it left keeps its
+// colour: red for what stops the animal, white otherwise, and a red one does
+// not colour the next reading's message.
+TEST_F(ReaderInput, ReadEarTagMessagesKeepTheirColour) {
+    abre();
+    struct Caso {
+        const char* leitura;
+        int abatidas;
+        const char* mensagem;
+        QColor cor;
+    };
+    const Caso casos[] = {
+        {"105000000000009", 0, "Brinco já foi lido", Qt::red},  // a tag already slaughtered in the lot
+        {"105000000000777", 0, "D.I.A. Não Localizado!", Qt::white},
+        {"105000000000777", 10, "Lote Esgotado !", Qt::red},
+        {"SB 5", 0, "Animal Sem Brinco!", Qt::white},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.leitura);
+        escolheLote();
+        Probe::RegistroAbate(*tela).quantidadeCbAbatidaLote = c.abatidas;
+        Probe::InterpretaLeitura(*tela, QString::fromLatin1(c.leitura));
+        EXPECT_EQ(mensagem(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(corDe(tela->lblMensagem, QPalette::WindowText), c.cor);
+        EXPECT_FALSE(ui::IsEnabled(tela->pnlEdtBrinco)) << "the reading still ends with the fields disabled";
+    }
+    semFalhas();
 }
 
 // The motive barcode ticks the motive it names and nothing else, also when the
