@@ -7,6 +7,7 @@
 #include "platform/core/format.h"
 #include "platform/serial/com_led.h"
 #include "platform/ui/button.h"
+#include "platform/ui/check_combo_box.h"
 #include "platform/ui/control.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/menu.h"
@@ -93,15 +94,16 @@ QLabel* rotulo(QWidget* pai, const char* nome, QRect geometria, const QString& t
 // panel, the inner panel the state machine enables and disables, and the list.
 struct Atalho { const char* nome; QRect geometria; QString tecla; QString dica; };
 struct Painel { const char* nome; QRect geometria; QString titulo; };
-std::tuple<QLabel*, QLabel*, QLabel*, QComboBox*> campoLookup(QWidget* pai, const Atalho& a, const Painel& p,
-                                                              const char* nomeInterno, const char* nomeLista) {
+template <class Lista = QComboBox>
+std::tuple<QLabel*, QLabel*, QLabel*, Lista*> campoLookup(QWidget* pai, const Atalho& a, const Painel& p,
+                                                          const char* nomeInterno, const char* nomeLista) {
     QLabel* quadro = atalho(pai, a.nome, a.geometria, a.tecla, a.dica);
     QLabel* externo = painel(pai, p.nome, p.geometria);
     rotulo(externo, nullptr, QRect(8, 3, p.geometria.width() - 16, 16), p.titulo, 9, false);
     const int largura = p.geometria.width() - 10;
     QLabel* interno = painel(externo, nomeInterno, QRect(5, 21, largura, 44));
     interno->setFrameShape(QFrame::NoFrame);
-    auto* lista = new QComboBox(interno);
+    auto* lista = new Lista(interno);
     lista->setObjectName(QString::fromLatin1(nomeLista));
     lista->setGeometry(0, 2, largura, 40);
     lista->setFont(fonte(14));
@@ -516,10 +518,9 @@ void TF_PontoControleRastreabilidade1::CriaCamposAnimal(QWidget* area) {
                     {"pnlRaca", QRect(55, 465, 310, 70), QStringLiteral("Raça")}, "pnlEdtRaca", "dblkRaca");
 
     std::tie(pnlAtalhoDesclassificacao, pnlDesclassificacao, pnlEdtDesclassificacao, dblkDesclassificacao) =
-        campoLookup(area, {"pnlAtalhoDesclassificacao", QRect(370, 465, 45, 70), QStringLiteral("F8"), QStringLiteral("Desclassificação Manual")},
+        campoLookup<ui::CheckComboBox>(area, {"pnlAtalhoDesclassificacao", QRect(370, 465, 45, 70), QStringLiteral("F8"), QStringLiteral("Desclassificação Manual")},
                     {"pnlDesclassificacao", QRect(420, 465, 328, 70), QStringLiteral("Desclassificação")}, "pnlEdtDesclassificacao", "dblkDesclassificacao");
     dblkDesclassificacao->setMaxVisibleItems(6);
-    dblkDesclassificacao->setModel(new QStandardItemModel(dblkDesclassificacao));
 }
 
 void TF_PontoControleRastreabilidade1::CriaPaineisInferiores() {

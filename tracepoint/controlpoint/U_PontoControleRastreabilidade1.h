@@ -114,7 +114,7 @@ public:
     QLabel* pnlAtalhoDesclassificacao;
     QLabel* pnlDesclassificacao;
     QLabel* pnlEdtDesclassificacao;
-    QComboBox* dblkDesclassificacao;
+    QComboBox* dblkDesclassificacao;  // a ui::CheckComboBox: it shows the ticked motives
 
     // genre and receiving stamp (bottom of pnlPrincipal)
     QLabel* pnlGeneroCarimbo;
@@ -278,6 +278,7 @@ private:
     void CarregaGenerosDaIdade(const core::Variant& idIdade, const core::Variant& idEspecieGado);
     void CarregaCarimbos(double idLoteAbate);
     void LeCarimboSelecionado();
+    void TrocaCarimbosDoLote();
     void LeTipificacaoSelecionada();
     void LeQualidadeSelecionada();
     void DesmarcaMotivos();

@@ -7,6 +7,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
 #include "platform/ui/button.h"
+#include "platform/ui/check_combo_box.h"
 #include "platform/ui/control.h"
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
@@ -195,9 +196,16 @@ TEST_F(ReaderInput, MotiveBarcodeTicksOnlyTheScannedMotive) {
         Probe::InterpretaLeitura(*tela, QString::fromLatin1(leitura));
     };
 
+    // what the box shows: a check combo its ticked items, a plain one its current item
+    auto exibido = [this] {
+        auto* caixa = dynamic_cast<ui::CheckComboBox*>(tela->dblkDesclassificacao);
+        return caixa ? caixa->displayText() : tela->dblkDesclassificacao->currentText();
+    };
+
     abre();
     leDM("DMCONT");
     EXPECT_EQ(ticados(), QStringList({"ABSC", "CONT*"}));
+    EXPECT_EQ(exibido(), "CONT") << "the field shows the motive that is recorded";
     EXPECT_TRUE(Probe::RegistroAbate(*tela).anomalias.desclassificadoCanaleta);
     leDM("DMcont");  // case matters
     EXPECT_EQ(ticados(), QStringList({"ABSC", "CONT"}));
@@ -214,6 +222,7 @@ TEST_F(ReaderInput, MotiveBarcodeTicksOnlyTheScannedMotive) {
     tela->Show();  // the list is reloaded at show: ten motives now
     leDM("DMM3");
     EXPECT_EQ(ticados(), QStringList({"M3*"})) << "a long list keeps the scanned motive alone";
+    EXPECT_EQ(exibido(), "M3");
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
 }
 
