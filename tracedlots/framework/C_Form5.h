@@ -2,7 +2,9 @@
 
 #include "tracedlots/framework/C_Global_Form5.h"
 
+class QFrame;
 namespace ui {
+class ToolBar;
 class MenuItem;
 class PopupMenu;
 class SpeedButton;
@@ -33,3 +35,15 @@ public:
 
 // The style of every tool-strip button of the library's base forms.
 void EstiloBotao(ui::SpeedButton* button);
+
+// The Enter rule of the library's screens: Enter in a data grid moves to its
+// next column (from the last to the first) and still reaches the grid; in a
+// memo it stays a new line when `memoGuardaEnter`; anywhere else it is consumed
+// and the focus moves to the next control. Other keys pass.
+void RegraEnter(ui::Form& form, QChar& Key, bool memoGuardaEnter);
+
+// The white tool strip of the browse and detail screens, across the top of the
+// form at `altura` pixels: a panel holding a tool bar, which gets the buttons.
+ui::ToolBar* FaixaFerramentas(ui::Form* form, const QString& painel, int altura, QFrame** panel);
+// A tool-strip divider: an etched vertical line.
+QFrame* Divisor(const QString& name, ui::ToolBar* toolBar);

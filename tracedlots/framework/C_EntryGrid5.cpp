@@ -1,0 +1,220 @@
+#include "tracedlots/framework/C_EntryGrid5.h"
+
+#include "platform/ui/button.h"
+#include "platform/ui/control.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/tool_bar.h"
+#include "tracedlots/framework/C_DetailGrid5.h"
+#include "tracedlots/framework/C_Form5.h"
+
+#include <QFrame>
+#include <QScopeGuard>
+
+std::function<TF_FiltroGlobal2*(QWidget* owner)> FabricaFiltroGlobal2;
+std::function<std::unique_ptr<TF_Listagem5>()> FabricaListagem5;
+
+void CopiaRegistros(data::Query& destino, data::Query& origem) {
+    destino.Close();
+    destino.Open();
+    origem.First();  // posts a row still being edited
+    while (!origem.Eof()) {
+        destino.Append();
+        for (int i = 0; i < origem.FieldCount() && i < destino.FieldCount(); ++i)
+            destino.Fields(i).SetValue(origem.Fields(i).Value());
+        origem.Next();
+        destino.Post();
+    }
+}
+
+TF_EntryGrid5::TF_EntryGrid5(QWidget* owner)
+    : ui::Form(owner), siLang_F_EntryGrid5("TF_EntryGrid5", siLangRows_F_EntryGrid5(), siLangStrings_F_EntryGrid5()) {
+    setObjectName("EntryGrid5");
+    SetCaption("EntryGrid5");
+    resize(700, 450);
+
+    MainTable.Name = "MainTable";
+    MainTable.SetDatabaseName("Data_Base");
+    MainTable.CachedUpdates = true;
+    MainTable.UpdateObject = &UPD_MainTable;
+    MainTable.AfterOpen = [this](data::Query& q) { MainTableAfterOpen(q); };
+    MainTable.AfterPost = [this](data::Query& q) { MainTableAfterPost(q); };
+    MainTable.AfterDelete = [this](data::Query& q) { MainTableAfterDelete(q); };
+
+    Q_Criterio_Filtro2.Name = "Q_Criterio_Filtro2";
+    Q_Criterio_Filtro2.SetDatabaseName("Data_Base");
+    Q_Criterio_Filtro2.SQL = {"select  rpad(' ',2) conector, ", "rpad(' ',30) campo,", "rpad(' ',15) operador,",
+                              "rpad(' ',40) valor1,", "rpad(' ',40) valor2", "from dual", "where 1 = 0"};
+    // the expressions carry no declared size: the form states them
+    Q_Criterio_Filtro2.DeclareField("CONECTOR", data::FieldType::String, 2);
+    Q_Criterio_Filtro2.DeclareField("CAMPO", data::FieldType::String, 30);
+    Q_Criterio_Filtro2.DeclareField("OPERADOR", data::FieldType::String, 15);
+    Q_Criterio_Filtro2.DeclareField("VALOR1", data::FieldType::String, 40);
+    Q_Criterio_Filtro2.DeclareField("VALOR2", data::FieldType::String, 40);
+    Q_Criterio_Filtro2.CachedUpdates = true;
+    Upd_Criterio.ModifySQL = {"/* inserido para permitir alterar */"};
+    Upd_Criterio.InsertSQL = {"/* inserido para permitir inserir */"};
+    Upd_Criterio.DeleteSQL = {"/* inserido para permitir excluir */"};
+    Q_Criterio_Filtro2.UpdateObject = &Upd_Criterio;
+
+    ToolBar1 = FaixaFerramentas(this, "Template_Panel1", 41, &Template_Panel1);
+    Template_Separator1 = ui::ColourPanel("Template_Separator1", Qt::white, ToolBar1);
+    Template_Separator1->resize(4, 26);
+    ToolBar1->Add(Template_Separator1);
+    auto button = [this](const char* name, const char* caption, const char* hint) {
+        auto* b = new ui::SpeedButton(QString::fromUtf8(name), QString::fromUtf8(caption), ToolBar1);
+        EstiloBotao(b);
+        b->setToolTip(QString::fromUtf8(hint));
+        ToolBar1->Add(b);
+        return b;
+    };
+    B_Novo = button("B_Novo", "&Novo", "Cria um novo registro");
+    B_Altera = button("B_Altera", "&Altera", "Altera o registro corrente");
+    B_Exclui = button("B_Exclui", "&Exclui", "Exclui o registro corrente");
+    Template_Separator2 = Divisor("Template_Separator2", ToolBar1);
+    B_Localiza = button("B_Localiza", "&Localiza", "Localiza um registro");
+    B_Pesquisa_Principal = button("B_Pesquisa_Principal", "&Pesquisa", "Localiza um registro");
+    B_Pesquisa_Principal->hide();
+    B_Filtro = button("B_Filtro", "&Filtro", "Filtra os dados");
+    B_Print = button("B_Print", "&Imprime", "Imprime relatório de conferência");
+    Template_Separator3 = Divisor("Template_Separator3", ToolBar1);
+    B_Sair = button("B_Sair", "&Sair", "Fechar a janela");
+    B_Altera->OnClick = [this] { B_AlteraClick(); };
+    B_Exclui->OnClick = [this] { B_ExcluiClick(); };
+    B_Localiza->OnClick = [this] { B_LocalizaClick(); };
+    B_Filtro->OnClick = [this] { B_FiltroClick(); };
+    B_Print->OnClick = [this] { B_PrintClick(); };
+    B_Sair->OnClick = [this] { B_SairClick(); };
+
+    PopupMenu1 = new ui::PopupMenu("PopupMenu1", this);
+    Novo1 = PopupMenu1->AddItem("Novo1", "&Novo", Qt::Key_Insert);
+    Altera1 = PopupMenu1->AddItem("Altera1", "&Altera", QKeyCombination(Qt::AltModifier, Qt::Key_Return));
+    Exclui1 = PopupMenu1->AddItem("Exclui1", "&Exclui", QKeyCombination(Qt::ControlModifier, Qt::Key_Delete));
+    PopupMenu1->AddSeparator("N1");
+    Filtro1 = PopupMenu1->AddItem("Filtro1", "&Filtro", QKeyCombination(Qt::ControlModifier, Qt::Key_F));
+    Imprime1 = PopupMenu1->AddItem("Imprime1", "&Imprime", QKeyCombination(Qt::ControlModifier, Qt::Key_P));
+    PopupMenu1->AddSeparator("N2");
+    Sair1 = PopupMenu1->AddItem("Sair1", "&Sair", QKeyCombination(Qt::AltModifier, Qt::Key_F4));
+    Novo1->OnClick = [this] { Novo1Click(); };
+    Altera1->OnClick = [this] { Altera1Click(); };
+    Exclui1->OnClick = [this] { Exclui1Click(); };
+    Filtro1->OnClick = [this] { Filtro1Click(); };
+    Imprime1->OnClick = [this] { Imprime1Click(); };
+    Sair1->OnClick = [this] { Sair1Click(); };
+    PopupMenu = PopupMenu1;
+
+    OnShow = [this] { FormShow(); };
+    OnClose = [this](ui::CloseAction& action) { FormClose(action); };
+    OnKeyPress = [this](QChar& key) { FormKeyPress(key); };
+    siLang_F_EntryGrid5.Attach(this);
+    FormCreate();
+}
+
+TF_EntryGrid5::~TF_EntryGrid5() {
+    FormDestroy();
+}
+
+void TF_EntryGrid5::FormShow() {
+    Q_Criterio_Filtro2.Open();
+    ui::ProcessMessages();
+    const TDireitos d = LeDireitos();
+    NO_Insert = d.NO_Insert;
+    NO_Update = d.NO_Update;
+    NO_Delete = d.NO_Delete;
+    MainTable.Open();
+    Ativa_Desativa_Botoes();
+}
+
+void TF_EntryGrid5::Ativa_Desativa_Botoes() {
+    // a hidden button keeps whatever state it has
+    auto set = [](ui::SpeedButton* b, bool on) {
+        if (ui::IsVisible(b)) ui::SetEnabled(b, on);
+    };
+    set(B_Novo, !NO_Insert);
+    const bool rows = MainTable.Active() && !MainTable.IsEmpty();
+    set(B_Altera, rows);
+    set(B_Print, rows);
+    set(B_Exclui, rows && !NO_Delete);
+    Novo1->SetEnabled(ui::IsEnabled(B_Novo));
+    Altera1->SetEnabled(ui::IsEnabled(B_Altera));
+    Exclui1->SetEnabled(ui::IsEnabled(B_Exclui));
+    Imprime1->SetEnabled(ui::IsEnabled(B_Print));
+}
+
+void TF_EntryGrid5::FormClose(ui::CloseAction&) {
+    Q_Criterio_Filtro2.Close();
+}
+
+void TF_EntryGrid5::FormDestroy() {
+    MainTable.Close();
+}
+
+void TF_EntryGrid5::FormKeyPress(QChar& Key) {
+    RegraEnter(*this, Key, false);
+}
+
+void TF_EntryGrid5::B_SairClick() {
+    Close();
+}
+
+void TF_EntryGrid5::Novo1Click() {
+    B_Novo->Click();
+}
+
+void TF_EntryGrid5::Altera1Click() {
+    B_Altera->Click();
+}
+
+void TF_EntryGrid5::Exclui1Click() {
+    B_Exclui->Click();
+}
+
+void TF_EntryGrid5::Filtro1Click() {
+    B_Filtro->Click();
+}
+
+void TF_EntryGrid5::Imprime1Click() {
+    B_Print->Click();
+}
+
+void TF_EntryGrid5::Sair1Click() {
+    B_Sair->Click();
+}
+
+void TF_EntryGrid5::B_LocalizaClick() {
+    SetActiveControl(nullptr);
+}
+
+void TF_EntryGrid5::B_FiltroClick() {
+    if (!FabricaFiltroGlobal2) return;
+    F_FiltroGlobal2 = FabricaFiltroGlobal2(this);
+    const auto release = qScopeGuard([this] {
+        F_FiltroGlobal2->Form().Release();
+        F_FiltroGlobal2 = nullptr;
+    });
+    CopiaRegistros(F_FiltroGlobal2->Q_Criterio(), Q_Criterio_Filtro2);
+    F_FiltroGlobal2->Filtro(MainTable);
+    if (F_FiltroGlobal2->OK()) CopiaRegistros(Q_Criterio_Filtro2, F_FiltroGlobal2->Q_Criterio());
+}
+
+void TF_EntryGrid5::B_PrintClick() {
+    QAbstractItemView* grid = Grid ? Grid : cxGridTV ? cxGridTV : cxGridBandTV;
+    if (!grid || !FabricaListagem5) return;
+    const std::unique_ptr<TF_Listagem5> listagem = FabricaListagem5();
+    listagem->CriaRelatorio(grid);
+    listagem->SetTitulo(siLang_F_EntryGrid5.GetTextOrDefault("IDS_0") + Caption());
+    listagem->Preview();
+}
+
+void TF_EntryGrid5::CliqueTitulo(data::Query& query, const QString& campo) {
+    OrdenaQuery(query, campo, {}, false);
+}
+
+void TF_EntryGrid5::CliqueTituloCxGrid(data::Query& query, const QString& campo) {
+    // the clicked column and its own last order, not whichever column has the focus
+    const auto last = ascending_.find(campo);
+    const bool ascending = last == ascending_.end() || !last->second;
+    OrdenaQuery(query, campo, ascending ? "ASC" : "DESC", false);
+    ascending_[campo] = ascending;
+}
