@@ -107,16 +107,12 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* owner)
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(500, 300);
 
-    ToolBar1 = FaixaFerramentas(this, "Template_Panel1", 41, &Template_Panel1);
-    Template_Separator1 = ui::ColourPanel("Template_Separator1", Qt::white, ToolBar1);
-    Template_Separator1->resize(4, 26);
-    ToolBar1->Add(Template_Separator1);
+    const TFaixaModelo faixa = FaixaModelo(this);
+    Template_Panel1 = faixa.Template_Panel1;
+    ToolBar1 = faixa.ToolBar1;
+    Template_Separator1 = faixa.Template_Separator1;
     auto button = [this](const char* name, const char* caption, const char* hint) {
-        auto* b = new ui::SpeedButton(QString::fromUtf8(name), QString::fromUtf8(caption), ToolBar1);
-        EstiloBotao(b);
-        b->setToolTip(QString::fromUtf8(hint));
-        ToolBar1->Add(b);
-        return b;
+        return BotaoModelo(ToolBar1, name, caption, hint);
     };
     B_Novo = button("B_Novo", "&Novo", "Gravar e inserir um registro");
     B_Grava = button("B_Grava", "&Grava", "Gravar e fechar a tela");

@@ -100,16 +100,27 @@ private:
 };
 }  // namespace
 
-ui::ToolBar* FaixaFerramentas(ui::Form* form, const QString& painel, int altura, QFrame** panel) {
-    QFrame* p = ui::ColourPanel(painel, Qt::white, form);
-    p->setGeometry(0, 0, form->width(), altura);
-    auto* toolBar = new ui::ToolBar("ToolBar1", p);
-    toolBar->setGeometry(0, (altura - 30) / 2, form->width(), 30);
-    toolBar->ButtonWidth = 70;
-    toolBar->ButtonHeight = 26;
-    new AcompanhaLargura(form, p, toolBar);
-    *panel = p;
-    return toolBar;
+TFaixaModelo FaixaModelo(ui::Form* form) {
+    TFaixaModelo f;
+    f.Template_Panel1 = ui::ColourPanel("Template_Panel1", Qt::white, form);
+    f.Template_Panel1->setGeometry(0, 0, form->width(), 41);
+    f.ToolBar1 = new ui::ToolBar("ToolBar1", f.Template_Panel1);
+    f.ToolBar1->setGeometry(0, 6, form->width(), 30);
+    f.ToolBar1->ButtonWidth = 70;
+    f.ToolBar1->ButtonHeight = 26;
+    new AcompanhaLargura(form, f.Template_Panel1, f.ToolBar1);
+    f.Template_Separator1 = ui::ColourPanel("Template_Separator1", Qt::white, f.ToolBar1);
+    f.Template_Separator1->resize(4, 26);
+    f.ToolBar1->Add(f.Template_Separator1);
+    return f;
+}
+
+ui::SpeedButton* BotaoModelo(ui::ToolBar* toolBar, const char* name, const char* caption, const char* hint) {
+    auto* b = new ui::SpeedButton(QString::fromUtf8(name), QString::fromUtf8(caption), toolBar);
+    EstiloBotao(b);
+    b->setToolTip(QString::fromUtf8(hint));
+    toolBar->Add(b);
+    return b;
 }
 
 QFrame* Divisor(const QString& name, ui::ToolBar* toolBar) {

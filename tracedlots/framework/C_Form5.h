@@ -42,8 +42,16 @@ void EstiloBotao(ui::SpeedButton* button);
 // and the focus moves to the next control. Other keys pass.
 void RegraEnter(ui::Form& form, QChar& Key, bool memoGuardaEnter);
 
-// The white tool strip of the browse and detail screens, across the top of the
-// form at `altura` pixels: a panel holding a tool bar, which gets the buttons.
-ui::ToolBar* FaixaFerramentas(ui::Form* form, const QString& painel, int altura, QFrame** panel);
+// The white tool strip of the browse and detail screens: "Template_Panel1",
+// 41 pixels across the top of the form, holding a tool bar whose first control
+// is the spacer "Template_Separator1".
+struct TFaixaModelo {
+    QFrame* Template_Panel1;
+    ui::ToolBar* ToolBar1;
+    QFrame* Template_Separator1;
+};
+TFaixaModelo FaixaModelo(ui::Form* form);
+// A button of that strip, right of the last control, in the style above.
+ui::SpeedButton* BotaoModelo(ui::ToolBar* toolBar, const char* name, const char* caption, const char* hint);
 // A tool-strip divider: an etched vertical line.
 QFrame* Divisor(const QString& name, ui::ToolBar* toolBar);
