@@ -321,4 +321,24 @@ TEST_F(Detail, ConsultaRegistroSwitchesSavingOffAroundTheShow) {
     EXPECT_FALSE(ui::IsEnabled(d.B_Novo)) << "each gets its own state back";
 }
 
+TEST_F(Detail, AGridsEnterEntryComesBeforeTheEnterRule) {
+    TF_Lotes lotes;
+    lotes.show();
+    TF_LoteDetalhe& d = lotes.detalhe;
+    int modifica = 0;
+    d.Modifica1->OnClick = [&] { ++modifica; };
+    ui::events(d.DBGrid1).PopupMenu = d.PopupMenu2;
+    dialogs.steps.push_back([&](ui::Form&) {
+        d.SetFocus(d.DBGrid1);
+        QTest::keyClick(d.DBGrid1, Qt::Key_Return);
+        EXPECT_EQ(d.ActiveControl(), d.DBGrid1);
+        d.SetFocus(d.edtNome);
+        QTest::keyClick(d.edtNome, Qt::Key_Return);
+        EXPECT_EQ(d.ActiveControl(), d.edtQuantidade) << "elsewhere Enter moves on";
+    });
+    dialogs.answers = {ui::mrNo};
+    lotes.B_Altera->Click();
+    EXPECT_EQ(modifica, 1);
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include "platform/ui/menu.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <deque>
@@ -285,6 +287,23 @@ TEST_F(Browse, ThePrintHandsTheGridToTheListing) {
     f.Grid = new ui::DBGrid("DBGrid1", &f);
     f.B_Print->Click();
     EXPECT_EQ(log, (QStringList{"columns of DBGrid1", "Listagem Lotes", "preview", "freed"}));
+}
+
+TEST_F(Browse, TheEnterRuleMovesOnFromAMemoToo) {
+    TF_Lotes f;
+    f.KeyPreview = true;  // as the list screen turns it on
+    auto* memo = new QPlainTextEdit(&f);
+    auto* edt = new QLineEdit(&f);
+    f.show();
+    f.SetFocus(memo);
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(f.ActiveControl(), edt);
+    EXPECT_EQ(memo->toPlainText(), "");
+
+    f.KeyPreview = false;  // the base form's own setting: the rule is off
+    f.SetFocus(memo);
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(f.ActiveControl(), memo);
 }
 
 }  // namespace
