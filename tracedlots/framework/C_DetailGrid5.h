@@ -47,6 +47,7 @@ void OrdenaQuery(data::Query& query, const QString& campo, const QString& direca
 // (post, apply the cache, OnCommit, commit), asks before closing over unsaved
 // changes, and turns read-only ("consult mode") for a user without the update
 // right.
+// A descendant declares Q_OBJECT: the table's caption row is for this class alone.
 class TF_DetailGrid5 : public ui::Form {
     Q_OBJECT
 

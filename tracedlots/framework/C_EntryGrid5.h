@@ -55,6 +55,7 @@ void CopiaRegistros(data::Query& destino, data::Query& origem);
 // form is open, the generated listing and ordering by a title click. The
 // descendant supplies the statements, the grid, the detail form and the new,
 // alter and delete handlers.
+// A descendant declares Q_OBJECT: the table's caption row is for this class alone.
 class TF_EntryGrid5 : public ui::Form {
     Q_OBJECT
 
