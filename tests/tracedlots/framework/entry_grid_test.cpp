@@ -67,6 +67,17 @@ TEST_F(Browse, TheRightsAndTheListSetTheButtonsAndMenuEntries) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+TEST_F(Browse, AFailingOpenReachesTheErrorDialogAndLeavesTheListClosed) {
+    TF_Lotes f;
+    f.MainTable.SQL = {"SELECT ID_LOTE, NOME FROM ZELTA_PEC.NAO_EXISTE"};
+    f.show();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_FALSE(f.MainTable.Active());
+    EXPECT_TRUE(f.Q_Criterio_Filtro2.Active()) << "the criteria cache opened first";
+    EXPECT_EQ(f.Q_Criterio_Filtro2.FieldByName("CAMPO").Size(), 30);
+    EXPECT_EQ(f.Q_Criterio_Filtro2.FieldByName("VALOR2").Size(), 40);
+}
+
 TEST_F(Browse, TheButtonsFollowAPostAndADelete) {
     TF_Lotes f;
     f.show();
