@@ -4,21 +4,12 @@
 #include "platform/core/format.h"
 #include "platform/core/station.h"
 #include "platform/data/query.h"
+#include "tracedlots/routines/U_Rotinas5.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 
 TDataModule_Library* DataModule_Library = nullptr;
-
-namespace {
-QString& localizerFolder() {
-    static QString folder;
-    return folder;
-}
-}  // namespace
-
-void setLocalizerFolder(const QString& folder) { localizerFolder() = folder; }
 
 void TsiLangDispatcher::SetActiveLanguage(int language) {
     active_ = language;
@@ -92,9 +83,7 @@ void TDataModule_Library::Database1AfterConnect() {
 }
 
 void TDataModule_Library::DataModuleCreate() {
-    QString folder = localizerFolder();
-    if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();
-    if (!cxLocalizer.LoadFromFile(folder + "/traducaodevexpress.ini")) return;
+    if (!cxLocalizer.LoadFromFile(PastaExecutavel() + "/traducaodevexpress.ini")) return;
     cxLocalizer.Language = 1;
     cxLocalizer.Active = true;
 }

@@ -65,6 +65,3 @@ extern TDataModule_Library* DataModule_Library;
 // The driver settings of the form, with the server and user names of this
 // station ([Database] ServerName and UserName of the station settings).
 QStringList DesignParams();
-
-// Folder of "traducaodevexpress.ini"; the host executable's unless a test sets another.
-void setLocalizerFolder(const QString& folder);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/data/query.h"
+#include "platform/report/report.h"
 #include "tracedlots/framework/C_Form5.h"
 
 class QLabel;
 namespace ui {
 class DBGrid;
-}
+class SpeedButton;
+}  // namespace ui
 
 // The accounting's inconsistencies of the session, listed while one
 // "CTB_ONLINE" failure is handled.
@@ -21,10 +23,21 @@ public:
     data::Query Q_Inconsistencia;
     ui::DBGrid* cxGrid1;
     QLabel* Rodape;  // the row count under "Empresa"
+    ui::SpeedButton* B_Imprime;
+
+    report::Report Relatorio;
+    report::Item* pplbEmpresa;
+    report::Item* pplbPeriodo;
 
     void FormCreate();
     // Fills the grid from the open query.
     void Mostra();
+    // Prints the list on the default printer, without a preview.
+    void B_ImprimeClick();
+    void RelatorioBeforePrint();
+
+private:
+    void MontaRelatorio();
 };
 
 extern TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia;

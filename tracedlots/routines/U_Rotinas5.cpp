@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <cerrno>
 #include <chrono>
@@ -48,6 +49,11 @@ QString upperAsciiOnly(QString s) {
 }
 
 QString textOf(const core::Variant& v) { return v.isNullOrEmpty() ? QString() : v.toString(); }
+
+QString& pastaExecutavelDeTeste() {
+    static QString folder;
+    return folder;
+}
 
 }  // namespace
 
@@ -290,6 +296,13 @@ core::Variant MesesEntreDatas(core::TDateTime dataBase, core::TDateTime dataNasc
         return core::Variant::Null();
     }
 }
+
+QString PastaExecutavel() {
+    const QString& folder = pastaExecutavelDeTeste();
+    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+}
+
+void setPastaExecutavel(const QString& folder) { pastaExecutavelDeTeste() = folder; }
 
 bool ExecutaEAguarda(const QString& programa, const QStringList& argumentos, int limiteMs) {
     const QByteArray program = programa.toLocal8Bit();

@@ -82,6 +82,12 @@ core::Variant IIF(const core::Variant& condicao, const core::Variant& verdadeiro
 // them; Null when the server could not tell.
 core::Variant MesesEntreDatas(core::TDateTime dataBase, core::TDateTime dataNascimento);
 
+// Folder of the host's executable, where the host keeps the files the library
+// looks for beside it ("traducaodevexpress.ini", "Pdf2Txt.exe", "PDFtext.dll").
+// A test may point it elsewhere; an empty folder gives back the host's.
+QString PastaExecutavel();
+void setPastaExecutavel(const QString& folder);
+
 // Runs the program with these arguments (no shell between) in a process group of
 // its own, inheriting no open files, and waits until it ends, at most
 // `limiteMs` (then the group is killed). Never raises; a program that cannot be

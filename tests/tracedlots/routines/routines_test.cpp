@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLineEdit>
@@ -278,6 +279,15 @@ TEST(IIF, ChoosesByTheConditionsTruth) {
     EXPECT_EQ(IIF(0, "a", "b").toString(), "b");
     EXPECT_EQ(IIF(5.0, "a", "b").toString(), "a");
     EXPECT_TRUE(IIF(false, 1, core::Variant::Null()).isNull());
+}
+
+TEST(PastaExecutavel, IsTheHostsFolderUnlessATestPointsElsewhere) {
+    EXPECT_EQ(PastaExecutavel(), QCoreApplication::applicationDirPath());
+    testsupport::TempDir dir;
+    setPastaExecutavel(dir.path());
+    EXPECT_EQ(PastaExecutavel(), dir.path());
+    setPastaExecutavel({});
+    EXPECT_EQ(PastaExecutavel(), QCoreApplication::applicationDirPath());
 }
 
 TEST(ExecutaEAguarda, WaitsForTheProgramAndNeverRaises) {

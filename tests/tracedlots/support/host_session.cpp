@@ -4,6 +4,7 @@
 #include "platform/core/station.h"
 #include "tracedlots/entry/U_Biblioteca.h"
 #include "tracedlots/entry/U_Datamodule_Library.h"
+#include "tracedlots/routines/U_Rotinas5.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +22,7 @@ HostSession::HostSession() {
     QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     qputenv("ZELTA_STATION_INI", ini.toLocal8Bit());
     core::StationSettings::reload();
-    setLocalizerFolder(dir.path());
+    setPastaExecutavel(dir.path());
 
     engine_ = std::make_unique<data::sqlite::Engine>(database_, "ZELTA", QString());
     engine_->execute("SET ROLE ZELTA_USER IDENTIFIED BY " + core::StationSettings::current().checkedRolePassword());
@@ -33,7 +34,7 @@ HostSession::HostSession() {
 HostSession::~HostSession() {
     if (DataModule_Library) FinalizaBiblioteca();
     engine_.reset();
-    setLocalizerFolder({});
+    setPastaExecutavel({});
     qputenv("ZELTA_STATION_INI", oldStationIni_);
     core::StationSettings::reload();
 }
