@@ -8,12 +8,39 @@
 #include "platform/ui/tool_bar.h"
 #include "tracedlots/framework/C_DetailGrid5.h"
 #include "tracedlots/framework/C_Form5.h"
+#include "tracedlots/framework/U_Listagem5.h"
 
+#include <QAbstractItemModel>
 #include <QFrame>
+#include <QTableView>
+#include <utility>
 #include <QScopeGuard>
 
 std::function<TF_FiltroGlobal2*(QWidget* owner)> FabricaFiltroGlobal2;
-std::function<std::unique_ptr<TF_Listagem5>()> FabricaListagem5;
+
+namespace {
+// What the listing needs of a grid: its columns in order (title from the
+// header, field name from the header's edit role when the model gives one,
+// width and visibility) and the query behind it.
+report::GridColumns colunasDe(QAbstractItemView* grid, report::GridKind kind, data::Query* dataSet) {
+    report::GridColumns out{kind, {}, dataSet};
+    QAbstractItemModel* model = grid->model();
+    if (!model) return out;
+    auto* table = qobject_cast<QTableView*>(grid);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        report::ColumnDescription d;
+        d.title = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        d.fieldName = model->headerData(c, Qt::Horizontal, Qt::EditRole).toString();
+        if (d.fieldName.isEmpty()) d.fieldName = d.title;
+        if (table) {
+            d.width = table->columnWidth(c);
+            d.visible = !table->isColumnHidden(c);
+        }
+        out.columns.push_back(d);
+    }
+    return out;
+}
+}  // namespace
 
 void CopiaRegistros(data::Query& destino, data::Query& origem) {
     destino.Close();
@@ -195,11 +222,13 @@ void TF_EntryGrid5::B_FiltroClick() {
 }
 
 void TF_EntryGrid5::B_PrintClick() {
-    QAbstractItemView* grid = Grid ? Grid : cxGridTV ? cxGridTV : cxGridBandTV;
-    if (!grid || !FabricaListagem5) return;
-    const std::unique_ptr<TF_Listagem5> listagem = FabricaListagem5();
-    listagem->CriaRelatorio(grid);
-    listagem->SetTitulo(siLang_F_EntryGrid5.GetTextOrDefault("IDS_0") + Caption());
+    const auto [grid, kind] = Grid ? std::pair<QAbstractItemView*, report::GridKind>{Grid, report::GridKind::DataGrid}
+                            : cxGridTV ? std::pair<QAbstractItemView*, report::GridKind>{cxGridTV, report::GridKind::TableView}
+                                       : std::pair<QAbstractItemView*, report::GridKind>{cxGridBandTV, report::GridKind::BandedView};
+    if (!grid) return;
+    const auto listagem = std::make_unique<TF_Listagem5>();
+    listagem->CriaRelatorio(colunasDe(grid, kind, &MainTable));
+    listagem->QRLabel1->Caption = siLang_F_EntryGrid5.GetTextOrDefault("IDS_0") + Caption();
     listagem->Preview();
 }
 

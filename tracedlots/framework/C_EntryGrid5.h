@@ -34,17 +34,6 @@ public:
 };
 extern std::function<TF_FiltroGlobal2*(QWidget* owner)> FabricaFiltroGlobal2;
 
-// What the browse screen asks of the generated listing; set by its unit as above.
-class TF_Listagem5 {
-public:
-    virtual ~TF_Listagem5() = default;
-    // Builds the listing's columns from the grid's.
-    virtual void CriaRelatorio(QAbstractItemView* grid) = 0;
-    virtual void SetTitulo(const QString& titulo) = 0;  // the caption of its title label
-    virtual void Preview() = 0;
-};
-extern std::function<std::unique_ptr<TF_Listagem5>()> FabricaListagem5;
-
 // Empties the destination (closed and opened again: its statement gives no
 // row) and appends each row of the source to it, field by position, in order.
 void CopiaRegistros(data::Query& destino, data::Query& origem);

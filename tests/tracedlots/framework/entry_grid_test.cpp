@@ -8,6 +8,7 @@
 #include "platform/ui/menu.h"
 
 #include <QGuiApplication>
+#include <QStandardItemModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -277,27 +278,21 @@ TEST_F(Browse, CopiaRegistrosCopiesEveryRowInOrder) {
     EXPECT_EQ(names, (QStringList{"LOTE A", "LOTE B", "TERCEIRO"}));
 }
 
-// A listing that records what the browse screen asked of it.
-struct FakeListagem : TF_Listagem5 {
-    explicit FakeListagem(QStringList& log) : log_(log) {}
-    ~FakeListagem() override { log_ << "freed"; }
-    void CriaRelatorio(QAbstractItemView* grid) override { log_ << "columns of " + grid->objectName(); }
-    void SetTitulo(const QString& titulo) override { log_ << titulo; }
-    void Preview() override { log_ << "preview"; }
-    QStringList& log_;
-};
-
-TEST_F(Browse, ThePrintHandsTheGridToTheListing) {
-    QStringList log;
-    FabricaListagem5 = [&] { return std::make_unique<FakeListagem>(log); };
-    const auto reset = qScopeGuard([] { FabricaListagem5 = nullptr; });
+TEST_F(Browse, ThePrintListsTheFirstGridThatIsSet) {
     TF_Lotes f;
     f.show();
     f.B_Print->Click();
-    EXPECT_TRUE(log.isEmpty()) << "no grid set: no listing";
+    EXPECT_TRUE(dialogs.modalForms.empty()) << "no grid set: no listing";
+
     f.Grid = new ui::DBGrid("DBGrid1", &f);
+    QStandardItemModel model(0, 2);
+    model.setHorizontalHeaderLabels({"Lote", "Nome"});
+    model.setHeaderData(0, Qt::Horizontal, "ID_LOTE", Qt::EditRole);
+    model.setHeaderData(1, Qt::Horizontal, "NOME", Qt::EditRole);
+    f.Grid->setModel(&model);
     f.B_Print->Click();
-    EXPECT_EQ(log, (QStringList{"columns of DBGrid1", "Listagem Lotes", "preview", "freed"}));
+    EXPECT_EQ(dialogs.modalForms, std::vector<QString>{"F_Preview"}) << "the listing's preview";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 TEST_F(Browse, TheEnterRuleMovesOnFromAMemoToo) {
