@@ -35,13 +35,11 @@ QString savedClassOf(const QObject* o) {
 }
 
 bool gridReadOnly(const ui::DBGrid* grid) {
-    return grid->editTriggers() == QAbstractItemView::NoEditTriggers;
+    return grid->ReadOnly();
 }
 
 void setGridReadOnly(ui::DBGrid* grid, bool readOnly) {
-    grid->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
-                                   : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                         QAbstractItemView::AnyKeyPressed);
+    grid->SetReadOnly(readOnly);
 }
 
 bool isDataEdit(const QWidget* w) {

@@ -251,7 +251,7 @@ struct ControlStates {
 ControlStates statesOf(TF_LoteDetalhe& d, ui::SpeedButton* extra) {
     return {{ui::IsEnabled(d.B_Novo), ui::IsEnabled(d.B_Grava), ui::IsEnabled(d.B_Sair), ui::IsEnabled(extra)},
             {d.Novo1->Enabled(), d.Grava1->Enabled(), d.Sair1->Enabled(), d.Adiciona1->Enabled()},
-            d.DBGrid1->editTriggers() == QAbstractItemView::NoEditTriggers};
+            d.DBGrid1->ReadOnly()};
 }
 
 TEST_F(Detail, ConsultModeForAUserWithoutRights) {
