@@ -43,6 +43,9 @@ bool callExport(const char* what, const std::function<void()>& call) {
     return false;
 }
 
+QWidget* libraryScreen(QWidget* hostWindow);
+void takeScreenshot(QWidget* hostWindow, const QString& file);
+
 // tracedlots: the host's own connection, its session rows, DBSync with the
 // handle, the host's window until it is closed, then LibExit.
 int runTracedlots(QApplication& app, const HostOptions& options, const bool& quitRequested) {
@@ -52,15 +55,17 @@ int runTracedlots(QApplication& app, const HostOptions& options, const bool& qui
     hostWindow.setWindowTitle("ZELTA");
     auto* layout = new QVBoxLayout(&hostWindow);
     layout->addWidget(new QLabel("ZELTA - " + options.database));
+    if (!options.screenshot.isEmpty())
+        QTimer::singleShot(800, [&] { takeScreenshot(&hostWindow, options.screenshot); });
     try {
         const auto session = openHostSession(options, QString::fromLocal8Bit(qgetenv("ZELTA_USER_PASSWORD")));
         Plugin plugin(path);
         auto dbSync = plugin.function<void (*)(void*, void*, void*)>("DBSync");
         auto libExit = plugin.function<LibExitFn>("LibExit");
         writeSessionParameters(*session, sessionParameters(options));
-        callExport("DBSync", [&] { dbSync(nullptr, session.get(), nullptr); });
-        if (!plugin.find("Ex_F_LotesRastreadosD7"))
-            std::fprintf(stderr, "zelta-host: the library has no traced-lots screen yet\n");
+        const bool synced = callExport("DBSync", [&] { dbSync(nullptr, session.get(), nullptr); });
+        auto showScreen = reinterpret_cast<ShowScreenFn>(plugin.find("Ex_F_LotesRastreadosD7"));
+        if (!showScreen) std::fprintf(stderr, "zelta-host: the library has no traced-lots screen yet\n");
         struct CloseWatcher : QObject {
             bool eventFilter(QObject*, QEvent* e) override {
                 if (e->type() == QEvent::Close) QCoreApplication::quit();
@@ -69,6 +74,8 @@ int runTracedlots(QApplication& app, const HostOptions& options, const bool& qui
         } watcher;
         hostWindow.installEventFilter(&watcher);
         hostWindow.show();
+        const std::uintptr_t flag = options.modal ? 1 : 0;
+        if (synced && showScreen) callExport("Ex_F_LotesRastreadosD7", [&] { showScreen(nullptr, flag); });
         if (!quitRequested) app.exec();
         callExport("LibExit", [&] { libExit(); });
     } catch (const std::exception& e) {
@@ -84,6 +91,11 @@ QWidget* libraryScreen(QWidget* hostWindow) {
     return nullptr;
 }
 
+void takeScreenshot(QWidget* hostWindow, const QString& file) {
+    QWidget* screen = libraryScreen(hostWindow);
+    if (!screen || !screen->grab().save(file)) std::fprintf(stderr, "zelta-host: no screen to take a picture of\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,8 +109,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: zelta-host tracepoint --db FILE [--user NAME] [--company N] [--modal]\n"
                              "                  [--screenshot PNG] [--quit-after MS] [--library PATH]\n"
                              "                  [--fake-service PORT]\n"
-                             "       zelta-host tracedlots --db FILE [--user NAME] [--company N] [--language N]\n"
-                             "                  [--quit-after MS] [--library PATH]\n"
+                             "       zelta-host tracedlots --db FILE [--user NAME] [--company N] [--language N] [--modal]\n"
+                             "                  [--screenshot PNG] [--quit-after MS] [--library PATH]\n"
                              "The user's password is taken from ZELTA_USER_PASSWORD.\n");
         return 2;
     }
@@ -147,13 +159,8 @@ int main(int argc, char** argv) {
             app.quit();
         });
     }
-    if (!options->screenshot.isEmpty()) {
-        QTimer::singleShot(800, [&] {
-            QWidget* screen = libraryScreen(&hostWindow);
-            if (!screen || !screen->grab().save(options->screenshot))
-                std::fprintf(stderr, "zelta-host: no screen to take a picture of\n");
-        });
-    }
+    if (!options->screenshot.isEmpty())
+        QTimer::singleShot(800, [&] { takeScreenshot(&hostWindow, options->screenshot); });
 
     try {
         Plugin plugin(path);
