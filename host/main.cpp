@@ -48,15 +48,13 @@ void takeScreenshot(QWidget* hostWindow, const QString& file);
 
 // tracedlots: the host's own connection, its session rows, DBSync with the
 // handle, the host's window until it is closed, then LibExit.
-int runTracedlots(QApplication& app, const HostOptions& options, const bool& quitRequested) {
+int runTracedlots(QApplication& app, const HostOptions& options, const bool& quitRequested, bool& pictured) {
     const QString path = options.libraryPath.isEmpty() ? QStringLiteral(ZELTA_TRACEDLOTS_DIR "/libtracedlots.so")
                                                        : options.libraryPath;
     QWidget hostWindow;
     hostWindow.setWindowTitle("ZELTA");
     auto* layout = new QVBoxLayout(&hostWindow);
     layout->addWidget(new QLabel("ZELTA - " + options.database));
-    if (!options.screenshot.isEmpty())
-        QTimer::singleShot(800, [&] { takeScreenshot(&hostWindow, options.screenshot); });
     try {
         const auto session = openHostSession(options, QString::fromLocal8Bit(qgetenv("ZELTA_USER_PASSWORD")));
         Plugin plugin(path);
@@ -76,6 +74,12 @@ int runTracedlots(QApplication& app, const HostOptions& options, const bool& qui
         hostWindow.show();
         const std::uintptr_t flag = options.modal ? 1 : 0;
         if (synced && showScreen) callExport("Ex_F_LotesRastreadosD7", [&] { showScreen(nullptr, flag); });
+        // counted from the show: loading and the hand-over may already run the message loop
+        if (!options.screenshot.isEmpty())
+            QTimer::singleShot(800, [&] {
+                if (!pictured) takeScreenshot(&hostWindow, options.screenshot);
+                pictured = true;
+            });
         if (!quitRequested) app.exec();
         callExport("LibExit", [&] { libExit(); });
     } catch (const std::exception& e) {
@@ -116,15 +120,19 @@ int main(int argc, char** argv) {
     }
     if (options->library == "tracedlots") {
         bool quitRequested = false;
+        bool pictured = options->screenshot.isEmpty();
         if (options->quitAfterMs >= 0) {
             QTimer::singleShot(options->quitAfterMs, [&] {
+                // a slow start must not cost the picture asked for
+                if (!pictured) takeScreenshot(nullptr, options->screenshot);
+                pictured = true;
                 quitRequested = true;
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (w->isVisible()) w->close();
                 app.quit();
             });
         }
-        return runTracedlots(app, *options, quitRequested);
+        return runTracedlots(app, *options, quitRequested, pictured);
     }
     const QString path = options->libraryPath.isEmpty()
                              ? QStringLiteral(ZELTA_LIBRARY_DIR "/libtracepoint.so")

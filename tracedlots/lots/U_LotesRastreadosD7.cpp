@@ -9,6 +9,7 @@ TF_LotesRastreadosD7* F_LotesRastreadosD7 = nullptr;
 TF_LotesRastreadosD7::TF_LotesRastreadosD7(QWidget* owner) : TF_Single_Form5(owner) {
     setObjectName("F_LotesRastreadosD7");
     SetCaption("Lotes Rastreados");
+    resize(1100, 640);  // twelve columns under four bands
 }
 
 void MostraLotesRastreados(std::uintptr_t modal) {
