@@ -3,6 +3,7 @@
 #include "platform/core/format.h"
 #include "platform/data/query.h"
 #include "tracedlots/lots/U_LotesRastreadosD7_Sql.h"
+#include "tracedlots/routines/U_Rotinas5.h"
 
 namespace lotesrastreados {
 
@@ -150,6 +151,16 @@ std::optional<Recusa> RegrasAntesDeGravar(data::Query& q, const core::Variant& g
     // no parameter counts as one permit per receipt, as the list reads it
     if (gtaPorLote.isNullOrEmpty() || gtaPorLote.toDouble() == 0) Atribui(q.FieldByName("ID_LOTE_ABATE"), core::Variant::Null());
     return std::nullopt;
+}
+
+void MarcadosNaClausulaIn(data::Query& q) {
+    LimpaClausulaIn(0);
+    for (q.First(); !q.Eof(); q.Next()) {
+        if (!core::isOne(q.FieldByName("FLAG").Value())) continue;
+        // a whole number as a float: ids of ten digits pass 32 bits
+        const data::Field& id = q.FieldByName("ID_GTA");
+        InsereClausulaIn(0, core::Variant(id.IsNull() ? 0.0 : double(id.AsInteger())));
+    }
 }
 
 }  // namespace lotesrastreados

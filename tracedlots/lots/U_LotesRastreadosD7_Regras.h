@@ -73,4 +73,8 @@ double TotalFemeas(const data::Query& mainTable);
 std::optional<Recusa> RegrasAntesDeGravar(data::Query& mainTable, const core::Variant& gtaPorLote,
                                           core::TDateTime dataAbate);
 
+// Scratch key 0 cleared, then the id of every ticked row (FLAG = 1) added under it,
+// walking the list from its first row to its end; an empty id adds 0.
+void MarcadosNaClausulaIn(data::Query& mainTable);
+
 }  // namespace lotesrastreados

@@ -293,4 +293,39 @@ TEST_F(Lista, UpdateStatementsWriteThePermitColumnsAndZeroForEmptyCounts) {
     EXPECT_EQ(gta(7, "SERIE"), "<none>");
 }
 
+TEST_F(Lista, TickedPermitsGoUnderScratchKeyZeroForTheDiaReport) {
+    host.engine().execute("UPDATE ZELTA_PEC.GTA SET ID_GTA = 3000000001 WHERE ID_GTA = 7");
+    host.engine().execute("UPDATE ZELTA_PEC.DIA SET ID_GTA = 3000000001 WHERE ID_GTA = 7");
+    abrePorData(1, hoje() + 1);
+    InsereClausulaIn(0, core::Variant(99.0));  // left by an earlier print
+    data::Query relatorio;
+    relatorio.SetDatabaseName("Data_Base");
+    relatorio.SQL = SqlRelatorio();
+    for (main.First(); !main.Eof(); main.Next()) {
+        main.Edit();
+        main.FieldByName("FLAG").SetAsInteger(1);
+        main.Post();
+    }
+    MarcadosNaClausulaIn(main);
+    const auto chave = host.engine().execute("SELECT NUMERO FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 0 ORDER BY NUMERO");
+    ASSERT_EQ(chave.rows.size(), 2u);  // the receipt without a permit adds 0
+    EXPECT_EQ(chave.rows[0][0].toInt64(), 0);
+    EXPECT_EQ(chave.rows[1][0].toInt64(), 3000000001LL);
+    relatorio.Open();
+    ASSERT_EQ(relatorio.RecordCount(), 1);
+    EXPECT_EQ(relatorio.FieldByName("NUMERO_DIA").AsString(), "1055200005000016");
+    EXPECT_EQ(relatorio.FieldByName("SEXO").AsString(), "Macho");
+    EXPECT_EQ(relatorio.FieldByName("PECUARISTA").AsString(), "MARIA APARECIDA SOUZA");
+}
+
+TEST_F(Lista, TheDiaReportLeavesOutDiasWithoutEarTag) {
+    InsereClausulaIn(0, core::Variant(2.0));
+    data::Query relatorio;
+    relatorio.SetDatabaseName("Data_Base");
+    relatorio.SQL = SqlRelatorio();
+    relatorio.Open();
+    EXPECT_EQ(relatorio.RecordCount(), 2);  // the third DIA of permit 2 has no ear tag
+    EXPECT_EQ(relatorio.FieldByName("IDADE").AsString().isEmpty(), false);
+}
+
 }  // namespace
