@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils libpoppler-cpp-dev
   zlib1g-dev libjpeg-dev
-  socat xvfb openssl fonts-dejavu-core
+  socat xvfb openssl fonts-dejavu-core fonts-liberation
 )
 missing=()
 for p in "${packages[@]}"; do
