@@ -30,6 +30,14 @@ struct Station {
         pw.open(QIODevice::ReadOnly);
         rolePassword = QString::fromUtf8(pw.readAll()).trimmed();
     }
+    // The host program runs offscreen with these settings.
+    void prepare(QProcess& host) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZELTA_STATION_INI", settings);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("ZELTA_ROLE_PASSWORD");
+        host.setProcessEnvironment(env);
+    }
     QString log() const {
         QFile f(logFile);
         f.open(QIODevice::ReadOnly);
@@ -93,11 +101,7 @@ TEST(HostEndToEnd, LoadsTheLibraryAndCallsItsExports) {
 TEST(HostEndToEnd, TheHostProgramRunsAndEnds) {
     Station station;
     QProcess host;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ZELTA_STATION_INI", station.settings);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("ZELTA_ROLE_PASSWORD");
-    host.setProcessEnvironment(env);
+    station.prepare(host);
     host.start(ZELTA_HOST, {"tracepoint", "--db", station.database, "--library", TRACEPOINT_LIBRARY, "--quit-after", "300"});
     ASSERT_TRUE(host.waitForFinished(60000));
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
@@ -108,11 +112,7 @@ TEST(HostEndToEnd, TheHostProgramRunsAndEnds) {
 TEST(HostEndToEnd, TheTracedLotsListOfTheDemoPlantIsShownAndPictured) {
     Station station("demo");
     QProcess host;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ZELTA_STATION_INI", station.settings);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("ZELTA_ROLE_PASSWORD");
-    host.setProcessEnvironment(env);
+    station.prepare(host);
     const QString picture = station.dir.file("lots.png");
     host.start(ZELTA_HOST, {"tracedlots", "--db", station.database, "--company", "1", "--library", TRACEDLOTS_LIBRARY,
                             "--screenshot", picture, "--quit-after", "1500"});
