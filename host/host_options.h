@@ -17,7 +17,7 @@ class Engine;
 //              [--screenshot PNG] [--quit-after MS] [--library PATH]
 //              [--fake-service PORT]
 //   zelta-host tracedlots --db FILE [--user NAME] [--company N] [--language N]
-//              [--modal] [--quit-after MS] [--library PATH]
+//              [--modal] [--screenshot PNG] [--quit-after MS] [--library PATH]
 struct HostOptions {
     QString library;        // "tracepoint" or "tracedlots"
     QString libraryPath;    // --library, else the build tree's

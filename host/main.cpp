@@ -45,6 +45,8 @@ bool callExport(const char* what, const std::function<void()>& call) {
     return false;
 }
 
+void takeScreenshot(const QString& file);
+
 // tracedlots: the host's own connection, its session rows, DBSync with the
 // handle, the host's window until it is closed, then LibExit.
 int runTracedlots(QApplication& app, const HostOptions& options, const bool& quitRequested) {
@@ -61,8 +63,8 @@ int runTracedlots(QApplication& app, const HostOptions& options, const bool& qui
         auto libExit = plugin.function<LibExitFn>("LibExit");
         writeSessionParameters(*session, sessionParameters(options));
         const bool connected = callExport("DBSync", [&] { dbSync(nullptr, session.get(), nullptr); });
-        if (!plugin.find("Ex_F_LotesRastreadosD7"))
-            std::fprintf(stderr, "zelta-host: the library has no traced-lots screen yet\n");
+        auto showScreen = reinterpret_cast<ShowScreenFn>(plugin.find("Ex_F_LotesRastreadosD7"));
+        if (!showScreen) std::fprintf(stderr, "zelta-host: the library has no traced-lots screen yet\n");
         struct CloseWatcher : QObject {
             bool eventFilter(QObject*, QEvent* e) override {
                 if (e->type() == QEvent::Close) QCoreApplication::quit();
@@ -71,6 +73,11 @@ int runTracedlots(QApplication& app, const HostOptions& options, const bool& qui
         } watcher;
         hostWindow.installEventFilter(&watcher);
         hostWindow.show();
+        const std::uintptr_t flag = options.modal ? 1 : 0;
+        if (connected && showScreen) callExport("Ex_F_LotesRastreadosD7", [&] { showScreen(nullptr, flag); });
+        // without --quit-after the picture is taken once the screen has shown
+        if (!options.screenshot.isEmpty() && options.quitAfterMs < 0)
+            QTimer::singleShot(800, [&] { takeScreenshot(options.screenshot); });
         if (!quitRequested) app.exec();
         callExport("LibExit", [&] { libExit(); });
         if (!connected) return 1;
@@ -85,14 +92,14 @@ const char* const kUsage =
     "usage: zelta-host tracepoint --db FILE [--user NAME] [--company N] [--modal]\n"
     "                  [--screenshot PNG] [--quit-after MS] [--library PATH]\n"
     "                  [--fake-service PORT]\n"
-    "       zelta-host tracedlots --db FILE [--user NAME] [--company N] [--language N]\n"
-    "                  [--quit-after MS] [--library PATH]\n"
+    "       zelta-host tracedlots --db FILE [--user NAME] [--company N] [--language N] [--modal]\n"
+    "                  [--screenshot PNG] [--quit-after MS] [--library PATH]\n"
     "       zelta-host --help\n"
     "\n"
     "  --db FILE            the substitute database; make one with: hostdb create FILE --seed demo\n"
     "  --user NAME          the database user (ZELTA); the password is taken from ZELTA_USER_PASSWORD\n"
     "  --company N          the company the session starts in (1)\n"
-    "  --modal              show the control point modally\n"
+    "  --modal              show the library's screen modally\n"
     "  --screenshot PNG     save a picture of the library's screen when the run ends (--quit-after),\n"
     "                       else 0.8 s after the start\n"
     "  --quit-after MS      end the run after MS milliseconds\n"
@@ -126,10 +133,16 @@ bool asksForHelp(int argc, char** argv) {
     return false;
 }
 
-QWidget* libraryScreen(QWidget* hostWindow) {
+// the library's screen: the host's own window is no dialog
+QWidget* libraryScreen() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != hostWindow && w->isVisible() && qobject_cast<QDialog*>(w)) return w;
+        if (w->isVisible() && qobject_cast<QDialog*>(w)) return w;
     return nullptr;
+}
+
+void takeScreenshot(const QString& file) {
+    QWidget* screen = libraryScreen();
+    if (!screen || !screen->grab().save(file)) std::fprintf(stderr, "zelta-host: no screen to take a picture of\n");
 }
 
 }  // namespace
@@ -161,6 +174,7 @@ int main(int argc, char** argv) {
         bool quitRequested = false;
         if (options->quitAfterMs >= 0) {
             QTimer::singleShot(options->quitAfterMs, [&] {
+                if (!options->screenshot.isEmpty()) takeScreenshot(options->screenshot);
                 quitRequested = true;
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (w->isVisible()) w->close();
@@ -204,11 +218,7 @@ int main(int argc, char** argv) {
     auto* openButton = new QPushButton("Ponto de Controle da Rastreabilidade");
     layout->addWidget(openButton);
 
-    auto screenshot = [&] {
-        QWidget* screen = libraryScreen(&hostWindow);
-        if (!screen || !screen->grab().save(options->screenshot))
-            std::fprintf(stderr, "zelta-host: no screen to take a picture of\n");
-    };
+    auto screenshot = [&] { takeScreenshot(options->screenshot); };
     bool quitRequested = false;
     if (options->quitAfterMs >= 0) {
         QTimer::singleShot(options->quitAfterMs, [&] {

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTest>
 #include <QUrl>
@@ -24,8 +25,8 @@ namespace {
 
 // A database and station settings of the test's own, the statement log on.
 struct Station {
-    Station() {
-        const auto db = hostdb::createDatabase(dir.file("host.db"));
+    explicit Station(const QString& seed = {}) {
+        const auto db = hostdb::createDatabase(dir.file("host.db"), seed);
         database = db.databasePath;
         logFile = dir.file("statements.log");
         settings = dir.write("station.ini", ("[Security]\nRolePasswordFile=" + db.rolePasswordFile +
@@ -34,6 +35,14 @@ struct Station {
         QFile pw(db.rolePasswordFile);
         pw.open(QIODevice::ReadOnly);
         rolePassword = QString::fromUtf8(pw.readAll()).trimmed();
+    }
+    // The host program runs offscreen with these settings.
+    void prepare(QProcess& host) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZELTA_STATION_INI", settings);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("ZELTA_ROLE_PASSWORD");
+        host.setProcessEnvironment(env);
     }
     QString log() const {
         QFile f(logFile);
@@ -106,15 +115,26 @@ TEST(HostEndToEnd, LoadsTheLibraryAndCallsItsExports) {
 TEST(HostEndToEnd, TheHostProgramRunsAndEnds) {
     Station station;
     QProcess host;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ZELTA_STATION_INI", station.settings);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("ZELTA_ROLE_PASSWORD");
-    host.setProcessEnvironment(env);
+    station.prepare(host);
     host.start(ZELTA_HOST, {"tracepoint", "--db", station.database, "--library", TRACEPOINT_LIBRARY, "--quit-after", "300"});
     ASSERT_TRUE(host.waitForFinished(60000));
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
     EXPECT_TRUE(station.log().contains("SET ROLE ZELTA_USER IDENTIFIED BY ***"));
+}
+
+// The traced-lots list of the demo plant, searched on its opening day, and its picture.
+TEST(HostEndToEnd, TheTracedLotsListOfTheDemoPlantIsShownAndPictured) {
+    Station station("demo");
+    QProcess host;
+    station.prepare(host);
+    const QString picture = station.dir.file("lots.png");
+    host.start(ZELTA_HOST, {"tracedlots", "--db", station.database, "--company", "1", "--library", TRACEDLOTS_LIBRARY,
+                            "--screenshot", picture, "--quit-after", "1500"});
+    ASSERT_TRUE(host.waitForFinished(60000));
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    const QImage image(picture);
+    EXPECT_FALSE(image.isNull());
+    EXPECT_GT(image.width(), 200);
 }
 
 namespace {
