@@ -39,11 +39,13 @@ QString databasePath() {
         const QString p = folder().filePath("bench.db");
         sqlite3* db = nullptr;
         sqlite3_open(p.toUtf8().constData(), &db);
+        // the tables as the substitute declares them: with the checks of their declared types
+        const QString tables =
+            data::sqlite::Engine::rewrite("CREATE TABLE LOTE (ID_LOTE NUMBER(10) PRIMARY KEY, NUMERO VARCHAR2(20),"
+                                          " QTDE NUMBER(5), PESO NUMBER(12,3), DATA_ABATE DATE)") + ";" +
+            data::sqlite::Engine::rewrite("CREATE TABLE REGISTRO (ID NUMBER(10), NUMERO VARCHAR2(20), QTDE NUMBER(5))");
+        sqlite3_exec(db, ("PRAGMA journal_mode=WAL;" + tables + ";").toUtf8().constData(), nullptr, nullptr, nullptr);
         sqlite3_exec(db,
-                     "PRAGMA journal_mode=WAL;"
-                     "CREATE TABLE LOTE (ID_LOTE NUMBER(10) PRIMARY KEY, NUMERO VARCHAR2(20), QTDE NUMBER(5),"
-                     " PESO NUMBER(12,3), DATA_ABATE DATE);"
-                     "CREATE TABLE REGISTRO (ID NUMBER(10), NUMERO VARCHAR2(20), QTDE NUMBER(5));"
                      "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 1000)"
                      " INSERT INTO LOTE SELECT I, 'L-' || I, I % 50, I * 1.5, '2024-03-05 00:00:00' FROM N;",
                      nullptr, nullptr, nullptr);

@@ -1,6 +1,7 @@
 #include "hostdb/console.h"
 
 #include "hostdb/hostdb.h"
+#include "hostdb/script.h"
 #include "hostdb/session_state.h"
 
 #include "platform/core/format.h"
@@ -145,7 +146,10 @@ int sqlCommand(const QStringList& args, QTextStream& out) {
     QTextStream buffer(&output);
     engine.begin();
     try {
-        for (const QString& statement : statements) {
+        for (const QString& argument : statements) {
+            // one ";" may end a statement typed here; two statements in one argument are refused as one text
+            const QStringList pieces = splitStatements(argument);
+            const QString statement = pieces.size() == 1 ? pieces.front() : argument;
             std::vector<Bind> used;
             for (const auto& b : binds)
                 if (statement.contains(":" + b.name, Qt::CaseInsensitive)) used.push_back(b);

@@ -59,8 +59,25 @@ QString floatToStr(double v) {
     return s;
 }
 
-QString formatFloat(const QString& mask, double v) {
+namespace {
+
+// Text around the figures of a mask ("Total : 0,") is copied as it stands, quotes removed.
+QString literalText(QString text) {
+    return text.remove('"').remove('\'');
+}
+
+}  // namespace
+
+QString formatFloat(const QString& fullMask, double v) {
     const FormatSettings& fs = formatSettings();
+    static const QRegularExpression figures(R"([0#.,])");
+    const qsizetype first = fullMask.indexOf(figures);
+    const qsizetype last = fullMask.lastIndexOf(figures);
+    if (first < 0) return literalText(fullMask);
+    if (first > 0 || last < fullMask.size() - 1)
+        return literalText(fullMask.left(first)) + formatFloat(fullMask.mid(first, last - first + 1), v) +
+               literalText(fullMask.mid(last + 1));
+    const QString& mask = fullMask;
     const int dot = mask.indexOf('.');
     const QString intMask = dot < 0 ? mask : mask.left(dot);
     const QString fracMask = dot < 0 ? QString() : mask.mid(dot + 1);

@@ -28,11 +28,11 @@ sqlite::Result CustomConnection::execute(const QString& sql, std::vector<sqlite:
     LoggedStatement entry{sql, std::move(binds), 0, {}};
     try {
         sqlite::Result r = e.execute(sql, entry.binds, handle);
-        entry.rowsAffected = r.rowsAffected;
+        entry.rowsAffected = r.rowCount();
         StatementLog::instance().append(std::move(entry));
         return r;
     } catch (const sqlite::DatabaseError& err) {
-        entry.error = err.message();
+        entry.error = err.reason();
         StatementLog::instance().append(std::move(entry));
         const QString masked = maskSecrets(sql);
         if (masked != sql) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace data {
@@ -14,7 +15,8 @@ enum class DataEvent {
     DataSetChange,  // opened, closed, rows added or removed, controls enabled again
     Scroll,         // another row is current
     RecordChange,   // the current row's values changed (post, cancel)
-    FieldChange,    // one field was set while editing
+    FieldChange,    // one field was set while editing, or shows its values otherwise
+    UpdateData,     // a post is coming: a control writes the text it still holds
 };
 
 // Links controls to a query: a plain list of observers, told of every change
@@ -34,6 +36,9 @@ public:
 
     int subscribe(Observer observer);  // returns an id for unsubscribe
     void unsubscribe(int id);
+    // Expires with the source: a control that may outlive it (a form's widgets go
+    // after its members) unsubscribes only while this is alive.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
 
     // Called by the query.
     void notify(DataEvent event, Field* field);
@@ -43,6 +48,7 @@ private:
     Query* dataSet_ = nullptr;
     std::vector<std::pair<int, Observer>> observers_;
     int nextId_ = 1;
+    std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace data

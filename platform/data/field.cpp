@@ -134,4 +134,52 @@ void Field::Clear() {
     SetValue(core::Variant::Null());
 }
 
+void Field::SetText(const QString& text) {
+    if (text.trimmed().isEmpty()) {
+        Clear();
+        return;
+    }
+    switch (def_.type) {
+    case FieldType::SByte:
+    case FieldType::Int16:
+    case FieldType::Int32:
+    case FieldType::Int64:
+    case FieldType::BCD:
+    case FieldType::FmtBCD:
+    case FieldType::Float: {
+        const auto n = core::tryStrToFloat(text);
+        if (!n) fail(core::Exception(QString("'%1' is not a valid number").arg(text.trimmed())));
+        SetValue(core::Variant(*n));
+        return;
+    }
+    case FieldType::Date:
+    case FieldType::DateTime:
+    case FieldType::TimeStamp: {
+        const auto d = core::tryStrToDate(text);
+        if (!d) fail(core::Exception(QString("'%1' is not a valid date").arg(text.trimmed())));
+        SetAsDateTime(*d);
+        return;
+    }
+    default:
+        SetAsString(text);
+    }
+}
+
+void Field::SetDisplayFormat(const QString& mask) {
+    if (displayFormat_ == mask) return;
+    displayFormat_ = mask;
+    dataSet_->fieldShownChanged(*this);
+}
+
+QString Field::DisplayText() const {
+    return displayText(dataSet_->currentValue(index_));
+}
+
+QString Field::displayText(const core::Variant& value) const {
+    if (value.isNullOrEmpty() || displayFormat_.isEmpty()) return value.toString();
+    if (value.type() == core::VarType::DateTime) return core::formatDateTime(displayFormat_, value.toDateTime());
+    if (value.isNumeric()) return core::formatFloat(displayFormat_, value.toDouble());
+    return value.toString();
+}
+
 }  // namespace data

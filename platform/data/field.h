@@ -48,6 +48,19 @@ public:
     void SetAsInteger(std::int64_t v);
     void SetAsDateTime(core::TDateTime v);
     void Clear();
+    // Text as typed on the workstation ("1.234,5", "05/03/2024"), converted to the
+    // field's kind; an empty text clears it. A text that does not convert raises
+    // data::Error naming the field.
+    void SetText(const QString& text);
+
+    // The mask a control or a grid shows the value with ("##,###,##0.00" through
+    // FormatFloat, "dd/mm/yyyy" through FormatDateTime); empty: the value's own
+    // text. The controls bound to the field show it at once.
+    const QString& DisplayFormat() const { return displayFormat_; }
+    void SetDisplayFormat(const QString& mask);
+    QString DisplayText() const;
+    // Any row's value as this field shows it, for painting and listings.
+    QString displayText(const core::Variant& value) const;
 
     const FieldDef& definition() const { return def_; }
     // Whether a literal spells the name exactly (a quick test before the case-blind one).
@@ -63,6 +76,7 @@ private:
     QString name_;
     QByteArray asciiName_;  // see asciiBytes
     FieldDef def_;
+    QString displayFormat_;
 };
 
 }  // namespace data

@@ -91,23 +91,6 @@ FieldDef fieldDefFor(const QString& declaredType, MappingRules rules) {
     return def;
 }
 
-FieldDef fieldDefForValue(const core::Variant& sample, MappingRules rules) {
-    FieldDef def;
-    if (sample.isInteger()) {
-        // an unconstrained NUMBER expression: not 32-bit on the Oracle driver
-        def.type = rules == MappingRules::Connection ? FieldType::Int64 : FieldType::Float;
-    } else if (sample.isNumeric()) {
-        def.type = FieldType::Float;
-    } else if (sample.isText() || sample.isNullOrEmpty()) {
-        def.type = FieldType::String;
-    } else if (sample.type() == core::VarType::DateTime) {
-        def.type = rules == MappingRules::Connection ? FieldType::TimeStamp : FieldType::DateTime;
-    } else {
-        def.type = FieldType::Blob;
-    }
-    return def;
-}
-
 namespace {
 
 std::optional<double> numberOf(const core::Variant& v) {
@@ -151,6 +134,11 @@ std::optional<core::TDateTime> dateOf(const QString& text) {
     return core::encodeDateTime(y, mo, d, h, mi, sec, ms);
 }
 
+// The engine's full date-time form only, so a date typed as text by TO_CHAR stays a text.
+bool isStoredDateTime(const QString& text) {
+    return text.size() >= 19 && dateOf(text).has_value();
+}
+
 QString storedText(const core::Variant& v) {
     if (v.type() == core::VarType::Double || v.type() == core::VarType::Single)
         return QString::number(v.toDouble(), 'g', 15);
@@ -158,6 +146,26 @@ QString storedText(const core::Variant& v) {
 }
 
 }  // namespace
+
+FieldDef fieldDefForValue(const core::Variant& sample, MappingRules rules) {
+    FieldDef def;
+    if (sample.isInteger()) {
+        // an unconstrained NUMBER expression: not 32-bit on the Oracle driver
+        def.type = rules == MappingRules::Connection ? FieldType::Int64 : FieldType::Float;
+    } else if (sample.isNumeric()) {
+        def.type = FieldType::Float;
+    } else if (sample.isText() && isStoredDateTime(sample.toString())) {
+        // NVL(d.DATA, TRUNC(SYSDATE)) and the like: a date in the engine's stored form
+        def.type = rules == MappingRules::Connection ? FieldType::TimeStamp : FieldType::DateTime;
+    } else if (sample.isText() || sample.isNullOrEmpty()) {
+        def.type = FieldType::String;
+    } else if (sample.type() == core::VarType::DateTime) {
+        def.type = rules == MappingRules::Connection ? FieldType::TimeStamp : FieldType::DateTime;
+    } else {
+        def.type = FieldType::Blob;
+    }
+    return def;
+}
 
 core::Variant toFieldValue(const core::Variant& stored, FieldType type) {
     if (stored.isNullOrEmpty()) return core::Variant::Null();

@@ -1,5 +1,6 @@
 #include "platform/data/query.h"
 
+#include "platform/core/exception.h"
 #include "platform/data/error.h"
 #include "platform/data/names.h"
 
@@ -101,6 +102,14 @@ void Query::DeclareField(const QString& name, FieldType type, int size) {
     def.size = size;
     declared_[name.toUpper()] = def;
     declaredChanged_ = true;
+}
+
+void Query::DeclareSelectionField(const QString& name) {
+    if (!IsSelectionField(name)) selection_.push_back(name.toUpper());
+}
+
+bool Query::IsSelectionField(const QString& name) const {
+    return std::find(selection_.begin(), selection_.end(), name.toUpper()) != selection_.end();
 }
 
 void Query::requireActive(const char* operation) const {
@@ -266,6 +275,24 @@ Field& Query::FieldByName(const char* name) const {
     throw Error(QString("%1: Field '%2' not found").arg(displayName(), QString::fromUtf8(name)));
 }
 
+int Query::viewCount() const {
+    if (!Active()) return 0;
+    return int(rows_.size()) + (state_ == DataSetState::Insert ? 1 : 0);
+}
+
+int Query::viewCurrent() const {
+    if (!Active()) return -1;
+    return state_ == DataSetState::Insert ? insertAt_ : current_;
+}
+
+const core::Variant& Query::viewValue(int row, int index) const {
+    static const core::Variant null = core::Variant::Null();
+    if (row < 0 || row >= viewCount() || index < 0 || index >= int(fields_.size())) return null;
+    if (buffer_ && row == viewCurrent()) return buffer_->values[index];
+    if (state_ == DataSetState::Insert && row > insertAt_) --row;
+    return rows_[row].values[index];
+}
+
 core::Variant Query::fieldValue(int index) const {
     return currentValue(index);
 }
@@ -308,6 +335,7 @@ int Query::RecNo() const {
 
 void Query::checkBrowseMode() {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    notify(DataEvent::UpdateData);
     if (modified_) Post();
     else Cancel();
 }
@@ -467,6 +495,7 @@ void Query::Append() {
 
 void Query::Post() {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    notify(DataEvent::UpdateData);
     fire(BeforePost);  // a refusal raises here and the row stays in edit
     Row row = *buffer_;
     const bool writeNow = !CachedUpdates && UpdateObject;
@@ -478,6 +507,14 @@ void Query::Post() {
         }
         rows_.insert(rows_.begin() + insertAt_, std::move(row));
         current_ = insertAt_;
+    } else if (onlySelectionChanged(row, rows_[current_])) {
+        // a tick is no change: the row keeps its status and its old values take the
+        // tick too, so neither the cache, an update statement nor OldValue sees one
+        Row& target = rows_[current_];
+        if (!target.old.empty())
+            for (std::size_t i = 0; i < row.values.size(); ++i)
+                if (IsSelectionField(fields_[i]->FieldName())) target.old[i] = row.values[i];
+        target.values = std::move(row.values);
     } else {
         Row& target = rows_[current_];
         row.old = oldValues(target);
@@ -569,6 +606,31 @@ void Query::writeRow(UpdateKind kind, const Row& row) {
         throw UpdateError(QString("%1: the %2 statement of the update object touched %3 rows instead of one")
                               .arg(displayName(), updateKindName(kind))
                               .arg(r.rowsAffected));
+}
+
+namespace {
+
+bool sameValue(const core::Variant& a, const core::Variant& b) {
+    if (a.isNullOrEmpty() || b.isNullOrEmpty()) return a.isNullOrEmpty() && b.isNullOrEmpty();
+    if (a.type() != b.type()) return false;
+    try {
+        return a.equals(b);
+    } catch (const core::Exception&) {
+        return a.toString() == b.toString();
+    }
+}
+
+}  // namespace
+
+bool Query::onlySelectionChanged(const Row& edited, const Row& stored) const {
+    if (selection_.empty()) return false;
+    bool any = false;
+    for (std::size_t i = 0; i < edited.values.size(); ++i) {
+        if (sameValue(edited.values[i], stored.values[i])) continue;
+        if (!IsSelectionField(fields_[i]->FieldName())) return false;
+        any = true;
+    }
+    return any;
 }
 
 bool Query::UpdatesPending() const {

@@ -62,6 +62,10 @@ public:
     // The kind of a column that has no declared type (an expression), as a form's
     // persistent field states it; it wins over the declared type too.
     void DeclareField(const QString& name, FieldType type, int size = 0);
+    // A column that holds a selection, not data (a tick): a post that changes
+    // nothing else leaves the row unchanged in the cache, so no update writes it.
+    void DeclareSelectionField(const QString& name);
+    bool IsSelectionField(const QString& name) const;
 
     void Open();
     void ExecSQL();
@@ -122,11 +126,19 @@ public:
     DataSetEvent BeforeCancel, AfterCancel;
     DataSetEvent BeforeDelete, AfterDelete;
 
+    // The rows as a grid or a listing shows them, read without moving the cursor
+    // and without any event: the row being inserted has its place, the row being
+    // edited shows its edit. Row numbers from 0.
+    int viewCount() const;
+    int viewCurrent() const;  // -1 without a row
+    const core::Variant& viewValue(int row, int index) const;
+
     // Used by Field, DataSource and the connections.
     core::Variant fieldValue(int index) const;
     const core::Variant& currentValue(int index) const;  // the same, without a copy
     core::Variant fieldOldValue(int index) const;
     void setFieldValue(Field& field, const core::Variant& value);
+    void fieldShownChanged(Field& field) { notify(DataEvent::FieldChange, &field); }
     void attachDataSource(DataSource* source);
     void detachDataSource(DataSource* source);
     void connectionGone(CustomConnection* connection);
@@ -154,6 +166,7 @@ private:
     void afterMove();
     void beginInsert(bool append);
     void writeRow(UpdateKind kind, const Row& row);
+    bool onlySelectionChanged(const Row& edited, const Row& stored) const;
     Row newRow() const;
     // The values before the cache's changes; a fetched row keeps no copy of them until it changes.
     static const std::vector<core::Variant>& oldValues(const Row& row) {
@@ -169,6 +182,7 @@ private:
     sqlite::StatementHandle statement_;  // the engine's prepared form of sqlText_
     std::map<QString, FieldDef> declared_;  // by upper-case name
     bool declaredChanged_ = false;
+    std::vector<QString> selection_;    // upper-case names of the selection columns
     sqlite::Columns columns_;           // of the last open, to reuse its fields and kinds
     std::vector<FieldType> kinds_;      // of fields_, read for every value fetched
     bool distinctNames_ = true;         // no two fields' names differ by case only

@@ -1,5 +1,7 @@
 #include "platform/ui/application.h"
 
+#include "platform/ui/guard.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -27,7 +29,13 @@ void CloseApplicationWindows() {
     const auto windows = app->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* w : windows) {
         w->close();
-        delete w;
+        if (!HandlerRunning()) {
+            delete w;
+            continue;
+        }
+        // called from inside a handler: the window outlives it, off the application object
+        w->setParent(nullptr);
+        FreeAfterHandlers(w);
     }
 }
 

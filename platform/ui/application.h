@@ -12,7 +12,8 @@ namespace ui {
 QWidget* Application(const QString& name);
 
 // LibExit's first step: every window the application object owns is closed
-// and freed, before the database the screens work on goes.
+// and freed, before the database the screens work on goes. A window is freed
+// at once unless a handler is running, then after it (ui::FreeAfterHandlers).
 void CloseApplicationWindows();
 
 // LibExit's last step: the application object itself.

@@ -43,6 +43,14 @@ public:
     virtual bool DoExit() = 0;
 };
 
+// A control that takes Tab itself while it says so (a grid moving cell to cell),
+// instead of the form moving the focus.
+class TabControl {
+public:
+    virtual ~TabControl() = default;
+    virtual bool WantsTab(bool forward) const = 0;
+};
+
 // The bound handlers alone, for a FocusControl's DoEnter/DoExit.
 void FireEnter(QWidget* control);
 void FireExit(QWidget* control);

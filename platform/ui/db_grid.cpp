@@ -1,23 +1,588 @@
 #include "platform/ui/db_grid.h"
 
+#include "platform/core/format.h"
+#include "platform/data/data_source.h"
+#include "platform/data/field.h"
+#include "platform/data/query.h"
+#include "platform/ui/guard.h"
+
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
 namespace ui {
+
+namespace {
+
+bool isNumberKind(data::FieldType t) {
+    switch (t) {
+    case data::FieldType::SByte:
+    case data::FieldType::Int16:
+    case data::FieldType::Int32:
+    case data::FieldType::Int64:
+    case data::FieldType::BCD:
+    case data::FieldType::FmtBCD:
+    case data::FieldType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The model: the query's rows as the view asks for them, read in place. The row
+// count is the one last told to the view, so a query changed behind disabled
+// controls never shows the view rows it does not know of.
+
+class GridModel : public QAbstractTableModel {
+public:
+    explicit GridModel(DBGrid& grid) : QAbstractTableModel(&grid), grid_(grid) {}
+
+    void reset() {
+        beginResetModel();
+        rows_ = grid_.DataSet() ? grid_.DataSet()->viewCount() : 0;
+        endResetModel();
+    }
+    // A reset when the number of rows changed, else a repaint of the rows.
+    void refresh() {
+        const int now = grid_.DataSet() ? grid_.DataSet()->viewCount() : 0;
+        if (now != rows_) return reset();
+        if (rows_ > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+    }
+    void columnsChanged() {
+        beginResetModel();
+        endResetModel();
+    }
+    void headerChanged(int column) { emit headerDataChanged(Qt::Horizontal, column, column); }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : grid_.ColumnCount();
+    }
+
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (!i.isValid() || !grid_.DataSet() || i.row() >= grid_.DataSet()->viewCount()) return {};
+        const GridColumn& c = grid_.Columns(i.column());
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            if (c.Kind() == ColumnKind::Check && role == Qt::EditRole) return {};
+            return c.Text(i.row());
+        case Qt::ToolTipRole:
+            return c.Kind() == ColumnKind::Memo ? QVariant(c.Value(i.row()).toString()) : QVariant();
+        case Qt::CheckStateRole:
+            if (c.Kind() != ColumnKind::Check) return {};
+            return c.IsChecked(i.row()) ? Qt::Checked : Qt::Unchecked;
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(c.Alignment() | Qt::AlignVCenter);
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole:
+        case Qt::FontRole: {
+            const CellStyle s = style(i.row(), c);
+            if (role == Qt::BackgroundRole) return s.background.isValid() ? QVariant(s.background) : QVariant();
+            if (role == Qt::ForegroundRole) return s.foreground.isValid() ? QVariant(s.foreground) : QVariant();
+            if (!s.bold) return {};
+            QFont f = grid_.font();
+            f.setBold(true);
+            return f;
+        }
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o != Qt::Horizontal || section < 0 || section >= grid_.ColumnCount()) return {};
+        if (role == Qt::DisplayRole) return grid_.Columns(section).Caption();
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& i) const override {
+        if (!i.isValid()) return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        const GridColumn& c = grid_.Columns(i.column());
+        if (!grid_.cellEditable(c)) return f;
+        return f | (c.Kind() == ColumnKind::Check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+    }
+
+    bool setData(const QModelIndex& i, const QVariant& value, int role) override {
+        data::Query* q = grid_.DataSet();
+        if (!i.isValid() || !q) return false;
+        GridColumn& c = grid_.Columns(i.column());
+        const bool check = c.Kind() == ColumnKind::Check;
+        if ((check && role != Qt::CheckStateRole) || (!check && role != Qt::EditRole) || !grid_.cellEditable(c))
+            return false;
+        return Guard([&] {
+            if (q->viewCurrent() != i.row()) q->SetRecNo(i.row() + 1);
+            data::Field& f = q->FieldByName(c.FieldName());
+            q->Edit();
+            if (check) {
+                f.SetValue(core::Variant(value.toInt() == Qt::Checked ? c.ValueChecked() : c.ValueUnchecked()));
+                q->Post();
+            } else {
+                f.SetText(value.toString());
+            }
+            if (grid_.OnCellChanged) grid_.OnCellChanged(c);
+        });
+    }
+
+private:
+    CellStyle style(int row, const GridColumn& c) const {
+        CellStyle s;
+        s.background = c.Color();
+        if (grid_.OnCellStyle) {
+            // painting shows no dialog: a failing hook leaves the cell as it is
+            try {
+                grid_.OnCellStyle(row, c, s);
+            } catch (...) {
+            }
+        }
+        return s;
+    }
+
+    DBGrid& grid_;
+    int rows_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Column titles under a row of band titles.
+
+namespace {
+
+class BandedHeader : public QHeaderView {
+public:
+    explicit BandedHeader(DBGrid& grid) : QHeaderView(Qt::Horizontal, &grid), grid_(grid) {
+        setSectionsClickable(true);
+        setHighlightSections(false);
+    }
+
+    int bandHeight() const { return grid_.BandCount() > 0 ? QHeaderView::sizeHint().height() : 0; }
+
+    QSize sizeHint() const override {
+        QSize s = QHeaderView::sizeHint();
+        s.setHeight(s.height() + bandHeight());
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        QHeaderView::paintSection(painter, rect.adjusted(0, bandHeight(), 0, 0), logicalIndex);
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QHeaderView::paintEvent(event);
+        const int h = bandHeight();
+        if (h == 0) return;
+        QPainter p(viewport());
+        QFont bold = font();
+        bold.setBold(true);
+        for (int b = 0; b < grid_.BandCount(); ++b) {
+            int left = INT_MAX, right = INT_MIN;
+            for (int c = 0; c < grid_.ColumnCount(); ++c) {
+                if (grid_.Columns(c).Band() != b || isSectionHidden(c)) continue;
+                left = std::min(left, sectionViewportPosition(c));
+                right = std::max(right, sectionViewportPosition(c) + sectionSize(c));
+            }
+            if (left >= right) continue;
+            QStyleOptionHeader opt;
+            initStyleOption(&opt);
+            opt.rect = QRect(left, 0, right - left, h);
+            opt.section = b;
+            opt.text = grid_.BandCaption(b);
+            opt.textAlignment = Qt::AlignCenter;
+            p.setFont(bold);
+            style()->drawControl(QStyle::CE_HeaderSection, &opt, &p, this);
+            style()->drawControl(QStyle::CE_HeaderLabel, &opt, &p, this);
+        }
+    }
+
+private:
+    DBGrid& grid_;
+};
+
+// The editor of a button column: a line edit whose trailing button runs the column's click.
+class ButtonDelegate : public QStyledItemDelegate {
+public:
+    explicit ButtonDelegate(DBGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& i) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, i);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        const GridColumn* c = i.model() == grid_.model() ? grid_.ColumnAt(i.column()) : nullptr;
+        if (line && c && c->Kind() == ColumnKind::Button) {
+            auto* button = new QAction(QStringLiteral("..."), line);
+            line->addAction(button, QLineEdit::TrailingPosition);
+            const int column = i.column();
+            QObject::connect(button, &QAction::triggered, line, [this, column] { grid_.Columns(column).ClickButton(); });
+        }
+        return editor;
+    }
+
+private:
+    DBGrid& grid_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Columns
+
+GridColumn::GridColumn(DBGrid& grid, int index, QString fieldName, QString caption)
+    : grid_(&grid), index_(index), fieldName_(std::move(fieldName)), caption_(std::move(caption)) {}
+
+data::Field* GridColumn::Field() const {
+    data::Query* q = grid_->DataSet();
+    return q ? q->FindField(fieldName_) : nullptr;
+}
+
+void GridColumn::changed() {
+    grid_->columnChanged(*this);
+}
+
+GridColumn& GridColumn::SetCaption(const QString& caption) {
+    caption_ = caption;
+    changed();
+    return *this;
+}
+
+int GridColumn::Width() const {
+    return grid_->columnWidth(index_);
+}
+
+GridColumn& GridColumn::SetWidth(int width) {
+    width_ = width;
+    changed();
+    return *this;
+}
+
+GridColumn& GridColumn::SetVisible(bool visible) {
+    visible_ = visible;
+    changed();
+    return *this;
+}
+
+Qt::Alignment GridColumn::Alignment() const {
+    if (alignment_) return alignment_;
+    const data::Field* f = Field();
+    if (kind_ == ColumnKind::Check) return Qt::AlignCenter;
+    return f && isNumberKind(f->DataType()) ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+GridColumn& GridColumn::SetAlignment(Qt::Alignment alignment) {
+    alignment_ = alignment;
+    changed();
+    return *this;
+}
+
+GridColumn& GridColumn::SetReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    changed();
+    return *this;
+}
+
+GridColumn& GridColumn::SetColor(const QColor& color) {
+    color_ = color;
+    changed();
+    return *this;
+}
+
+GridColumn& GridColumn::SetBand(int band) {
+    band_ = band;
+    changed();
+    return *this;
+}
+
+GridColumn& GridColumn::AsCheck(const QString& checked, const QString& unchecked, const QString& checkedText,
+                                const QString& uncheckedText) {
+    kind_ = ColumnKind::Check;
+    checked_ = checked;
+    unchecked_ = unchecked;
+    checkedText_ = checkedText;
+    uncheckedText_ = uncheckedText;
+    changed();
+    return *this;
+}
+
+GridColumn& GridColumn::AsMemo() {
+    kind_ = ColumnKind::Memo;
+    changed();
+    return *this;
+}
+
+GridColumn& GridColumn::AsButton(std::function<void()> onClick) {
+    kind_ = ColumnKind::Button;
+    onButton_ = std::move(onClick);
+    changed();
+    return *this;
+}
+
+void GridColumn::ClickButton() const {
+    if (onButton_) Guard([&] { onButton_(); });
+}
+
+core::Variant GridColumn::Value(int row) const {
+    const data::Field* f = Field();
+    return f ? f->DataSet().viewValue(row, f->Index()) : core::Variant::Null();
+}
+
+bool GridColumn::IsChecked(int row) const {
+    return Value(row).toString().trimmed() == checked_;
+}
+
+QString GridColumn::Text(int row) const {
+    const data::Field* f = Field();
+    if (!f) return {};
+    if (kind_ == ColumnKind::Check) return IsChecked(row) ? checkedText_ : uncheckedText_;
+    QString text = f->displayText(f->DataSet().viewValue(row, f->Index()));
+    if (kind_ == ColumnKind::Memo) text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace('\n', ' ');
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// The grid
 
 DBGrid::DBGrid(const QString& name, QWidget* parent) : QTableView(parent) {
     setObjectName(name);
+    setHorizontalHeader(new BandedHeader(*this));
+    setItemDelegate(new ButtonDelegate(*this));
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (OnTitleClick && section >= 0 && section < ColumnCount()) Guard([&] { OnTitleClick(Columns(section)); });
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
+        if (OnDblClick) Guard([&] { OnDblClick(); });
+    });
+}
+
+DBGrid::~DBGrid() {
+    if (source_ && !sourceAlive_.expired()) source_->unsubscribe(subscription_);
+}
+
+data::Query* DBGrid::DataSet() const {
+    return source_ && !sourceAlive_.expired() ? source_->DataSet() : nullptr;
+}
+
+void DBGrid::SetDataSource(data::DataSource* source) {
+    if (source_ && !sourceAlive_.expired()) source_->unsubscribe(subscription_);
+    source_ = source;
+    sourceAlive_ = source ? source->lifetime() : std::weak_ptr<const void>();
+    if (!model_) {
+        model_ = new GridModel(*this);
+        setModel(model_);
+        // an editor opens when the user starts editing, not when a cell takes the focus
+        setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& now, const QModelIndex&) {
+                    if (now.isValid()) currentRowMoved(now.row());
+                });
+    }
+    if (source_) {
+        subscription_ = source_->subscribe([this](data::DataEvent e, data::Field*) {
+            switch (e) {
+            case data::DataEvent::DataSetChange:
+                model_->reset();
+                applyColumns();
+                break;
+            case data::DataEvent::StateChange:
+            case data::DataEvent::RecordChange:
+            case data::DataEvent::FieldChange:
+                model_->refresh();
+                break;
+            case data::DataEvent::UpdateData:
+                commitEditor();
+                break;
+            case data::DataEvent::Scroll:
+                break;
+            }
+            if (e != data::DataEvent::UpdateData) followDataSet();
+            refreshFooter();
+        });
+    }
+    model_->reset();
+    applyColumns();
+    followDataSet();
+    refreshFooter();
+}
+
+// A post is coming while a cell's editor is open: its text goes to the field first.
+void DBGrid::commitEditor() {
+    if (state() != QAbstractItemView::EditingState) return;
+    QWidget* editor = QApplication::focusWidget();
+    if (editor && isAncestorOf(editor)) commitData(editor);
+}
+
+// The view's current row after the query's, keeping the column.
+void DBGrid::followDataSet() {
+    data::Query* q = DataSet();
+    const int row = q ? q->viewCurrent() : -1;
+    if (row < 0 || row >= model_->rowCount()) return;
+    if (currentIndex().isValid() && currentIndex().row() == row) return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    following_ = true;
+    setCurrentIndex(model_->index(row, std::max(0, column)));
+    following_ = false;
+}
+
+// The query's current row after the user's move; a refused post puts the view back.
+void DBGrid::currentRowMoved(int row) {
+    data::Query* q = DataSet();
+    if (following_ || !q || !q->Active() || q->viewCurrent() == row) return;
+    // leaving a new row that was never typed into cancels it: the rows below move up one
+    const bool dropsNewRow = q->State() == data::DataSetState::Insert && !q->Modified();
+    const int target = dropsNewRow && row > q->viewCurrent() ? row - 1 : row;
+    Guard([&] { q->SetRecNo(target + 1); });
+    followDataSet();
+}
+
+GridColumn& DBGrid::AddColumn(const QString& fieldName, const QString& caption) {
+    columns_.push_back(std::make_unique<GridColumn>(*this, int(columns_.size()), fieldName, caption));
+    if (!model_) SetDataSource(source_);
+    model_->columnsChanged();
+    applyColumns();
+    return *columns_.back();
 }
 
 int DBGrid::ColumnCount() const {
-    return model() ? model()->columnCount() : 0;
+    if (model_ || !model()) return int(columns_.size());
+    return model()->columnCount();
+}
+
+GridColumn& DBGrid::Columns(int index) const {
+    return *columns_.at(std::size_t(index));
+}
+
+GridColumn* DBGrid::ColumnAt(int index) const {
+    return index >= 0 && index < int(columns_.size()) ? columns_[std::size_t(index)].get() : nullptr;
+}
+
+GridColumn* DBGrid::ColumnByField(const QString& fieldName) const {
+    for (const auto& c : columns_)
+        if (c->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0) return c.get();
+    return nullptr;
 }
 
 int DBGrid::SelectedIndex() const {
     return currentIndex().isValid() ? currentIndex().column() : -1;
 }
 
+// A hidden column is never current: the next shown one is, from the first again after the last.
 void DBGrid::SetSelectedIndex(int column) {
     if (!model() || column < 0 || column >= ColumnCount()) return;
+    const int n = ColumnCount();
+    int target = column;
+    for (int k = 0; k < n && isColumnHidden(target); ++k) target = (target + 1) % n;
+    if (isColumnHidden(target)) return;
     const int row = currentIndex().isValid() ? currentIndex().row() : 0;
-    setCurrentIndex(model()->index(row, column));
+    setCurrentIndex(model()->index(row, target));
+}
+
+int DBGrid::RowCount() const {
+    return model() ? model()->rowCount() : 0;
+}
+
+int DBGrid::AddBand(const QString& caption) {
+    bands_.push_back(caption);
+    horizontalHeader()->updateGeometry();
+    updateGeometries();
+    return int(bands_.size()) - 1;
+}
+
+void DBGrid::SetFooterCount(const QString& fieldName, const QString& mask) {
+    footerField_ = fieldName;
+    footerMask_ = mask;
+    if (!footer_) {
+        footer_ = new QLabel(this);
+        footer_->setObjectName(objectName() + QStringLiteral("Footer"));
+        footer_->setFrameShape(QFrame::StyledPanel);
+        footer_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        footer_->setContentsMargins(4, 0, 4, 0);
+    }
+    refreshFooter();
+    updateGeometries();
+}
+
+QString DBGrid::FooterText() const {
+    return footer_ ? footer_->text() : QString();
+}
+
+void DBGrid::refreshFooter() {
+    if (!footer_) return;
+    int filled = 0;
+    data::Query* q = DataSet();
+    const data::Field* f = q ? q->FindField(footerField_) : nullptr;
+    if (f)
+        for (int r = 0; r < q->viewCount(); ++r)
+            if (!q->viewValue(r, f->Index()).isNullOrEmpty()) ++filled;
+    footer_->setText(core::formatFloat(footerMask_, filled));
+}
+
+void DBGrid::SetReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    if (model_) model_->refresh();
+}
+
+bool DBGrid::cellEditable(const GridColumn& column) const {
+    const data::Query* q = DataSet();
+    return !readOnly_ && !column.ReadOnly() && q && q->Active() && column.Field();
+}
+
+bool DBGrid::WantsTab(bool forward) const {
+    if (!TabMovesCells || !currentIndex().isValid()) return false;
+    const QModelIndex at = currentIndex();
+    const bool lastCell = at.row() == RowCount() - 1 && at.column() == ColumnCount() - 1;
+    const bool firstCell = at.row() == 0 && at.column() == 0;
+    return forward ? !lastCell : !firstCell;
+}
+
+void DBGrid::columnChanged(GridColumn& column) {
+    if (!model_) return;
+    model_->headerChanged(column.Index());
+    model_->refresh();
+    applyColumns();
+}
+
+void DBGrid::applyColumns() {
+    if (!model_) return;
+    for (const auto& c : columns_) {
+        setColumnHidden(c->Index(), !c->Visible());
+        if (c->width_ >= 0) setColumnWidth(c->Index(), c->width_);
+    }
+    horizontalHeader()->viewport()->update();
+}
+
+// The footer sits under the rows, inside the frame.
+void DBGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    if (laying_) return;
+    laying_ = true;
+    const int footerHeight = footer_ ? footer_->sizeHint().height() : 0;
+    const QMargins m = viewportMargins();
+    if (m.bottom() != footerHeight) setViewportMargins(m.left(), m.top(), m.right(), footerHeight);
+    if (footer_) {
+        const QRect v = viewport()->geometry();
+        footer_->setGeometry(v.left(), v.bottom() + 1, v.width(), footerHeight);
+    }
+    laying_ = false;
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F3) {
+        const GridColumn* c = ColumnAt(SelectedIndex());
+        if (c && c->Kind() == ColumnKind::Button && cellEditable(*c)) {
+            c->ClickButton();
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
 }
 
 }  // namespace ui

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTimer>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -44,13 +45,23 @@ public:
         auto* w = static_cast<QWidget*>(o);
         switch (e->type()) {
         case QEvent::KeyPress: {
-            if (bypass > 0) return false;
+            if (bypass > 0 || e == redelivering) return false;
             Form* f = formOf(w);
             if (!f) return false;
-            // only the first delivery: the parents a key travels up to are not asked again
             QWidget* target = f->activeControl_ ? f->activeControl_.data() : f;
             if (w != target) return false;
-            return f->dispatchKey(static_cast<QKeyEvent*>(e));
+            QPointer<QWidget> receiver(w);
+            if (f->dispatchKey(static_cast<QKeyEvent*>(e))) return true;
+            // The rest of the key's way, the control's own handling and then its
+            // parents, is delivered from here: a handler may have moved the focus,
+            // and a parent that is now the target must not run the stages again.
+            if (receiver) {
+                QEvent* outer = std::exchange(redelivering, e);
+                QCoreApplication::sendEvent(receiver, e);
+                redelivering = outer;
+            }
+            e->accept();
+            return true;
         }
         case QEvent::FocusIn: {
             Form* f = formOf(w);
@@ -81,6 +92,7 @@ public:
 
     QSet<const QWidget*> forms;
     int bypass = 0;
+    QEvent* redelivering = nullptr;  // the key event on the way that the stages already saw
     int deferDepth = 0;
     std::vector<PendingExit> pendingExits;
 
@@ -138,7 +150,7 @@ void Form::Close() {
 
 void Form::Release() {
     hide();
-    deleteLater();
+    FreeAfterHandlers(this);
 }
 
 int Form::ShowModal() {
@@ -229,6 +241,8 @@ bool Form::dispatchKey(QKeyEvent* event) {
     const bool command = event->modifiers() & kCommandModifiers;
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && !command) {
         const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        if (auto* own = dynamic_cast<TabControl*>(control.data()); own && !onForm && own->WantsTab(forward))
+            return false;
         Guard([&] { SelectNext(onForm ? nullptr : control.data(), forward); });
         return consume();
     }

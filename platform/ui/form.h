@@ -19,7 +19,8 @@ enum class CloseAction { None, Hide, Free, Minimize };
 //   container's, then the form's), then key-down (the form first when KeyPreview
 //   is on, then the control), then Tab and the Enter of the focused or default
 //   button, then key-press (form first, then control), then the control itself;
-//   a key consumed at one stage (key or character set to 0) goes no further;
+//   a key consumed at one stage (key or character set to 0) goes no further,
+//   and a key runs the stages once however its handlers move the focus;
 // - the logical focus: ActiveControl, with the controls' Enter and Exit handlers
 //   run on SetFocus, on Qt's focus moves, and when the container of the focused
 //   control is disabled or hidden, whether or not the window is active;
@@ -55,7 +56,8 @@ public:
     // then hides, minimises or releases itself as the handler says (hiding
     // releases a form with Qt::WA_DeleteOnClose).
     void Close();
-    // Destroys the form once its pending messages are handled.
+    // Destroys the form once its pending messages are handled and no handler
+    // is running any more (ui::FreeAfterHandlers).
     void Release();
 
     int ShowModal();

@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QScopeGuard>
+#include <vector>
 
 namespace ui {
 
@@ -14,6 +17,27 @@ ExceptionHandler& handlerSlot() {
     return handler;
 }
 
+// Handlers nest (a handler processes pending messages, a modal dialog runs its
+// loop inside one), so one depth for the thread: a form freed at any depth
+// waits for the outermost handler, whichever form that one belongs to.
+int& handlerDepth() {
+    static int depth = 0;
+    return depth;
+}
+
+std::vector<QPointer<QObject>>& freedAfterHandlers() {
+    static std::vector<QPointer<QObject>> objects;
+    return objects;
+}
+
+void freePending() {
+    auto objects = std::move(freedAfterHandlers());
+    freedAfterHandlers().clear();
+    // later, not now: the code that called the outermost handler may still use its form
+    for (const QPointer<QObject>& o : objects)
+        if (o) o->deleteLater();
+}
+
 void showException(const std::exception& e) {
     dialogs().MessageBox(core::exceptionText(e), QGuiApplication::applicationDisplayName(), MsgIcon::Error,
                          MsgButtons::Ok);
@@ -21,6 +45,10 @@ void showException(const std::exception& e) {
 }  // namespace
 
 bool Guard(const std::function<void()>& handler) noexcept {
+    ++handlerDepth();
+    const auto leave = qScopeGuard([] {
+        if (--handlerDepth() == 0) freePending();
+    });
     try {
         if (handler) handler();
         return true;
@@ -52,6 +80,16 @@ void HandleException(const std::exception& e) noexcept {
 
 void ProcessMessages() {
     QCoreApplication::processEvents();
+}
+
+bool HandlerRunning() { return handlerDepth() > 0; }
+
+void FreeAfterHandlers(QObject* object) {
+    if (!object) return;
+    if (HandlerRunning())
+        freedAfterHandlers().emplace_back(object);
+    else
+        object->deleteLater();
 }
 
 }  // namespace ui

@@ -3,6 +3,8 @@
 #include <exception>
 #include <functional>
 
+class QObject;
+
 namespace ui {
 
 // Runs a handler the way the event loop must: the silent abort (core::Abort)
@@ -17,6 +19,15 @@ ExceptionHandler SetExceptionHandler(ExceptionHandler handler);
 void HandleException(const std::exception& e) noexcept;
 
 // Lets the application handle its pending messages (paint, timers, queued input).
+// A handler that does so may let in the close of its own form: see FreeAfterHandlers.
 void ProcessMessages();
+
+// True while a guarded handler is running (on any form of this library).
+bool HandlerRunning();
+
+// Frees an object once it is safe: at the next return to the event loop, and
+// never before the outermost running handler has returned, so no handler
+// outlives the form it works on. Forms are freed only through here.
+void FreeAfterHandlers(QObject* object);
 
 }  // namespace ui

@@ -19,12 +19,16 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -227,6 +231,56 @@ TEST_F(Road, ServiceFailingThreeTimesCommitsNothingOfTheAnimal) {
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 1);
     EXPECT_EQ(conta("ZELTA_PEC.HISTORICO_ANOMALIA"), 1);
     EXPECT_EQ(conta("ZELTA_MAT.INTEGRACAO_LOG"), 4);
+}
+
+// The screen is closed while a reading is being handled: the close arrives in
+// the messages the handling processes itself. The screen goes once the handling
+// is over, never under it (the test build runs with the address sanitizer).
+TEST_F(Road, AScreenClosedWhileAReadingIsHandledGoesOnlyAfterTheHandling) {
+    struct Caso {
+        const char* nome;
+        std::function<void(QWidget*)> fecha;
+    };
+    const Caso casos[] = {
+        {"the host closes its windows",
+         [](QWidget*) {
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (w->isVisible()) w->close();
+         }},
+        {"the operator clicks Sair",
+         [](QWidget* t) {
+             if (auto* sair = t->findChild<QToolButton*>("B_Sair")) sair->click();
+         }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        abreTela();
+        ASSERT_TRUE(espera([&] { return texto("lblDescricaoLote") == "1"; }));
+        QPointer<QWidget> aberta(tela);
+
+        // the ear-tag field is disarmed inside the reading's handling
+        struct NoMeioDaLeitura : QObject {
+            std::function<void()> fecha;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::EnabledChange && fecha) QTimer::singleShot(0, std::exchange(fecha, {}));
+                return false;
+            }
+        } vigiaLeitura;
+        vigiaLeitura.fecha = [&] { caso.fecha(aberta); };
+        tela->findChild<QWidget*>("pnlEdtBrinco")->installEventFilter(&vigiaLeitura);
+
+        leitor.send("[BC105000000000017]");
+        for (int i = 0; i < 10 && aberta; ++i) {
+            leitor.send("[S2]");  // readings keep coming while the screen goes
+            QTest::qWait(40);
+        }
+        ASSERT_TRUE(espera([&] { return aberta.isNull(); })) << "the closed screen is freed";
+        EXPECT_FALSE(vigiaLeitura.fecha) << "the close came during a reading";
+        tela = nullptr;
+        plugin->function<void (*)()>("LibExit")();
+        plugin.reset();
+    }
+    EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join('\n').toStdString();
 }
 
 }  // namespace

@@ -1,23 +1,9 @@
 #include "tests/hostdb/fixture.h"
 
 #include <QFileInfo>
-#include <QProcess>
 
 namespace hostdbtest {
 namespace {
-
-struct CommandRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-CommandRun hostdbCommand(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(ZELTA_BINARY_DIR "/hostdb/hostdb"), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 class Console : public DemoDatabase {};
 
@@ -63,7 +49,9 @@ TEST_F(Console, AFailureExitsOneWithTheDatabasesErrorAndUndoesEverything) {
                                  "SELECT * FROM ZELTA_PEC.TABELA_QUE_NAO_EXISTE"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
-    EXPECT_TRUE(r.err.contains("no such table", Qt::CaseInsensitive)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("ORA-00942: table or view does not exist: ZELTA_PEC.TABELA_QUE_NAO_EXISTE "
+                                 "[statement: SELECT * FROM ZELTA_PEC.TABELA_QUE_NAO_EXISTE]"))
+        << r.err.toStdString();
 
     auto db = connect();
     EXPECT_EQ(value(*db, "SELECT COUNT(*) FROM ZELTA_PEC.GTA WHERE NUMERO_GTA = '000000'").toInt(), 0);

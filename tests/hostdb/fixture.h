@@ -11,10 +11,25 @@
 
 #include <QDate>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <memory>
 
 namespace hostdbtest {
+
+// A run of the built `hostdb` program.
+struct CommandRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+inline CommandRun hostdbCommand(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(ZELTA_BINARY_DIR "/hostdb/hostdb"), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
 
 class DemoDatabase : public ::testing::Test {
 protected:

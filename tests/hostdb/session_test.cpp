@@ -19,7 +19,8 @@ TEST_F(Session, RolePasswordRightEnablesTheRoleWrongIsRefusedWithoutShowingIt) {
         db->execute("SET ROLE ZELTA_USER IDENTIFIED BY " + wrong);
         FAIL() << "a wrong role password was accepted";
     } catch (const DatabaseError& e) {
-        EXPECT_EQ(e.message(), "ORA-01979: missing or invalid password for role 'ZELTA_USER'");
+        EXPECT_EQ(e.message(), "ORA-01979: missing or invalid password for role 'ZELTA_USER' "
+                               "[statement: SET ROLE ZELTA_USER IDENTIFIED BY ***]");
         EXPECT_FALSE(e.message().contains(wrong));
     }
     EXPECT_FALSE(hostdb::roleEnabled(db->session()));

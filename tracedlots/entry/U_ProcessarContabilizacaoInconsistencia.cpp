@@ -12,7 +12,6 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
-#include <QStandardItemModel>
 
 TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
 
@@ -31,7 +30,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Q_Inconsistencia.SQL = {"select i.*, substr(i.descricao_erro, 1, 250) descricao",
                             "from zelta_fis.inconsistencia_contabilizacao i", "order by i.data, i.especie"};
     cxGrid1 = new ui::DBGrid("cxGrid1", this);
-    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (const auto& col : columns) cxGrid1->AddColumn(col[1], QString::fromUtf8(col[0]));
+    cxGrid1->SetReadOnly(true);
+    DS_Inconsistencia.SetDataSet(&Q_Inconsistencia);
+    cxGrid1->SetDataSource(&DS_Inconsistencia);
     cxGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     cxGrid1->setGeometry(0, 37, 885, 500);
     Rodape = new QLabel(this);
@@ -120,13 +122,5 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate() {
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::Mostra() {
-    auto* model = new QStandardItemModel(0, 6, cxGrid1);
-    for (int c = 0; c < 6; ++c) model->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(columns[c][0]));
-    for (Q_Inconsistencia.First(); !Q_Inconsistencia.Eof(); Q_Inconsistencia.Next()) {
-        QList<QStandardItem*> row;
-        for (const auto& col : columns) row << new QStandardItem(Q_Inconsistencia.FieldByName(col[1]).AsString());
-        model->appendRow(row);
-    }
-    cxGrid1->setModel(model);
-    Rodape->setText("Total: " + QString::number(model->rowCount()));
+    Rodape->setText("Total: " + QString::number(Q_Inconsistencia.RecordCount()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/data_source.h"
 #include "platform/data/query.h"
 #include "platform/report/report.h"
 #include "tracedlots/framework/C_Form5.h"
@@ -21,6 +22,7 @@ public:
     QString sEmpresaContabil;
     QString sPeriodoContabil;
     data::Query Q_Inconsistencia;
+    data::DataSource DS_Inconsistencia;
     ui::DBGrid* cxGrid1;
     QLabel* Rodape;  // the row count under "Empresa"
     ui::SpeedButton* B_Imprime;
@@ -30,7 +32,7 @@ public:
     report::Item* pplbPeriodo;
 
     void FormCreate();
-    // Fills the grid from the open query.
+    // The row count of the open query under the grid.
     void Mostra();
     // Prints the list on the default printer, without a preview.
     void B_ImprimeClick();

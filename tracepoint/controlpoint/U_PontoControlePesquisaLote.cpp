@@ -9,10 +9,8 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/tool_bar.h"
 
-#include <QAbstractTableModel>
 #include <QFrame>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 
 namespace {
 
@@ -33,61 +31,8 @@ const Coluna colunas[] = {
     {"Procedência", "SIGLA_DESTINO_REBAIXADA"},
     {"Espécie", "ESPECIE"},
 };
-constexpr int numeroColunas = int(sizeof colunas / sizeof colunas[0]);
 
 }  // namespace
-
-// The rows of the search as the grid shows them, read once per open; the
-// grid's current row and the query's current row follow each other.
-class TF_PontoControlePesquisaLote::Linhas : public QAbstractTableModel {
-public:
-    Linhas(data::Query& q, QObject* pai) : QAbstractTableModel(pai), q_(q) {}
-
-    void Recarrega() {
-        beginResetModel();
-        linhas_.clear();
-        if (q_.Active()) {
-            const int atual = q_.RecNo();
-            lendo_ = true;
-            q_.First();
-            while (!q_.Eof()) {
-                QStringList linha;
-                for (const Coluna& c : colunas) {
-                    const data::Field* f = q_.FindField(c.campo);
-                    linha << (f ? f->AsString() : QString());
-                }
-                linhas_.push_back(linha);
-                q_.Next();
-            }
-            if (atual > 0) q_.SetRecNo(atual);
-            lendo_ = false;
-        }
-        endResetModel();
-    }
-
-    bool lendo() const { return lendo_; }
-
-    int rowCount(const QModelIndex& pai = {}) const override {
-        return pai.isValid() ? 0 : int(linhas_.size());
-    }
-    int columnCount(const QModelIndex& pai = {}) const override { return pai.isValid() ? 0 : numeroColunas; }
-    QVariant data(const QModelIndex& i, int papel) const override {
-        if (!i.isValid() || papel != Qt::DisplayRole) return {};
-        return linhas_[size_t(i.row())][i.column()];
-    }
-    QVariant headerData(int secao, Qt::Orientation o, int papel) const override {
-        if (o != Qt::Horizontal || papel != Qt::DisplayRole || secao < 0 || secao >= numeroColunas) return {};
-        return QString::fromUtf8(colunas[secao].titulo);
-    }
-    Qt::ItemFlags flags(const QModelIndex& i) const override {
-        return i.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    }
-
-private:
-    data::Query& q_;
-    std::vector<QStringList> linhas_;
-    bool lendo_ = false;
-};
 
 TF_PontoControlePesquisaLote::TF_PontoControlePesquisaLote(QWidget* owner) : TCF_Single_Form7(owner) {
     setObjectName(QStringLiteral("F_PontoControlePesquisaLote"));
@@ -114,39 +59,18 @@ TF_PontoControlePesquisaLote::TF_PontoControlePesquisaLote(QWidget* owner) : TCF
 
     gridLotes = new ui::DBGrid(QStringLiteral("gridLotes"), this);
     gridLotes->setGeometry(0, Panel_ToolBar->height(), width(), height() - Panel_ToolBar->height());
-    gridLotes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridLotes->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridLotes->setSelectionMode(QAbstractItemView::SingleSelection);
     QFont negrito = gridLotes->horizontalHeader()->font();
     negrito.setBold(true);
     gridLotes->horizontalHeader()->setFont(negrito);
     gridLotes->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    linhas_ = new Linhas(Q_PesquisaLote, this);
-    gridLotes->setModel(linhas_);
-
-    connect(gridLotes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& atual, const QModelIndex&) {
-                if (linhas_->lendo() || !atual.isValid() || !Q_PesquisaLote.Active()) return;
-                if (Q_PesquisaLote.RecNo() != atual.row() + 1) Q_PesquisaLote.SetRecNo(atual.row() + 1);
-            });
-    connect(gridLotes, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { gridLotesDblClick(); });
-
-    assinatura_ = ds_PesquisaLote.subscribe([this](data::DataEvent evento, data::Field*) {
-        if (linhas_->lendo()) return;
-        if (evento == data::DataEvent::DataSetChange) linhas_->Recarrega();
-        if (evento != data::DataEvent::DataSetChange && evento != data::DataEvent::Scroll) return;
-        const int linha = Q_PesquisaLote.Active() ? Q_PesquisaLote.RecNo() - 1 : -1;
-        if (linha >= 0 && linha < linhas_->rowCount()) {
-            const int coluna = gridLotes->currentIndex().isValid() ? gridLotes->currentIndex().column() : 0;
-            gridLotes->setCurrentIndex(linhas_->index(linha, coluna));
-        }
-    });
+    for (const Coluna& c : colunas) gridLotes->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo));
+    gridLotes->SetReadOnly(true);
+    gridLotes->SetDataSource(&ds_PesquisaLote);
+    gridLotes->OnDblClick = [this] { gridLotesDblClick(); };
 
     OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
-}
-
-TF_PontoControlePesquisaLote::~TF_PontoControlePesquisaLote() {
-    ds_PesquisaLote.unsubscribe(assinatura_);
 }
 
 void TF_PontoControlePesquisaLote::FormKeyDown(int& Key, Qt::KeyboardModifiers) {

@@ -18,7 +18,6 @@ class SpeedButton;
 class TF_PontoControlePesquisaLote : public TCF_Single_Form7 {
 public:
     explicit TF_PontoControlePesquisaLote(QWidget* owner);
-    ~TF_PontoControlePesquisaLote() override;
 
     ui::SpeedButton* B_Ok;
     ui::DBGrid* gridLotes;
@@ -29,9 +28,4 @@ public:
     void B_OkClick();
     void B_SairClick();
     void gridLotesDblClick();
-
-private:
-    class Linhas;
-    Linhas* linhas_;
-    int assinatura_ = 0;
 };

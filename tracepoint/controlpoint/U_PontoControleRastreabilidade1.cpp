@@ -8,11 +8,11 @@
 #include "platform/serial/com_led.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/tool_bar.h"
 
-#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFont>
@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
-#include <QTableView>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <tuple>
@@ -128,65 +127,6 @@ serial::ComLed* led(QWidget* pai, const char* nome, int tag, serial::ComPort* po
     l->SetComPort(porta);
     return l;
 }
-
-// The day's slaughter records as the grid shows them: a snapshot of the
-// statement's rows, re-read after each open.
-class SequenciasGeradasModel : public QAbstractTableModel {
-public:
-    explicit SequenciasGeradasModel(QObject* pai) : QAbstractTableModel(pai) {}
-
-    void Carrega(data::Query& q) {
-        beginResetModel();
-        linhas_.clear();
-        if (q.Active()) {
-            q.First();
-            while (!q.Eof()) {
-                QStringList linha;
-                for (const auto& c : colunas()) linha << q.FieldByName(c.campo).AsString();
-                linhas_.push_back(linha);
-                q.Next();
-            }
-            q.First();
-        }
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex& pai = {}) const override {
-        return pai.isValid() ? 0 : static_cast<int>(linhas_.size());
-    }
-    int columnCount(const QModelIndex& pai = {}) const override {
-        return pai.isValid() ? 0 : static_cast<int>(colunas().size());
-    }
-    QVariant data(const QModelIndex& i, int papel) const override {
-        if (!i.isValid() || papel != Qt::DisplayRole) return {};
-        return linhas_[static_cast<size_t>(i.row())][i.column()];
-    }
-    QVariant headerData(int secao, Qt::Orientation o, int papel) const override {
-        if (o != Qt::Horizontal || papel != Qt::DisplayRole) return {};
-        return colunas()[static_cast<size_t>(secao)].titulo;
-    }
-    Qt::ItemFlags flags(const QModelIndex& i) const override {
-        return i.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    }
-
-private:
-    struct Coluna {
-        QString titulo;
-        QString campo;
-    };
-    static const std::vector<Coluna>& colunas() {
-        static const std::vector<Coluna> c = {
-            {QStringLiteral("Seq."), QStringLiteral("SEQUENCIA_ABATE")},
-            {QStringLiteral("Lote"), QStringLiteral("NUMERO_LOTE")},
-            {QStringLiteral("Brinco"), QStringLiteral("NUMERO_BRINCO")},
-            {QStringLiteral("Habilitação"), QStringLiteral("SIGLA")},
-            {QStringLiteral("Idade"), QStringLiteral("IDADE_DESCRICAO")},
-            {QStringLiteral("Sexo"), QStringLiteral("SEXO")},
-        };
-        return c;
-    }
-    std::vector<QStringList> linhas_;
-};
 
 }  // namespace
 
@@ -521,10 +461,14 @@ void TF_PontoControleRastreabilidade1::CriaGradeSequencias() {
     banda->setFrameShadow(QFrame::Raised);
     banda->setFont(fonte(10));
     grade->addWidget(banda);
-    cxGrid1DBSequenciasGeradas = new QTableView(cxGrid1);
-    cxGrid1DBSequenciasGeradas->setObjectName(QStringLiteral("cxGrid1DBSequenciasGeradas"));
-    cxGrid1DBSequenciasGeradas->setModel(new SequenciasGeradasModel(cxGrid1DBSequenciasGeradas));
-    cxGrid1DBSequenciasGeradas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1DBSequenciasGeradas = new ui::DBGrid(QStringLiteral("cxGrid1DBSequenciasGeradas"), cxGrid1);
+    for (const auto& [titulo, campo] : {std::pair{"Seq.", "SEQUENCIA_ABATE"}, {"Lote", "NUMERO_LOTE"},
+                                        {"Brinco", "NUMERO_BRINCO"}, {"Habilitação", "SIGLA"},
+                                        {"Idade", "IDADE_DESCRICAO"}, {"Sexo", "SEXO"}})
+        cxGrid1DBSequenciasGeradas->AddColumn(QString::fromLatin1(campo), QString::fromUtf8(titulo));
+    cxGrid1DBSequenciasGeradas->SetReadOnly(true);
+    ds_SequenciaGerada.SetDataSet(&Q_SequenciaGerada);
+    cxGrid1DBSequenciasGeradas->SetDataSource(&ds_SequenciaGerada);
     cxGrid1DBSequenciasGeradas->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1DBSequenciasGeradas->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGrid1DBSequenciasGeradas->setFocusPolicy(Qt::NoFocus);
@@ -898,7 +842,6 @@ void TF_PontoControleRastreabilidade1::AtualizaSequenciasGeradas() {
     Q_SequenciaGerada.ParamByName("CODIGO_EMPRESA").SetValue(Parametros.defaultCompany);
     Q_SequenciaGerada.ParamByName("DATA_ABATE").SetAsDate(core::toTDateTime(edtDataAbate->date().startOfDay()));
     Q_SequenciaGerada.Open();
-    static_cast<SequenciasGeradasModel*>(cxGrid1DBSequenciasGeradas->model())->Carrega(Q_SequenciaGerada);
 }
 
 // ---------------------------------------------------------------------------

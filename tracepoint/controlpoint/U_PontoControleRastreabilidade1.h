@@ -10,6 +10,7 @@
 #include "tracepoint/frame/NumEdit.h"
 #include "tracepoint/frame/U_Rotinas7.h"
 
+#include "platform/data/data_source.h"
 #include "platform/data/query.h"
 #include "platform/serial/com_data_packet.h"
 #include "platform/serial/com_port.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 namespace ui {
+class DBGrid;
 class Button;
 class SpeedButton;
 }  // namespace ui
@@ -32,7 +34,6 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QTableView;
 class QWidget;
 
 class TF_PontoControleRastreabilidade1 : public TCF_Single_Form7 {
@@ -143,7 +144,7 @@ public:
     // the day's generated sequences
     QLabel* pnlSequenciaGerada;
     QWidget* cxGrid1;
-    QTableView* cxGrid1DBSequenciasGeradas;
+    ui::DBGrid* cxGrid1DBSequenciasGeradas;
 
     // readers
     serial::ComPort* ComPort;
@@ -164,6 +165,7 @@ public:
     data::Query Q_TestaMetodo;
     data::Query Q_SiglaRastreabilidade;
     data::Query Q_SequenciaGerada;
+    data::DataSource ds_SequenciaGerada;
     data::Query Q_Grf;
 
     double Layout_EXP_GRF() const { return FLayout_EXP_GRF; }

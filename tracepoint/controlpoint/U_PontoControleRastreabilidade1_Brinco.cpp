@@ -535,9 +535,9 @@ void TF_PontoControleRastreabilidade1::LimpaDadosAnimal() {
         RegistroAbate.DIA.idade.meses = nulo;
         RegistroAbate.DIA.Raca.idRaca = nulo;
         RegistroAbate.DIA.Raca.descricao = nulo;
-        // what the cleared lookups showed goes too, so the record never stores a value the screen hides
-        RegistroAbate.especie.idEspecieGado = nulo;
-        RegistroAbate.especie.descricao = nulo;
+        // what the stamp, typing and quality lookups showed goes too, so the record
+        // never stores a value the screen hides; the genre stays, for the next ear
+        // tag selects it again
         RegistroAbate.id_recebimento_gado = nulo;
         RegistroAbate.Tipificacao.idTipificacao = nulo;
         RegistroAbate.Tipificacao.descricao = nulo;

@@ -117,7 +117,7 @@ bool TF_PontoControleRastreabilidade1::CampoFaltandoParaConfirmar() {
             return true;
         }
     }
-    if (pontoCracha && RegistroAbate.sexo.value.isNullOrEmpty()) {
+    if (pontoCracha && RegistroAbate.sexo.value.toString().trimmed().isEmpty()) {
         RecusaConfirmacao(QStringLiteral("Informe o SEXO para poder CONFIRMAR!"), branco, 116);
         return true;
     }

@@ -349,8 +349,9 @@ void TF_PontoControleRastreabilidade1::AvaliaDesclassificacaoIdade() {
 // Sex
 
 void TF_PontoControleRastreabilidade1::AvaliaDesclassificacaoSexo() {
-    RegistroAbate.sexo.value = edtSexo->text().trimmed();
-    const QString sexo = RegistroAbate.sexo.value.toString();
+    // an empty field is a sex not informed, as the record stores it
+    const QString sexo = edtSexo->text().trimmed();
+    RegistroAbate.sexo.value = sexo.isEmpty() ? core::Variant::Null() : core::Variant(sexo);
     TAnomalia& a = RegistroAbate.anomalias;
 
     if (a.formaClassificacao != QLatin1String("DIA"))

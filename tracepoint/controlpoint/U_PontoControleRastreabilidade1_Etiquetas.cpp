@@ -512,11 +512,7 @@ void TF_PontoControleRastreabilidade1::ImprimeTextoFixo(double idLayout, const Q
     } catch (...) {
         if (!falha) falha = std::current_exception();
     }
-    try {
-        MarcaUtilizacaoLayout(idLayout);
-    } catch (...) {
-        if (!falha) falha = std::current_exception();
-    }
+    MarcaUtilizacaoLayoutAposImpressao(idLayout);
     if (falha) std::rethrow_exception(falha);
 }
 

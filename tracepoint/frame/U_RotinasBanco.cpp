@@ -1,6 +1,7 @@
 #include "tracepoint/frame/U_RotinasBanco.h"
 
 #include "platform/core/exception.h"
+#include "platform/core/format.h"
 #include "platform/core/station.h"
 #include "platform/data/query.h"
 #include "tracepoint/frame/U_Global_Library.h"
@@ -148,6 +149,25 @@ void MarcaUtilizacaoLayout(double idLayoutExp) {
     q.SQL = {" begin ", "   zelta_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp); ", " end; "};
     q.ParamByName("ID_LAYOUT_EXP").SetAsFloat(idLayoutExp);
     q.ExecSQL();
+}
+
+void MarcaUtilizacaoLayoutAposImpressao(double idLayoutExp) noexcept {
+    QString falha;
+    try {
+        MarcaUtilizacaoLayout(idLayoutExp);
+        return;
+    } catch (const std::exception& e) {
+        falha = core::exceptionText(e);
+    } catch (...) {
+        falha = QStringLiteral("Erro desconhecido");
+    }
+    try {
+        if (Global_Library)
+            Global_Library->SaveLog("Falha ao registrar a data de utilização do Layout Etiqueta (" +
+                                    core::floatToStr(idLayoutExp) + "): " + falha);
+    } catch (...) {
+        // a log that cannot be written must not fail the label either
+    }
 }
 
 void OrdenaBotoesToolBar(QWidget* toolBar) {

@@ -28,6 +28,10 @@ void LimpaClausulaIn(int chave);
 void InsereClausulaIn(int chave, const core::Variant& valor);
 bool ContemNaoNumerico(const QString& texto);
 void MarcaUtilizacaoLayout(double idLayoutExp);
+// The date of use of a layout once its port was written to: the labels are out,
+// so a failure to record it (a lock another station holds, a trigger) goes to
+// the library's log and never turns a printed label into a failed one.
+void MarcaUtilizacaoLayoutAposImpressao(double idLayoutExp) noexcept;
 // Lays the visible controls of a tool bar out from the left in the order of their "Tag" property.
 void OrdenaBotoesToolBar(QWidget* toolBar);
 

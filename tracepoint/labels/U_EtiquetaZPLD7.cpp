@@ -148,7 +148,7 @@ bool TParametrosEtiquetaList::ImprimeEtiquetas(const QString& porta, const QStri
 
     // From here the layout's date of use is recorded whatever happens.
     const auto passoFinal = [&] {
-        MarcaUtilizacaoLayout(idLayout);
+        MarcaUtilizacaoLayoutAposImpressao(idLayout);
         if (gauge) gauge->setVisible(false);
     };
     try {
@@ -180,11 +180,7 @@ bool TParametrosEtiquetaList::ImprimeEtiquetas(const QString& porta, const QStri
             if (gauge) gauge->setValue(gauge->value() + 1);
         }
     } catch (...) {
-        // the failure already on its way is the one the caller must see
-        try {
-            passoFinal();
-        } catch (...) {
-        }
+        passoFinal();
         throw;
     }
     passoFinal();

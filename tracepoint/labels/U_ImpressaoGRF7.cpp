@@ -2,7 +2,6 @@
 
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
-#include "tracepoint/labels/GradeSelecao.h"
 #include "tracepoint/labels/U_ImpressaoGRF7_Enviar.h"
 #include "tracepoint/labels/U_PortaImpressao7.h"
 
@@ -58,6 +57,7 @@ TF_ImpressaoGRF7::TF_ImpressaoGRF7(QWidget* owner) : TCF_Single_Form7(owner) {
     for (data::Query* q : {&Q_Grf, &Q_ExpGRF, &Q_Layout, &Q_GrfItem}) q->SetConnection(&Global_Library->DBXConnection);
     Q_Grf.Name = QStringLiteral("Q_Grf");
     Q_Grf.SQL = {"SELECT 0 SELECIONADO,", "       P.*", "FROM ZELTA_PCP.PACOTE_GRF P", "ORDER BY P.ID_PACOTE_GRF"};
+    Q_Grf.DeclareSelectionField(QStringLiteral("SELECIONADO"));
     Q_Grf.CachedUpdates = true;
     Q_Grf.UpdateObject = &U_Grf;
 
@@ -80,6 +80,7 @@ TF_ImpressaoGRF7::TF_ImpressaoGRF7(QWidget* owner) : TCF_Single_Form7(owner) {
                      "WHERE G.ID_PACOTE_GRF IN (SELECT NUMERO FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 1)",
                      "ORDER BY P.ID_PACOTE_GRF, G.ID_ARQUIVOS_GRF"};
     Q_GrfItem.DeclareField(QStringLiteral("STATUS"), data::FieldType::String, 254);
+    Q_GrfItem.DeclareSelectionField(QStringLiteral("SELECIONADO"));
     Q_GrfItem.CachedUpdates = true;
     Q_GrfItem.UpdateObject = &U_GrfItem;
 
@@ -99,11 +100,10 @@ TF_ImpressaoGRF7::TF_ImpressaoGRF7(QWidget* owner) : TCF_Single_Form7(owner) {
 
     grdPacotes = new ui::DBGrid(QStringLiteral("grdPacotes"), TabPacotes);
     grdPacotes->setGeometry(4, 4, width() - 12, height() - Panel_ToolBar->height() - 80);
-    gradePacotes_ = new GradeSelecao(DS_Grf,
-                                     {{QString(), QStringLiteral("SELECIONADO"), true},
-                                      {QString::fromUtf8("Código Pacote"), QStringLiteral("ID_PACOTE_GRF")},
-                                      {QString::fromUtf8("Descrição Pacote"), QStringLiteral("DESCRICAO")}},
-                                     grdPacotes);
+    ListaPacotes(*grdPacotes, DS_Grf,
+                 {{QString(), "SELECIONADO"},
+                  {QString::fromUtf8("Código Pacote"), "ID_PACOTE_GRF"},
+                  {QString::fromUtf8("Descrição Pacote"), "DESCRICAO"}});
     const int yBotoes = grdPacotes->y() + grdPacotes->height() + 6;
     b_SelecionarTodos = new ui::Button(QStringLiteral("b_SelecionarTodos"), QStringLiteral("Selecionar Todos"), TabPacotes);
     b_SelecionarTodos->setToolTip(QStringLiteral("Selecionar Todos"));
@@ -121,18 +121,25 @@ TF_ImpressaoGRF7::TF_ImpressaoGRF7(QWidget* owner) : TCF_Single_Form7(owner) {
 
     grdLayouts = new ui::DBGrid(QStringLiteral("grdLayouts"), TabLayouts);
     grdLayouts->setGeometry(4, 4, width() - 12, height() - Panel_ToolBar->height() - 44);
-    gradeLayouts_ = new GradeSelecao(DS_Layout,
-                                     {{QString::fromUtf8("Código"), QStringLiteral("ID_LAYOUT_EXP")},
-                                      {QString::fromUtf8("Descrição"), QStringLiteral("DESCRICAO")}},
-                                     grdLayouts);
+    ListaPacotes(*grdLayouts, DS_Layout,
+                 {{QString::fromUtf8("Código"), "ID_LAYOUT_EXP"}, {QString::fromUtf8("Descrição"), "DESCRICAO"}});
 
     OnShow = [this] { FormShow(); };
 }
 
-// The grids' models listen to the data sources, which go before the widgets do.
-TF_ImpressaoGRF7::~TF_ImpressaoGRF7() {
-    delete gradePacotes_;
-    delete gradeLayouts_;
+TF_ImpressaoGRF7::~TF_ImpressaoGRF7() = default;
+
+void ListaPacotes(ui::DBGrid& grade, data::DataSource& fonte, std::initializer_list<ColunaLista> colunas) {
+    grade.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade.setSelectionMode(QAbstractItemView::SingleSelection);
+    for (const ColunaLista& c : colunas) {
+        ui::GridColumn& coluna = grade.AddColumn(QString::fromLatin1(c.campo), c.titulo);
+        if (coluna.FieldName() == QLatin1String("SELECIONADO"))
+            coluna.AsCheck("1", "0");
+        else
+            coluna.SetReadOnly(true);
+    }
+    grade.SetDataSource(&fonte);
 }
 
 void TF_ImpressaoGRF7::FormShow() {

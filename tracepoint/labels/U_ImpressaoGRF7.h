@@ -12,10 +12,10 @@
 #include "platform/data/update_sql.h"
 
 #include <QString>
+#include <initializer_list>
 
 class QTabWidget;
 class QWidget;
-class GradeSelecao;
 namespace ui {
 class Button;
 class DBGrid;
@@ -64,9 +64,14 @@ public:
 
 private:
     void PreSelecionaPacotes();
-
-    GradeSelecao* gradePacotes_ = nullptr;
-    GradeSelecao* gradeLayouts_ = nullptr;
 };
+
+// The GRF screens' lists: whole rows chosen one at a time, nothing typed; the
+// SELECIONADO column is the tick (1 ticked, 0 not), which posts at once.
+struct ColunaLista {
+    QString titulo;
+    const char* campo;
+};
+void ListaPacotes(ui::DBGrid& grade, data::DataSource& fonte, std::initializer_list<ColunaLista> colunas);
 
 extern TF_ImpressaoGRF7* F_ImpressaoGRF7;

@@ -2,7 +2,6 @@
 
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
-#include "tracepoint/labels/GradeSelecao.h"
 #include "tracepoint/labels/U_ImpressaoGRF7.h"
 
 #include "platform/core/exception.h"
@@ -58,13 +57,12 @@ TF_ImpressaoGRF7_Enviar::TF_ImpressaoGRF7_Enviar(TF_ImpressaoGRF7* owner)
     const int topo = Panel_ToolBar->height();
     grdGRFItem = new ui::DBGrid(QStringLiteral("grdGRFItem"), this);
     grdGRFItem->setGeometry(0, topo, width(), (height() - topo) * 3 / 5);
-    grade_ = new GradeSelecao(escolha_->DS_GrfItem,
-                              {{QString(), QStringLiteral("SELECIONADO"), true},
-                               {QStringLiteral("Arquivo GRF"), QStringLiteral("NOME_ARQUIVO")},
-                               {QStringLiteral("ID"), QStringLiteral("ID_ARQUIVOS_GRF")},
-                               {QStringLiteral("Pacote"), QStringLiteral("DESCRICAO_PACOTE")},
-                               {QStringLiteral("Status"), QStringLiteral("STATUS")}},
-                              grdGRFItem);
+    ListaPacotes(*grdGRFItem, escolha_->DS_GrfItem,
+                 {{QString(), "SELECIONADO"},
+                  {QStringLiteral("Arquivo GRF"), "NOME_ARQUIVO"},
+                  {QStringLiteral("ID"), "ID_ARQUIVOS_GRF"},
+                  {QStringLiteral("Pacote"), "DESCRICAO_PACOTE"},
+                  {QStringLiteral("Status"), "STATUS"}});
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
@@ -72,9 +70,7 @@ TF_ImpressaoGRF7_Enviar::TF_ImpressaoGRF7_Enviar(TF_ImpressaoGRF7* owner)
                        height() - grdGRFItem->y() - grdGRFItem->height());
 }
 
-TF_ImpressaoGRF7_Enviar::~TF_ImpressaoGRF7_Enviar() {
-    delete grade_;
-}
+TF_ImpressaoGRF7_Enviar::~TF_ImpressaoGRF7_Enviar() = default;
 
 void TF_ImpressaoGRF7_Enviar::btnConfirmarClick() {
     data::Query& item = escolha_->Q_GrfItem;

@@ -10,7 +10,6 @@
 
 #include <QString>
 
-class GradeSelecao;
 class QPlainTextEdit;
 class TF_ImpressaoGRF7;
 namespace ui {
@@ -41,7 +40,6 @@ private:
     void Falhou(data::Query& item, const QString& linha);
 
     TF_ImpressaoGRF7* escolha_;
-    GradeSelecao* grade_ = nullptr;
 };
 
 extern TF_ImpressaoGRF7_Enviar* F_ImpressaoGRF7_Enviar;

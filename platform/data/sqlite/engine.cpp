@@ -2,6 +2,7 @@
 
 #include "platform/core/format.h"
 #include "platform/data/sqlite/block.h"
+#include "platform/data/sqlite/errors.h"
 #include "platform/data/sqlite/rewriter.h"
 #include "platform/data/sqlite/statement.h"
 #include "platform/data/sqlite/values.h"
@@ -49,6 +50,9 @@ QString scrub(QString message, const QString& secret) {
 }
 
 }  // namespace
+
+DatabaseError::DatabaseError(const QString& reason, const QString& statement)
+    : core::Exception(withStatement(reason, statement)), reason_(reason) {}
 
 void setExtension(std::shared_ptr<Extension> ext) {
     installedExtension() = std::move(ext);
@@ -132,7 +136,7 @@ struct Engine::Impl {
             const Step& step = r.steps[k];
             switch (step.kind) {
             case Step::Empty: break;
-            case Step::Sql: statements.run(step.sql, r.quotedNames, binds, result, &cached.handles[k]); break;
+            case Step::Sql: statements.run(step.sql, r.quotedNames, binds, result, &cached.handles[k], &r.headings); break;
             case Step::SetRole: setRole(step); break;
             case Step::CreateSequence: createSequence(step); break;
             case Step::CreateTempTable: createTempTable(step); break;
@@ -224,18 +228,18 @@ Result Engine::execute(const QString& sql, const std::vector<Bind>& binds, State
         if (impl_->observer) {
             log.sql = secret ? maskSecrets(sql) : sql;
             log.binds = binds;
-            log.rowsAffected = result.rowsAffected;
+            log.rowsAffected = result.rowCount();
             impl_->observer(log);
         }
         return result;
     } catch (const DatabaseError& e) {
+        log.sql = maskSecrets(sql);
         if (impl_->observer) {
-            log.sql = maskSecrets(sql);
             log.binds = binds;
-            log.error = e.message();
+            log.error = e.reason();
             impl_->observer(log);
         }
-        throw;
+        throw DatabaseError(e.reason(), log.sql);
     }
 }
 

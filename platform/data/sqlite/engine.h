@@ -25,6 +25,13 @@ namespace data::sqlite {
 class DatabaseError : public core::Exception {
 public:
     using core::Exception::Exception;
+    // A refused statement: the message is the reason, then the statement as the log shows it.
+    DatabaseError(const QString& reason, const QString& statement);
+    // The database's text without the statement.
+    const QString& reason() const { return reason_.isEmpty() ? message() : reason_; }
+
+private:
+    QString reason_;
 };
 
 // A result column as the database describes it.
@@ -59,6 +66,9 @@ private:
 // as the engine stores them: Int64, Double, UString, Null; the dataset layer
 // gives them their field kinds from the declared type.
 struct Result {
+    // What the statement log counts: the rows returned, or the rows a write touched.
+    long long rowCount() const { return hasResultSet ? static_cast<long long>(rows.size()) : rowsAffected; }
+
     Columns columns;
     std::vector<std::vector<core::Variant>> rows;
     long long rowsAffected = 0;
@@ -107,7 +117,7 @@ std::shared_ptr<Extension> extension();
 struct LoggedStatement {
     QString sql;                 // as sent; a role password is masked
     std::vector<Bind> binds;
-    long long rowsAffected = 0;
+    long long rowsAffected = 0;  // the rows a query returned, or a write touched
     QString error;               // empty when it succeeded
 };
 using StatementObserver = std::function<void(const LoggedStatement&)>;

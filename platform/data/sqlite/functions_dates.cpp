@@ -5,6 +5,7 @@
 #include "platform/data/sqlite/functions.h"
 #include "platform/data/sqlite/values.h"
 
+#include <climits>
 #include <cmath>
 
 namespace data::sqlite::functions {
@@ -84,6 +85,38 @@ void toChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, formatNumber(number(v), f, chars[0], chars[1]));
 }
 
+// An operand of + - * /: a number, or a text Oracle takes as one; SQLite would
+// read 'abc' as 0 and the year of a date as a number.
+Value arithmeticOperand(sqlite3_value* v) {
+    Value n;
+    switch (sqlite3_value_numeric_type(v)) {
+    case SQLITE_NULL: return n;
+    case SQLITE_INTEGER: n.kind = Value::Int; n.i = sqlite3_value_int64(v); return n;
+    case SQLITE_FLOAT: n.kind = Value::Real; n.d = sqlite3_value_double(v); return n;
+    default: break;
+    }
+    const Value text = readValue(v);
+    if (text.isNull()) return n;
+    if (text.kind == Value::Text && isStoredDate(text.s))
+        throw DatabaseError("Date arithmetic is not supported by the substitute database: " + text.s);
+    throw DatabaseError("ORA-01722: invalid number");
+}
+
+void oraNum(sqlite3_context* ctx, int, sqlite3_value** argv) { resultValue(ctx, arithmeticOperand(argv[0])); }
+
+// Oracle's division: exact (7 / 2 is 3.5, where SQLite gives 3), and never by zero.
+void oraDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const Value a = arithmeticOperand(argv[0]), b = arithmeticOperand(argv[1]);
+    if (a.isNull() || b.isNull()) { sqlite3_result_null(ctx); return; }
+    const double divisor = b.kind == Value::Int ? double(b.i) : b.d;
+    if (divisor == 0.0) throw DatabaseError("ORA-01476: divisor is equal to zero");
+    if (a.kind == Value::Int && b.kind == Value::Int && !(b.i == -1 && a.i == LLONG_MIN) && a.i % b.i == 0) {
+        sqlite3_result_int64(ctx, a.i / b.i);
+        return;
+    }
+    sqlite3_result_double(ctx, (a.kind == Value::Int ? double(a.i) : a.d) / divisor);
+}
+
 void sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
     const QDateTime now = QDateTime::currentDateTime();
     resultText(ctx, storedDate(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))));
@@ -137,6 +170,8 @@ void registerNumbersAndDates(sqlite3* db, FunctionState* state) {
     add(db, state, "TO_CHAR", 1, &guarded<toChar>, true);
     add(db, state, "TO_CHAR", 2, &guarded<toChar>, true);
     add(db, state, "TO_CHAR", 3, &guarded<toChar>, true);
+    add(db, state, "ORA_NUM", 1, &guarded<oraNum>, true);
+    add(db, state, "ORA_DIV", 2, &guarded<oraDiv>, true);
     add(db, state, "ORA_SYSDATE", 0, &guarded<sysdate>, false);
     add(db, state, "ORA_USER", 0, &guarded<user>, false);
     add(db, state, "ORA_NEXTVAL", 1, &guarded<nextval>, false);

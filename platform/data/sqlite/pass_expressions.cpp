@@ -5,6 +5,8 @@
 #include "platform/data/sqlite/engine.h"
 #include "platform/data/sqlite/passes.h"
 
+#include <QSet>
+
 namespace data::sqlite::passes {
 
 namespace {
@@ -74,6 +76,78 @@ size_t operandEnd(const Tokens& t, size_t start) {
 
 bool isArithmetic(const Tokens& t, size_t i) {
     return i != npos && (t[i].isOp("+") || t[i].isOp("-") || t[i].isOp("*") || t[i].isOp("/"));
+}
+
+// A token after which a sign is a binary operator: the end of an operand.
+bool endsOperand(const Token& t) {
+    static const QSet<QString> keywords = {"DISTINCT", "ALL", "PRIOR", "ESCAPE", "RETURN", "UNIQUE"};
+    switch (t.kind) {
+    case Token::Number:
+    case Token::String:
+    case Token::Param:
+    case Token::QuotedIdent: return true;
+    case Token::Op: return t.isOp(")");
+    case Token::Ident: return t.is("END") || (!isReservedWord(t) && !keywords.contains(t.upper()));
+    default: return false;
+    }
+}
+
+// A CASE ... END at either end of an operand, matched at its own nesting.
+size_t matchingEnd(const Tokens& t, size_t caseAt) {
+    int depth = 0;
+    for (size_t k = caseAt; k < t.size(); ++k) {
+        if (t[k].is("CASE")) ++depth;
+        else if (t[k].is("END") && --depth == 0) return k;
+    }
+    return npos;
+}
+
+size_t matchingCase(const Tokens& t, size_t endAt) {
+    int depth = 0;
+    for (size_t k = endAt + 1; k-- > 0;) {
+        if (t[k].is("END")) ++depth;
+        else if (t[k].is("CASE") && --depth == 0) return k;
+    }
+    return npos;
+}
+
+// Operands of + - * /: also CASE ... END and an analytic call's OVER (...).
+size_t arithmeticStart(const Tokens& t, size_t end) {
+    if (t[end].is("END")) return matchingCase(t, end);
+    if (t[end].isOp(")")) {
+        const size_t open = openingParen(t, end);
+        const size_t over = open == npos ? npos : prevSig(t, open);
+        if (over != npos && t[over].is("OVER")) {
+            const size_t call = prevSig(t, over);
+            return call == npos ? npos : operandStart(t, call);
+        }
+    }
+    return operandStart(t, end);
+}
+
+size_t arithmeticEnd(const Tokens& t, size_t start) {
+    if (t[start].is("CASE")) return matchingEnd(t, start);
+    if (t[start].kind == Token::Ident && isReservedWord(t[start])) return npos;
+    size_t end = operandEnd(t, start);
+    const size_t over = end == npos ? npos : nextSig(t, end + 1);
+    if (over != npos && t[over].is("OVER")) {
+        const size_t open = nextSig(t, over + 1);
+        if (open != npos && t[open].isOp("(")) end = closingParen(t, open);
+    }
+    return end;
+}
+
+// Wraps t[from..to] in `fn( )` unless it needs no check; returns the tokens added.
+size_t wrapOperand(Tokens& t, size_t from, size_t to, const char* fn) {
+    if (from == npos || to == npos) return 0;
+    if (from == to && (t[from].is("NULL") || t[from].kind == Token::Number)) return 0;
+    if (t[from].is("ORA_NUM") || t[from].is("ORA_DIV")) {
+        const size_t open = nextSig(t, from + 1);
+        if (open != npos && t[open].isOp("(") && closingParen(t, open) == to) return 0;
+    }
+    t.insert(t.begin() + static_cast<long>(to) + 1, op(")"));
+    t.insert(t.begin() + static_cast<long>(from), {word(fn), op("(")});
+    return 3;
 }
 
 }  // namespace
@@ -166,6 +240,52 @@ void concatenation(Tokens& t) {
         with.push_back(op(")"));
         replace(t, first, last, with);
         i = first;
+    }
+}
+
+// A / B becomes ORA_DIV(A, B), its dividend the whole chain of * and / before it
+// (SQLite binds them alike): Oracle divides exactly and refuses a zero divisor.
+size_t division(Tokens& t, size_t slash) {
+    size_t start = arithmeticStart(t, prevSig(t, slash));
+    for (;;) {
+        const size_t op = start == npos ? npos : prevSig(t, start);
+        if (op == npos || !(t[op].isOp("*") || t[op].isOp("/"))) break;
+        const size_t before = prevSig(t, op);
+        if (before == npos || !endsOperand(t[before])) break;
+        start = arithmeticStart(t, before);
+    }
+    size_t divisor = nextSig(t, slash + 1);
+    while (divisor != npos && (t[divisor].isOp("-") || t[divisor].isOp("+"))) divisor = nextSig(t, divisor + 1);
+    size_t end = divisor == npos ? npos : arithmeticEnd(t, divisor);
+    if (start == npos || end == npos) unsupported("operand of /", t, slash);
+    t[slash] = op(",");
+    if (t[slash - 1].kind == Token::Space) {
+        t.erase(t.begin() + static_cast<long>(slash) - 1);
+        --end;
+    }
+    t.insert(t.begin() + static_cast<long>(end) + 1, op(")"));
+    t.insert(t.begin() + static_cast<long>(start), {word("ORA_DIV"), op("(")});
+    return start;
+}
+
+void arithmetic(Tokens& t) {
+    const size_t first = nextSig(t, 0);
+    if (first == npos || !(t[first].is("SELECT") || t[first].is("INSERT") || t[first].is("UPDATE") ||
+                           t[first].is("DELETE") || t[first].is("WITH")))
+        return;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (!isArithmetic(t, i)) continue;
+        const size_t before = prevSig(t, i);
+        const bool binary = before != npos && endsOperand(t[before]);
+        if (t[i].isOp("*") && !binary) continue;  // SELECT *, COUNT(*), T.*
+        if (t[i].isOp("/") && binary) {
+            i = division(t, i) + 1;  // the operators inside are seen next
+            continue;
+        }
+        const size_t right = nextSig(t, i + 1);
+        // a sign after the operator is an operator of its own, checked when reached
+        if (right != npos && !isArithmetic(t, right)) wrapOperand(t, right, arithmeticEnd(t, right), "ORA_NUM");
+        if (binary) i += wrapOperand(t, arithmeticStart(t, before), before, "ORA_NUM");
     }
 }
 

@@ -161,6 +161,7 @@ void dmlShape(Tokens& t) {
 }
 
 void all(Tokens& t) {
+    columnChecks(t);
     sequences(t);
     routines(t);
     tables(t);
@@ -169,6 +170,7 @@ void all(Tokens& t) {
     outerJoins(t);
     aggregates(t);
     concatenation(t);
+    arithmetic(t);
     nullOrdering(t);
     emptyInList(t);
 }

@@ -8,6 +8,7 @@ namespace data::sqlite::passes {
 
 bool isKnownSchema(const QString& name);
 
+void columnChecks(Tokens& t);      // CREATE TABLE: the declared types become CHECK constraints
 void sequences(Tokens& t);         // seq.NEXTVAL -> ORA_NEXTVAL('SEQ')
 void routines(Tokens& t);          // schema.pkg.fn -> SCHEMA__PKG__FN(...)
 void tables(Tokens& t);            // schema.table -> SCHEMA__TABLE, FROM items get an alias
@@ -16,6 +17,7 @@ void dmlShape(Tokens& t);          // DELETE without FROM, aliases without AS
 void outerJoins(Tokens& t);        // (+) -> LEFT JOIN
 void aggregates(Tokens& t);        // CAST AS VARCHAR2(n), WM_CONCAT, LISTAGG
 void concatenation(Tokens& t);     // a || b -> ORA_CONCAT(a, b)
+void arithmetic(Tokens& t);        // + - * / operands checked: ORA-01722, ORA-01476
 void nullOrdering(Tokens& t);      // ORDER BY x -> x NULLS LAST
 void emptyInList(Tokens& t);       // IN () refused
 

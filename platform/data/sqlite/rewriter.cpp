@@ -4,6 +4,7 @@
 #include "platform/data/sqlite/passes.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace data::sqlite {
 
@@ -120,6 +121,7 @@ Step createTempTable(const Tokens& t, size_t create) {
     ddl.insert(ddl.end(), name.begin(), name.end());
     ddl.push_back(space());
     ddl.insert(ddl.end(), body.begin() + static_cast<long>(open), body.begin() + static_cast<long>(close) + 1);
+    passes::columnChecks(ddl);
     passes::tables(ddl);
     Step s;
     s.kind = Step::CreateTempTable;
@@ -205,6 +207,68 @@ Step block(const Tokens& t, size_t begin) {
     return s;
 }
 
+// Oracle names an unaliased expression column by its text, upper case and
+// without blanks; a column reference keeps the column's name.
+std::vector<QString> headings(const Tokens& t) {
+    std::vector<QString> out;
+    size_t i = nextSig(t, 0);
+    if (i == npos || !t[i].is("SELECT")) return out;
+    i = nextSig(t, i + 1);
+    if (i != npos && (t[i].is("DISTINCT") || t[i].is("ALL") || t[i].is("UNIQUE"))) i = nextSig(t, i + 1);
+    std::vector<size_t> item;  // significant tokens of the current item
+    auto heading = [&]() -> std::optional<QString> {
+        if (item.empty()) return std::nullopt;
+        const Token& last = t[item.back()];
+        if (last.isOp("*")) return std::nullopt;  // the columns after a star cannot be counted here
+        bool path = last.kind == Token::Ident || last.kind == Token::QuotedIdent;
+        for (size_t k = 0; k < item.size() && path; ++k)
+            path = k % 2 == 0 ? (t[item[k]].kind == Token::Ident || t[item[k]].kind == Token::QuotedIdent)
+                              : t[item[k]].isOp(".");
+        if (path) {
+            // a pseudo-column, a sequence or a routine without parentheses is an expression too
+            QString dotted;
+            for (size_t k : item) dotted += t[k].upper();
+            if (dotted == "SYSDATE" || dotted == "USER") return dotted;
+            if (dotted.endsWith(".NEXTVAL") || dotted.endsWith(".CURRVAL")) return dotted.section('.', -1);
+            const auto ext = extension();
+            return ext && item.size() > 1 && ext->isFunction(dotted) ? dotted : QString();
+        }
+        if (item.size() > 1 && (last.kind == Token::Ident || last.kind == Token::QuotedIdent) && !isReservedWord(last)) {
+            const Token& before = t[item[item.size() - 2]];
+            const bool operandEnd = before.is("AS") || before.isOp(")") || before.kind == Token::String ||
+                                    before.kind == Token::Number || before.kind == Token::Param ||
+                                    before.kind == Token::QuotedIdent || before.is("END") ||
+                                    (before.kind == Token::Ident && !isReservedWord(before));
+            if (operandEnd) return QString();  // an alias names it
+        }
+        QString text;
+        for (size_t k : item) text += t[k].kind == Token::QuotedIdent ? t[k].text : t[k].upper();
+        return text;
+    };
+    int depth = 0;
+    for (; i < t.size(); ++i) {
+        const Token& tok = t[i];
+        if (!tok.significant()) continue;
+        if (depth == 0 && (tok.isOp(",") || tok.is("FROM") || tok.is("INTO") || tok.is("UNION") ||
+                           tok.is("INTERSECT") || tok.is("MINUS") || tok.is("EXCEPT") || tok.is("WHERE") ||
+                           tok.is("GROUP") || tok.is("ORDER") || tok.isOp(";"))) {
+            const auto h = heading();
+            if (!h) return out;
+            out.push_back(*h);
+            item.clear();
+            if (!tok.isOp(",")) break;
+            continue;
+        }
+        if (tok.isOp("(")) ++depth;
+        else if (tok.isOp(")")) --depth;
+        item.push_back(i);
+    }
+    if (!item.empty())
+        if (const auto h = heading()) out.push_back(*h);
+    while (!out.empty() && out.back().isEmpty()) out.pop_back();
+    return out;
+}
+
 Step statement(const Tokens& t) {
     const size_t first = nextSig(t, 0);
     const size_t second = nextSig(t, first + 1);
@@ -236,10 +300,21 @@ Rewritten rewriteStatement(const QString& oracleSql) {
         r.steps.push_back(block(t, first));
         return r;
     }
-    for (const Tokens& piece : splitStatements(t)) {
-        r.steps.push_back(statement(piece));
-        if (r.steps.back().kind == Step::SetRole) r.secret = true;
+    // one text, one statement, as on the host: a second one is never run unseen
+    const std::vector<Tokens> pieces = splitStatements(t);
+    if (pieces.empty()) {
+        r.steps.push_back(Step{Step::Empty, {}, {}, {}, 1, 1, {}});
+        return r;
     }
+    if (pieces.size() > 1)
+        throw DatabaseError(QStringLiteral("ORA-00911: invalid character: a second statement follows \";\" (%1)")
+                                .arg(join(pieces[1]).simplified().left(60)));
+    // the host's driver takes no terminator either: ";" ends only a PL/SQL block
+    if (t[prevSig(t, t.size())].isOp(";"))
+        throw DatabaseError("ORA-00911: invalid character: \";\" after the statement");
+    r.steps.push_back(statement(pieces.front()));
+    if (r.steps.back().kind == Step::SetRole) r.secret = true;
+    if (r.steps.back().kind == Step::Sql) r.headings = headings(pieces.front());
     return r;
 }
 

@@ -38,6 +38,9 @@ struct Step {
 struct Rewritten {
     std::vector<Step> steps;
     QSet<QString> quotedNames;  // double-quoted identifiers, without the quotes
+    // Oracle's names of the leading result columns that are expressions without
+    // an alias (SYSDATE, not what it became); empty where SQLite's name is Oracle's.
+    std::vector<QString> headings;
     bool secret = false;        // holds a password: never cached
 };
 

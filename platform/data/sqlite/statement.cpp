@@ -1,6 +1,7 @@
 #include "platform/data/sqlite/statement.h"
 
 #include "platform/core/format.h"
+#include "platform/data/sqlite/errors.h"
 
 #include <QDateTime>
 #include <cstring>
@@ -11,20 +12,23 @@ struct Prepared {
     sqlite3_stmt* stmt = nullptr;
     std::vector<QString> params;  // upper case, without the colon; empty for `?`
     Columns columns;
+    std::vector<QString> headings;  // what `columns` was named with
     bool readOnly = true;
     bool drawsSequence = false;
 };
 
 namespace {
 
-Columns describe(sqlite3_stmt* stmt, const QSet<QString>& quoted) {
+Columns describe(sqlite3_stmt* stmt, const QSet<QString>& quoted, const std::vector<QString>& headings) {
     auto cols = std::make_shared<std::vector<Column>>();
     QHash<QString, int> seen;
     const int n = sqlite3_column_count(stmt);
     for (int i = 0; i < n; ++i) {
         const QString raw = QString::fromUtf8(sqlite3_column_name(stmt, i));
         // Oracle's rule: a name is upper case unless the statement quoted it
-        QString name = quoted.contains(raw) ? raw : raw.toUpper();
+        QString name = size_t(i) < headings.size() && !headings[size_t(i)].isEmpty() ? headings[size_t(i)]
+                       : quoted.contains(raw)                                       ? raw
+                                                                                    : raw.toUpper();
         const int count = seen.value(name, 0);
         seen[name] = count + 1;
         if (count > 0) name += "_" + QString::number(count);
@@ -176,14 +180,15 @@ void Statements::clear() {
     ++generation_;
 }
 
-Prepared& Statements::prepare(const QString& sql, const QSet<QString>& quotedNames) {
+Prepared& Statements::prepare(const QString& sql, const QSet<QString>& quotedNames,
+                              const std::vector<QString>& headings) {
     if (Prepared* p = cache_.value(sql)) return *p;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v3(db, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT,
                                       &stmt, &tail);
-    if (rc != SQLITE_OK) throw DatabaseError(errorText(db, rc));
+    if (rc != SQLITE_OK) throw DatabaseError(oracleError(db, errorText(db, rc), sql));
     if (!stmt) throw DatabaseError("Empty statement");
     if (tail && QByteArray(tail).trimmed().size() > 0) {
         sqlite3_finalize(stmt);
@@ -197,7 +202,8 @@ Prepared& Statements::prepare(const QString& sql, const QSet<QString>& quotedNam
                                 ? QString::fromUtf8(name + 1).toUpper()
                                 : QString());
     }
-    p->columns = describe(stmt, quotedNames);
+    p->headings = headings;
+    p->columns = describe(stmt, quotedNames, headings);
     p->readOnly = sqlite3_stmt_readonly(stmt) != 0;
     p->drawsSequence = sql.contains(QLatin1String("ORA_NEXTVAL"), Qt::CaseInsensitive);
     if (cache_.size() > 2000) clear();
@@ -206,9 +212,16 @@ Prepared& Statements::prepare(const QString& sql, const QSet<QString>& quotedNam
 }
 
 void Statements::run(const QString& sql, const QSet<QString>& quotedNames, const std::vector<Bind>& binds,
-                     Result& result, Handle* handle) {
+                     Result& result, Handle* handle, const std::vector<QString>* headings) {
+    static const std::vector<QString> none;
+    const std::vector<QString>& names = headings ? *headings : none;
     Prepared* known = handle && handle->generation == generation_ ? handle->prepared : nullptr;
-    Prepared& p = known ? *known : prepare(sql, quotedNames);
+    Prepared& p = known ? *known : prepare(sql, quotedNames, names);
+    // two texts that rewrite alike may still name their columns apart (SYSDATE, ORA_SYSDATE())
+    if (p.headings != names) {
+        p.headings = names;
+        p.columns = describe(p.stmt, quotedNames, names);
+    }
     if (handle) *handle = {&p, generation_};
     sqlite3_stmt* stmt = p.stmt;
     for (size_t i = 0; i < p.params.size(); ++i) {
@@ -238,7 +251,7 @@ void Statements::run(const QString& sql, const QSet<QString>& quotedNames, const
     if (ownTransaction) exec(db, "BEGIN IMMEDIATE");
 
     const int n = sqlite3_column_count(stmt);
-    if (n > 0 && int(p.columns.size()) != n) p.columns = describe(stmt, quotedNames);
+    if (n > 0 && int(p.columns.size()) != n) p.columns = describe(stmt, quotedNames, names);
     std::vector<std::vector<core::Variant>> rows;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -248,7 +261,7 @@ void Statements::run(const QString& sql, const QSet<QString>& quotedNames, const
         rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
-        QString error = errorText(db, rc);
+        QString error = oracleError(db, errorText(db, rc), sql);
         const int primary = rc & 0xff;
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) error += " (" + sql.simplified().left(60) + ")";
         sqlite3_reset(stmt);
@@ -260,7 +273,7 @@ void Statements::run(const QString& sql, const QSet<QString>& quotedNames, const
     if (ownTransaction) exec(db, "COMMIT");
     if (n > 0) {
         result.hasResultSet = true;
-        if (int(p.columns.size()) != n) p.columns = describe(stmt, quotedNames);
+        if (int(p.columns.size()) != n) p.columns = describe(stmt, quotedNames, names);
         result.columns = p.columns;
         result.rows = std::move(rows);
     }

@@ -27,16 +27,17 @@ public:
         unsigned generation = 0;
     };
 
-    // Runs one rewritten statement, adding its rows and rows affected to `result`.
+    // Runs one rewritten statement, adding its rows and rows affected to `result`;
+    // `headings` name its leading expression columns (Rewritten::headings).
     void run(const QString& sql, const QSet<QString>& quotedNames, const std::vector<Bind>& binds, Result& result,
-             Handle* handle = nullptr);
+             Handle* handle = nullptr, const std::vector<QString>* headings = nullptr);
     void clear();
 
     sqlite3* db = nullptr;
     int busyTimeoutMs = 30000;
 
 private:
-    Prepared& prepare(const QString& sql, const QSet<QString>& quotedNames);
+    Prepared& prepare(const QString& sql, const QSet<QString>& quotedNames, const std::vector<QString>& headings);
     QHash<QString, Prepared*> cache_;
     unsigned generation_ = 1;
 };

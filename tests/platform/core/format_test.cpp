@@ -20,6 +20,10 @@ TEST(Format, FormatFloatMasks) {
         {"##########################0000", 123456, "123456"},
         {"0", 2.5, "3"},
         {"#", 0, ""},
+        // text around the figures stands as it is (a footer's count)
+        {"Total : 0,", 1234, "Total : 1.234"},
+        {"Total : 0,", 0, "Total : 0"},
+        {"\"R$ \"#,##0.00 'kg'", 5, "R$ 5,00 kg"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(core::formatFloat(c.mask, c.value), c.text) << c.mask << " " << c.value;

@@ -207,6 +207,7 @@ TEST_F(DataSetTest, DataSourcesHearOfChangesUnlessControlsAreDisabled) {
         case data::DataEvent::Scroll: heard << "scroll"; break;
         case data::DataEvent::RecordChange: heard << "record"; break;
         case data::DataEvent::FieldChange: heard << "field:" + f->FieldName(); break;
+        case data::DataEvent::UpdateData: heard << "update"; break;
         }
     });
     q.Open();
@@ -214,7 +215,7 @@ TEST_F(DataSetTest, DataSourcesHearOfChangesUnlessControlsAreDisabled) {
     q.Edit();
     q.FieldByName("OBS").SetAsString("y");
     q.Post();
-    EXPECT_EQ(heard.join(" "), "state dataset scroll state field:OBS state record");
+    EXPECT_EQ(heard.join(" "), "state dataset scroll state field:OBS update state record");
     heard.clear();
     q.DisableControls();
     q.First();

@@ -2,6 +2,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
 #include "platform/ui/form.h"
+#include "platform/ui/application.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menu.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -118,6 +120,28 @@ TEST(FormKeys, AConsumedKeyGoesNoFurther) {
         EXPECT_EQ(f.log, c.log) << c.name;
         EXPECT_EQ(f.edtA->text(), c.text) << c.name;
     }
+}
+
+// A key goes through the stages once. A control's handler that disables the
+// field's panel leaves the form without a focused control; the key that Qt
+// then hands on to the control's parents must not reach the form's stages again.
+TEST(FormKeys, AKeyRunsTheStagesOnceWhenItsHandlerTakesTheFocusAway) {
+    Fixture f;
+    f.bindKeys(f.edtA);
+    ui::events(f.edtA).OnKeyDown = [&](int& key, Qt::KeyboardModifiers) {
+        f.log.push_back("control down " + std::to_string(key));
+        f.form.KeyPreview = true;  // as a field does when it is left
+        ui::SetEnabled(f.panel, false);
+    };
+    f.form.SetFocus(f.edtA);
+    f.log.clear();
+    f.key(Qt::Key_F12);
+    EXPECT_EQ(f.log, (Log{"control down 123", "exit edtA"}));
+    EXPECT_EQ(f.form.ActiveControl(), nullptr);
+
+    f.log.clear();
+    f.key(Qt::Key_F12);  // the next press is the form's
+    EXPECT_EQ(f.log, (Log{"form down 123"}));
 }
 
 TEST(FormKeys, PopupShortcutsComeFirstFromTheControlOutwards) {
@@ -342,6 +366,50 @@ TEST(FormClose, TheCloseHandlerDecidesWhatHappens) {
     once->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(once.isNull()) << "delete-on-close frees it when it hides";
+}
+
+// A handler that processes pending messages lets in a close of its own form:
+// the form goes only once the outermost handler is over (the test build runs
+// with the address sanitizer, which catches the handler touching a freed form).
+TEST(FormClose, AFormClosedInsideItsHandlerIsFreedAfterTheHandler) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> close;
+    };
+    const Case cases[] = {
+        {"its close box", [](QWidget* w) { w->close(); }},
+        {"the library's exit", [](QWidget*) { ui::CloseApplicationWindows(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<ui::Form> form = new ui::Form(ui::Application("tests"));
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        auto* inner = new ui::Button("btnInterno", "Interno", form);
+        auto* outer = new ui::Button("btnExterno", "Externo", form);
+        bool aliveAfterInner = false, aliveAfterOuter = false;
+        inner->OnClick = [&] {
+            QTimer::singleShot(0, [&] { c.close(form); });
+            ui::ProcessMessages();
+            aliveAfterInner = !form.isNull();
+            form->setWindowTitle("still here");
+        };
+        outer->OnClick = [&] {
+            inner->click();  // a handler inside a handler, as a reading inside a reading
+            ui::ProcessMessages();
+            aliveAfterOuter = !form.isNull();
+            form->SetCaption("still here");
+        };
+        form->show();
+        outer->click();
+        EXPECT_TRUE(aliveAfterInner);
+        EXPECT_TRUE(aliveAfterOuter);
+        ASSERT_FALSE(form.isNull());
+        EXPECT_FALSE(form->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(form.isNull()) << "freed once the handlers are over";
+        delete form.data();
+    }
+    ui::FreeApplication();
 }
 
 TEST(FormModal, ScriptedModalShowsActOnTheLiveForm) {

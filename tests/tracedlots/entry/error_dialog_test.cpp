@@ -87,7 +87,7 @@ TEST(ErrorDialog, CtbOnlineListsTheInconsistenciesAndClearsThem) {
         host.sync();
         for (int i = 0; i < c.rows; ++i)
             host.engine().execute("insert into zelta_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, "
-                                  "especie, documento, descricao_erro) values (1, '2026-12-16', 'k', 'NF', '12', 'sem conta')");
+                                  "especie, documento, descricao_erro) values (1, '2026-12-16 00:00:00', 'k', 'NF', '12', 'sem conta')");
         ui::ScriptedDialogs dialogs;
         int listed = -1;
         dialogs.onModal = [&](ui::Form& f) {

@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QStandardItemModel>
 #include <QComboBox>
 #include <gtest/gtest.h>
@@ -70,6 +71,15 @@ protected:
         op.leuBrinco = true;
         Probe::CarregaSiglasRastreabilidade(*tela, 100);
         r.anomalias.validarPreAbate = true;
+    }
+
+    // The usual keys: F7 arms the breed lookup, F12 pressed there confirms.
+    void confirmaPeloTeclado() {
+        falhas.clear();
+        QTest::keyClick(alvo(), Qt::Key_F7);
+        ASSERT_EQ(tela->ActiveControl(), tela->dblkRaca);
+        QTest::keyClick(alvo(), Qt::Key_F12);
+        EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
     }
 
     void confirma() {
@@ -144,6 +154,19 @@ TEST_F(Confirmation, EachMissingFieldRefusesWithItsMessageColourAndState) {
          [](TParametros& p, TRegistroAbate& r, auto&, auto&) {
              p.pontoLeituraCracha = 1;
              r.sexo.value = core::Variant::Null();
+         },
+         "Informe o SEXO para poder CONFIRMAR!", branco, 116},
+        {"sex field left empty after an ear tag",
+         [](TParametros& p, auto&, auto&, Tela& t) {
+             p.pontoLeituraCracha = 1;
+             t.edtSexo->clear();
+             Probe::AvaliaDesclassificacaoSexo(t);  // as every processed ear tag runs it
+         },
+         "Informe o SEXO para poder CONFIRMAR!", branco, 116},
+        {"blank sex",
+         [](TParametros& p, TRegistroAbate& r, auto&, auto&) {
+             p.pontoLeituraCracha = 1;
+             r.sexo.value = QStringLiteral(" ");
          },
          "Informe o SEXO para poder CONFIRMAR!", branco, 116},
         {"empty age",
@@ -436,6 +459,17 @@ TEST_F(Confirmation, WithoutTheIntegrationRowNoCorrelationIsAttempted) {
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 1);
 }
 
+// One key press, one confirmation: the F12 the lookup acts on is not handed on
+// to the form as a second F12.
+TEST_F(Confirmation, F12InALookupConfirmsOnce) {
+    abre();
+    Probe::Parametros(*tela).tipo_leitor = "";
+    animal();
+    confirmaPeloTeclado();
+    EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 1);
+}
+
 class ConfirmationWithService : public Confirmation {
 protected:
     ConfirmationWithService() : Confirmation({"tests/tracepoint/controlpoint/fixtures/confirmation_ecotrace.sql"}) {
@@ -462,6 +496,18 @@ TEST_F(ConfirmationWithService, CorrelationOfTheNewRecordIsSentBeforeTheCommit) 
         << pedidos[0].body.toStdString();
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 1);
     EXPECT_EQ(linhasDeLog(), 1);
+}
+
+TEST_F(ConfirmationWithService, F12InALookupWithTheServiceDownMakesThreeAttempts) {
+    servico.script(kCorrelacao, {Reply::serverError(R"({"error":"Erro interno"})")});
+    abre();
+    Probe::Parametros(*tela).tipo_leitor = "";
+    animal();
+    confirmaPeloTeclado();
+    EXPECT_EQ(mensagem(), QString::fromUtf8("Falha na Integração Ecotrace - Correlacionamento"));
+    EXPECT_EQ(servico.requests(kCorrelacao).size(), 3);
+    EXPECT_EQ(linhasDeLog(), 3);
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
 }
 
 TEST_F(ConfirmationWithService, ServiceFailingThreeTimesCancelsTheConfirmation) {

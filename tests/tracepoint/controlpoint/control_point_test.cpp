@@ -1,6 +1,7 @@
 #include "tests/tracepoint/controlpoint/control_point_probe.h"
 #include "tests/tracepoint/controlpoint/control_point_fixture.h"
 
+#include "hostdb/script.h"
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
 #include "platform/core/ini_file.h"
@@ -250,12 +251,10 @@ TEST_F(ControlPointScreen, SiglasOfTheLotsDestination) {
 }
 
 TEST_F(ControlPointScreen, SequencesGridListsTheCompanysDayNewestFirst) {
-    for (const QString& linha : [] {
-             QFile f(testsupport::sourcePath("tests/tracepoint/controlpoint/fixtures/sequences.sql"));
-             f.open(QIODevice::ReadOnly);
-             return QString::fromUtf8(f.readAll()).split('\n');
-         }())
-        if (linha.startsWith("INSERT")) sql(linha);
+    // one statement at a time, without its ";", as a script runs
+    for (const QString& comando : hostdb::splitStatements(
+             hostdb::readScript(testsupport::sourcePath("tests/tracepoint/controlpoint/fixtures/sequences.sql"))))
+        sql(comando);
     parametros(", EXIBIR_QUADRO_PONTO1| , 1");
     auto tela = abre();
     EXPECT_TRUE(visivel(tela, "pnlSequenciaGerada"));

@@ -344,7 +344,7 @@ TEST_F(EarTag, LabelMethodTakesNoBadge) {
     EXPECT_NE(mensagem(), "Crachá já lido nesta data de abate (15/03/2024) !") << "no badge lookup";
 }
 
-TEST_F(EarTag, ResetClearsTheAnimalAndWhatItsLookupsShowed) {
+TEST_F(EarTag, ResetClearsTheAnimalAndItsLookupsAndKeepsTheGenre) {
     Tela& t = abre();
     ASSERT_TRUE(processa("10500001234560"));
     TRegistroAbate& r = registro();
@@ -366,9 +366,9 @@ TEST_F(EarTag, ResetClearsTheAnimalAndWhatItsLookupsShowed) {
          {&r.idRegistroAbate, &r.resultadoClassificacao, &r.idLinhaAbate, &r.numeroBrinco, &r.sexo.value,
           &r.idade.idFaixa, &r.idade.codigoFaixa, &r.idade.meses, &r.raca.idRaca, &r.raca.descricao,
           &r.DIA.idDIA, &r.DIA.sexo.value, &r.DIA.idade.idFaixa, &r.DIA.idade.meses, &r.DIA.Raca.idRaca,
-          &r.especie.idEspecieGado, &r.id_recebimento_gado, &r.Tipificacao.idTipificacao,
-          &r.Qualidade.idQualidade})
+          &r.id_recebimento_gado, &r.Tipificacao.idTipificacao, &r.Qualidade.idQualidade})
         EXPECT_TRUE(v->isNull()) << v->toString().toStdString();
+    EXPECT_EQ(r.especie.idEspecieGado.toString(), "4") << "the next ear tag shows the genre again";
     for (QComboBox* lookup : {t.dblkRaca, t.DBLkGenero, t.dblkCarimbo, t.DBLkTipificacao, t.DBLkQualidade})
         EXPECT_TRUE(Probe::ChaveLookupBrinco(lookup).isNullOrEmpty()) << lookup->objectName().toStdString();
     EXPECT_EQ(t.edtCracha->text(), "?");
@@ -379,6 +379,29 @@ TEST_F(EarTag, ResetClearsTheAnimalAndWhatItsLookupsShowed) {
     EXPECT_FALSE(r.anomalias.desclassificadoPreAbate || r.anomalias.desclassificadoCanaleta ||
                  r.anomalias.cronologia.desclassificado || r.anomalias.sexoRecebimento.desclassificado);
     EXPECT_FALSE(operacao().leuBrinco);
+}
+
+// The genre chosen for one animal is shown for the next one, whose ear tag
+// selects it again, so the operator does not choose it for every animal.
+TEST_F(EarTag, TheNextEarTagSelectsTheGenreOfTheLastAnimalAgain) {
+    // the lot's order bought NOVILHO
+    sql("UPDATE ZELTA_PEC.LOTE_ABATE SET ID_ORDEM_COMPRA_GADO = 1 WHERE ID_LOTE_ABATE = 300");
+    sql("INSERT INTO ZELTA_PEC.ITEM_ORDEM_COMPRA_GADO (ID_ITEM_ORDEM_COMPRA_GADO, ID_ORDEM_COMPRA_GADO, "
+        "ID_ESPECIE_GADO) VALUES (1, 1, 1)");
+    Tela& t = abre();
+    Probe::Parametros(t).informa_genero_primeiro_ponto = 1;
+    ASSERT_TRUE(processa("10500001234560"));
+    const int novilho = t.DBLkGenero->findText("NOVILHO");
+    ASSERT_GE(novilho, 0) << "the genres of the age class are listed";
+    t.DBLkGenero->setCurrentIndex(novilho);
+    ui::Guard([&] { Probe::LeGeneroSelecionado(t); });
+    ASSERT_EQ(registro().especie.idEspecieGado.toString(), "1");
+
+    ASSERT_TRUE(processa("10500002222220"));
+    EXPECT_EQ(Probe::ChaveLookupBrinco(t.DBLkGenero).toString(), "1");
+    EXPECT_EQ(t.DBLkGenero->currentText(), "NOVILHO");
+    EXPECT_EQ(registro().especie.idEspecieGado.toString(), "1");
+    EXPECT_EQ(registro().especie.descricao.toString(), "NOVILHO");
 }
 
 TEST_F(EarTag, AfterASiglaAnimalTheNextKeepsItsDataUnlessThePlantClears) {

@@ -4,6 +4,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
 #include "platform/data/query.h"
+#include "platform/data/sqlite/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
 #include "platform/ui/guard.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -330,6 +332,58 @@ TEST_F(ControlPointLabels, ConfirmationWithAFailedLabelStaysOnTheAnimal) {
             << c.nome << ": the animal stays on screen";
         EXPECT_EQ(conteudo("couro.txt"), "<sem arquivo>") << c.nome << ": no leather label after a failed one";
     }
+}
+
+// Recording the layout's date of use comes after the label went out: when it
+// fails (here a trigger; in the plant a lock another station holds past the
+// busy time-out) the printed label stays a printed label and the record stays.
+TEST_F(ControlPointLabels, AFailedDateOfUseAfterThePrintIsLoggedAndTheRecordStays) {
+    setSaveLogFolder(lib.dir.path());
+    {
+        data::sqlite::Engine outra(lib.databasePath(), "ZELTA", QString());
+        ASSERT_EQ(sqlite3_exec(outra.handle(),
+                               "CREATE TRIGGER LAYOUT_EXP_BLOQUEADO BEFORE UPDATE ON ZELTA_VEN__LAYOUT_EXP "
+                               "BEGIN SELECT RAISE(ABORT, 'database is locked'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    struct Caso {
+        const char* nome;
+        int layout;
+        QByteArray inicio;  // how the identification label starts
+    };
+    const Caso casos[] = {{"fixed width", 1, "SEQ: 00"}, {"ZPL", 3, "^XA^FO30,30^FD"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        lib.runSql("UPDATE ZELTA_PEC.PARAMETROS SET ID_LAYOUT_ETQ_IDENTIFICA_ABATE = " + QString::number(c.layout));
+        QFile::remove(arquivo("identificacao.txt"));
+        QFile::remove(arquivo("couro.txt"));
+        auto tela = abre();
+        Probe::Parametros(*tela).novo_layout = core::Variant(c.layout == 3 ? 1 : 0);
+        TRegistroAbate& r = Probe::RegistroAbate(*tela);
+        r.numeroBrinco = QStringLiteral("BR0000000000AC");
+        r.sexo.value = QStringLiteral("M");
+        Probe::GravaConfirmacaoComEtiquetas(*tela);
+
+        EXPECT_EQ(texto(*tela, "lblMensagem"), "CONFIRMADO!") << texto(*tela, "lblMensagemTecnica").toStdString();
+        const QString cracha =
+            valor("SELECT CRACHA FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = 'BR0000000000AC'").toString();
+        EXPECT_FALSE(cracha.isEmpty()) << "the record of the printed label stays";
+        EXPECT_TRUE(conteudo("identificacao.txt").startsWith(c.inicio)) << conteudo("identificacao.txt").toStdString();
+        EXPECT_EQ(conteudo("couro.txt"), "COURO " + cracha.left(4).toUtf8() + "\r\n") << "the leather label follows";
+        EXPECT_FALSE(usouLayout(c.layout));
+        lib.runSql("DELETE FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = 'BR0000000000AC'");
+    }
+    QDir logs(lib.dir.file("LogPDV"));
+    const QStringList arquivos = logs.entryList({"Notificacoes_*.txt"});
+    ASSERT_EQ(arquivos.size(), 1);
+    QFile log(logs.filePath(arquivos[0]));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString linhas = QString::fromLatin1(log.readAll());
+    for (const char* layout : {"(1)", "(2)", "(3)"})
+        EXPECT_TRUE(linhas.contains(QString::fromLatin1("Layout Etiqueta ") + layout + ": ")) << layout << linhas.toStdString();
+    EXPECT_TRUE(linhas.contains("database is locked")) << linhas.toStdString();
+    setSaveLogFolder({});
 }
 
 // ---------------------------------------------------------------------------

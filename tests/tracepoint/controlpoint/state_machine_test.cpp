@@ -149,6 +149,20 @@ TEST_F(StateMachine, FunctionKeysMoveTheScreen) {
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
 }
 
+// A function key pressed in a field acts once: F3 in the breed lookup opens
+// the lot search once, not again when the key goes on to the form.
+TEST_F(StateMachine, FunctionKeyInAFieldActsOnce) {
+    abre();
+    Probe::Parametros(*tela).tipo_leitor = "";  // a serial reader: the search arms no field
+    loteEscolhido();
+    brincoLido();
+    tecla(Qt::Key_F7);
+    ASSERT_EQ(armado(), "dblkRaca");
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(dialogos.modalForms, (std::vector<QString>{"F_PontoControlePesquisaLote"}));
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+}
+
 TEST_F(StateMachine, BadgeAtTheSecondPointIsANotice) {
     parametros(", METODO_IDENTIFICA_ANIMAL_ABATE", ", 'C'");
     abre();

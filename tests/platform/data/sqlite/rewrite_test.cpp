@@ -46,7 +46,8 @@ TEST(Rewrite, SchemaNamesAndFromItemAliases) {
          "SELECT 1 FROM ZELTA__A AS A, ZELTA_PCP__B b, SUBST__C AS C JOIN ZELTA_FRO__D AS D ON 1=1 WHERE 1=1"},
         {"INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )",
          "INSERT INTO ZELTA__CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )"},
-        {"CREATE TABLE ZELTA_PEC.DIA (ID NUMBER(10))", "CREATE TABLE ZELTA_PEC__DIA (ID NUMBER(10))"},
+        // (a type without checks: they have their own case)
+        {"CREATE TABLE ZELTA_PEC.DIA (FOTO BLOB)", "CREATE TABLE ZELTA_PEC__DIA (FOTO BLOB)"},
         {"SELECT OUTRO.TABELA.X FROM OUTRO.TABELA", "SELECT OUTRO.TABELA.X FROM OUTRO.TABELA"},
         // literals, quoted names and comments are never touched
         {"SELECT 'ZELTA.DIA', \"ZELTA.DIA\" /* ZELTA.DIA */ FROM DUAL -- ZELTA.DIA",
@@ -122,7 +123,13 @@ TEST(Rewrite, StatementsTheEngineAnswersItself) {
         {"CREATE SEQUENCE ZELTA_PEC.SQ_DIA START WITH 100 INCREMENT BY 1 NOCACHE",
          "CREATE SEQUENCE ZELTA_PEC.SQ_DIA START WITH 100 INCREMENT BY 1"},
         {"CREATE GLOBAL TEMPORARY TABLE ZELTA.CLAUSULA_IN (CHAVE NUMBER(5), NUMERO NUMBER) ON COMMIT PRESERVE ROWS",
-         "CREATE TEMP TABLE IF NOT EXISTS ZELTA__CLAUSULA_IN (CHAVE NUMBER(5), NUMERO NUMBER)"},
+         "CREATE TEMP TABLE IF NOT EXISTS ZELTA__CLAUSULA_IN (CHAVE NUMBER(5) CONSTRAINT \"ORA-01722: invalid number for "
+         "column \"\"ZELTA\"\".\"\"CLAUSULA_IN\"\".\"\"CHAVE\"\"\" CHECK (typeof(\"CHAVE\") <> 'text' OR \"CHAVE\" = '') "
+         "CONSTRAINT \"ORA-01438: value larger than specified precision allowed for this column "
+         "\"\"ZELTA\"\".\"\"CLAUSULA_IN\"\".\"\"CHAVE\"\" NUMBER(5)\" CHECK (typeof(\"CHAVE\") = 'text' OR "
+         "(\"CHAVE\" > -99999.5 AND \"CHAVE\" < 99999.5)), "
+         "NUMERO NUMBER CONSTRAINT \"ORA-01722: invalid number for column \"\"ZELTA\"\".\"\"CLAUSULA_IN\"\".\"\"NUMERO\"\"\" "
+         "CHECK (typeof(\"NUMERO\") <> 'text' OR \"NUMERO\" = ''))"},
         {"SET ROLE ZELTA_USER IDENTIFIED BY segredo", "SET ROLE ZELTA_USER IDENTIFIED BY ***"},
         {"/* only a comment */", ""},
     });
@@ -142,6 +149,28 @@ TEST(Rewrite, BlocksSplitIntoTheirPieces) {
         {"BEGIN IF 1 = 1 THEN NULL; END IF; END;", "PL/SQL não suportado pelo substituto"},
         {"BEGIN X := 1; END;", "PL/SQL não suportado pelo substituto"},
         {"BEGIN NULL;", "block without END"},
+    });
+}
+
+TEST(Rewrite, ArithmeticOperandsAreCheckedAsNumbers) {
+    expectRewrites({
+        {"SELECT A + B FROM T", "SELECT ORA_NUM(A) + ORA_NUM(B) FROM T"},
+        {"SELECT A - B * C FROM T", "SELECT ORA_NUM(A) - ORA_NUM(B) * ORA_NUM(C) FROM T"},
+        {"SELECT A / 2, 3 * 4 FROM T", "SELECT ORA_DIV(A, 2), 3 * 4 FROM T"},
+        {"SELECT A * B / C + 1 FROM T", "SELECT ORA_DIV(ORA_NUM(A) * ORA_NUM(B), C) + 1 FROM T"},
+        {"SELECT A / B / -C FROM T", "SELECT ORA_DIV(ORA_DIV(A, B), -ORA_NUM(C)) FROM T"},
+        {"SELECT COUNT(*) * 2, T.* FROM T", "SELECT ORA_NUM(COUNT(*)) * 2, T.* FROM T"},
+        {"SELECT -A FROM T WHERE X = -1", "SELECT -ORA_NUM(A) FROM T WHERE X = -1"},
+        {"SELECT NVL(MAX(T.A), 0) + 1 FROM T", "SELECT ORA_NUM(NVL(MAX(T.A), 0)) + 1 FROM T"},
+        {"SELECT CASE WHEN A = 1 THEN B END + 1 FROM T", "SELECT ORA_NUM(CASE WHEN A = 1 THEN B END) + 1 FROM T"},
+        {"SELECT COUNT(1) OVER (PARTITION BY A) - 1 FROM T", "SELECT ORA_NUM(COUNT(1) OVER (PARTITION BY A)) - 1 FROM T"},
+        {"UPDATE T SET A = :A + (B - 1)", "UPDATE T SET A = ORA_NUM(:A) + ORA_NUM((ORA_NUM(B) - 1))"},
+        {"SELECT DISTINCT -A FROM T", "SELECT DISTINCT -ORA_NUM(A) FROM T"},
+    });
+    expectRefused({
+        {"SELECT 1 FROM DUAL; DELETE FROM ZELTA_PEC.DIA", "ORA-00911"},
+        {"SELECT 1 FROM DUAL;", "ORA-00911"},
+        {"DELETE FROM T WHERE A = ';' ; -- done", "ORA-00911"},
     });
 }
 

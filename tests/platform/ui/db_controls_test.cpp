@@ -1,0 +1,238 @@
+#include "platform/core/format.h"
+#include "platform/data/connection.h"
+#include "platform/data/data_source.h"
+#include "platform/data/query.h"
+#include "platform/ui/button.h"
+#include "platform/ui/db_choices.h"
+#include "platform/ui/db_edits.h"
+#include "platform/ui/db_navigator.h"
+#include "platform/ui/form.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "tests/platform/data/data_fixture.h"
+
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A detail form over the lots: field controls, and a plain edit to leave them for.
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        datatest::openOn(conn, datatest::makeDatabase(dir, {"lots.sql"}));
+        failures = ui::SetExceptionHandler([this](const std::exception& e) { errors << e.what(); });
+        q.Name = "Q_Lote";
+        q.SetConnection(&conn);
+        q.SQL = {"SELECT ID_LOTE, NUMERO, QTDE, PESO, DATA_ABATE, OBS FROM LOTE ORDER BY ID_LOTE"};
+        q.AfterScroll = [this](data::Query&) { ++scrolls; };
+        ds.SetDataSet(&q);
+        q.Open();
+        other = new QLineEdit(&form);
+        other->setObjectName("other");
+        form.resize(400, 300);
+    }
+    void TearDown() override { ui::SetExceptionHandler(failures); }
+
+    template <class Control>
+    Control* bound(Control* c, const char* field) {
+        c->SetDataSource(&ds);
+        c->SetDataField(field);
+        return c;
+    }
+
+    testsupport::TempDir dir;
+    data::Connection conn;
+    data::Query q;
+    data::DataSource ds;
+    ui::Form form;
+    QLineEdit* other = nullptr;
+    int scrolls = 0;
+    QStringList errors;
+    ui::ExceptionHandler failures;
+};
+
+}  // namespace
+
+TEST_F(ControlsTest, TypingIntoAnEditWritesTheFieldOnExit) {
+    auto* numero = bound(new ui::DBEdit("edtNumero", &form), "NUMERO");
+    auto* peso = bound(new ui::DBEdit("edtPeso", &form), "PESO");
+    form.show();
+    EXPECT_EQ(peso->text(), "4500,5");
+    q.FieldByName("PESO").SetDisplayFormat("##,###,##0.00");  // as a screen does after the open
+    EXPECT_EQ(numero->text(), "L-001");
+    EXPECT_EQ(peso->text(), "4.500,50");
+
+    form.SetFocus(numero);
+    numero->selectAll();
+    QTest::keyClicks(numero, "L-101");
+    // the first key puts the row in edit; the field takes the text when the edit is left
+    EXPECT_EQ(q.State(), data::DataSetState::Edit);
+    EXPECT_EQ(q.FieldByName("NUMERO").AsString(), "L-001");
+    QTest::keyClick(numero, Qt::Key_Tab);
+    EXPECT_EQ(form.ActiveControl(), peso);
+    EXPECT_EQ(q.FieldByName("NUMERO").AsString(), "L-101");
+
+    // a number in the workstation's format; a post takes what the edit still holds
+    peso->selectAll();
+    QTest::keyClicks(peso, "1.234,5");
+    q.Post();
+    EXPECT_DOUBLE_EQ(q.FieldByName("PESO").AsFloat(), 1234.5);
+    EXPECT_EQ(peso->text(), "1.234,50");
+
+    // the row moves: the edits show the new row
+    q.Next();
+    EXPECT_EQ(numero->text(), "L-002");
+    EXPECT_EQ(peso->text(), "9.000,25");
+    EXPECT_EQ(numero->maxLength(), 20);
+}
+
+TEST_F(ControlsTest, AnEditThatDoesNotConvertKeepsTheFocus) {
+    auto* qtde = bound(new ui::DBEdit("edtQtde", &form), "QTDE");
+    form.show();
+    form.SetFocus(qtde);
+    qtde->selectAll();
+    QTest::keyClicks(qtde, "dez");
+    form.SetFocus(other);
+    EXPECT_EQ(form.ActiveControl(), qtde);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("QTDE")) << errors[0].toStdString();
+    EXPECT_EQ(q.FieldByName("QTDE").AsInteger(), 10);
+    qtde->selectAll();
+    QTest::keyClicks(qtde, "12");
+    form.SetFocus(other);
+    EXPECT_EQ(form.ActiveControl(), other);
+    EXPECT_EQ(q.FieldByName("QTDE").AsInteger(), 12);
+}
+
+TEST_F(ControlsTest, ChoicesWriteTheirStoredValues) {
+    auto* obs = bound(new ui::DBCheckBox("chkObs", "Obs", &form), "OBS");
+    obs->ValueChecked = "S";
+    obs->ValueUnchecked = "N";
+    int clicks = 0;
+    obs->OnClick = [&] { ++clicks; };
+    auto* numero = new ui::DBRadioGroup("rgNumero", "Lote", &form);
+    numero->SetItems({"Primeiro", "Segundo"}, {"L-001", "L-002"});
+    bound(numero, "NUMERO");
+    form.show();
+
+    EXPECT_FALSE(obs->isChecked());
+    EXPECT_EQ(numero->ItemIndex(), 0);
+    QTest::mouseClick(obs, Qt::LeftButton);
+    EXPECT_EQ(q.FieldByName("OBS").AsString(), "S");
+    EXPECT_EQ(clicks, 1);
+    numero->findChild<QRadioButton*>("rgNumero1")->click();
+    EXPECT_EQ(q.FieldByName("NUMERO").AsString(), "L-002");
+    q.Post();
+
+    q.Next();
+    EXPECT_EQ(clicks, 1);  // the move shows the row, it is no click
+    EXPECT_FALSE(obs->isChecked());
+    EXPECT_EQ(numero->ItemIndex(), 1);
+    q.Next();
+    EXPECT_EQ(numero->ItemIndex(), -1);  // L-003 is no item
+}
+
+TEST_F(ControlsTest, ALookupShowsTheListAndWritesTheKey) {
+    data::Query lista(conn);
+    lista.SQL = {"SELECT ID_LOTE, NUMERO || ' (' || QTDE || ')' DESCRICAO FROM LOTE ORDER BY ID_LOTE"};
+    int listScrolls = 0;
+    lista.AfterScroll = [&](data::Query&) { ++listScrolls; };
+    data::DataSource dsLista(&lista);
+    lista.Open();
+    lista.Last();
+    listScrolls = 0;
+
+    auto* combo = new ui::DBLookupComboBox("DBLookupComboBox1", &form);
+    int clicks = 0;
+    combo->OnClick = [&] { ++clicks; };
+    combo->SetListSource(&dsLista, "ID_LOTE", "DESCRICAO");
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(1), "L-002 (20)");
+    EXPECT_EQ(listScrolls, 0);  // filled without moving the list
+    EXPECT_EQ(lista.RecNo(), 3);
+
+    // a key from code: the list's query goes to it, no click
+    combo->SetKeyValue(core::Variant(2));
+    EXPECT_EQ(combo->currentText(), "L-002 (20)");
+    EXPECT_EQ(lista.RecNo(), 2);
+    combo->SetKeyValue(core::Variant(99));
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(lista.RecNo(), 2);
+    EXPECT_EQ(clicks, 0);
+
+    // bound to a field: it shows the row's key, and the user's choice writes one
+    data::Query escolha(conn);
+    escolha.SQL = {"SELECT ID_LOTE, QTDE / 10 LOTE_REF FROM LOTE ORDER BY ID_LOTE"};
+    data::DataSource dsEscolha(&escolha);
+    escolha.Open();
+    combo->SetDataSource(&dsEscolha);
+    combo->SetDataField("LOTE_REF");
+    EXPECT_EQ(combo->currentText(), "L-001 (10)");
+    emit combo->activated(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(escolha.State(), data::DataSetState::Edit);
+    EXPECT_EQ(escolha.FieldByName("LOTE_REF").AsInteger(), 3);
+    EXPECT_EQ(lista.RecNo(), 3);
+    escolha.Next();
+    EXPECT_EQ(combo->currentText(), "L-002 (20)");
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ControlsTest, DatesMayBeEmpty) {
+    auto* data = bound(new ui::DBDateEdit("edtData", &form), "DATA_ABATE");
+    form.show();
+    EXPECT_EQ(data->text(), "05/03/2024");
+    form.SetFocus(data);
+    data->selectAll();
+    QTest::keyClick(data, Qt::Key_Delete);
+    EXPECT_TRUE(data->IsEmpty());
+    form.SetFocus(other);
+    EXPECT_TRUE(q.FieldByName("DATA_ABATE").IsNull());
+
+    form.SetFocus(data);
+    data->setCursorPosition(0);
+    QTest::keyClicks(data, "0703");
+    form.SetFocus(other);  // half a date: refused
+    EXPECT_EQ(form.ActiveControl(), data);
+    EXPECT_EQ(errors.size(), 1);
+    QTest::keyClicks(data, "2024");
+    form.SetFocus(other);
+    EXPECT_EQ(q.FieldByName("DATA_ABATE").AsDateTime(), core::encodeDate(2024, 3, 7));
+
+    // the plain date edit: OnChange for the user only
+    ui::DateEdit plain("edtDataAbateLote", &form);
+    int changes = 0;
+    plain.OnChange = [&] { ++changes; };
+    plain.SetDate(core::encodeDate(2024, 1, 31));
+    EXPECT_EQ(plain.text(), "31/01/2024");
+    plain.SetDate(std::nullopt);
+    EXPECT_FALSE(plain.Date());
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(ControlsTest, TheNavigatorFollowsTheState) {
+    ui::ScriptedDialogs dialogs;
+    auto* nav = new ui::DBNavigator("DBNavigator1", &form);
+    nav->SetDataSource(&ds);
+    nav->SetVisibleButtons({ui::NavigateButton::Insert, ui::NavigateButton::Delete});
+    nav->ConfirmDelete = false;
+    EXPECT_FALSE(nav->Button(ui::NavigateButton::Prior)->isEnabled());
+    EXPECT_TRUE(nav->Button(ui::NavigateButton::Next)->isEnabled());
+    EXPECT_TRUE(nav->Button(ui::NavigateButton::Next)->isHidden());
+    EXPECT_FALSE(nav->Button(ui::NavigateButton::Insert)->isHidden());
+
+    nav->BtnClick(ui::NavigateButton::Insert);
+    EXPECT_EQ(q.State(), data::DataSetState::Insert);
+    EXPECT_TRUE(nav->Button(ui::NavigateButton::Post)->isEnabled());
+    EXPECT_FALSE(nav->Button(ui::NavigateButton::Edit)->isEnabled());
+    EXPECT_FALSE(nav->Button(ui::NavigateButton::Next)->isEnabled());
+    nav->BtnClick(ui::NavigateButton::Cancel);
+    nav->BtnClick(ui::NavigateButton::Last);
+    EXPECT_EQ(q.RecNo(), 3);
+    EXPECT_FALSE(nav->Button(ui::NavigateButton::Next)->isEnabled());
+    nav->BtnClick(ui::NavigateButton::Delete);
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_TRUE(dialogs.messages.empty());
+}

@@ -1,0 +1,269 @@
+#include "platform/core/exception.h"
+#include "platform/data/connection.h"
+#include "platform/data/data_source.h"
+#include "platform/data/query.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/form.h"
+#include "platform/ui/guard.h"
+#include "tests/platform/data/data_fixture.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A grid over the three lots, with a print tick and a traced flag shown R/NR.
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        datatest::openOn(conn, datatest::makeDatabase(dir, {"lots.sql"}));
+        failures = ui::SetExceptionHandler([this](const std::exception& e) { errors << e.what(); });
+        q.Name = "Q_Lote";
+        q.SetConnection(&conn);
+        q.SQL = {"SELECT ID_LOTE, NUMERO, QTDE, PESO, OBS, 0 FLAG,",
+                 "       CASE WHEN QTDE > 15 THEN 'R' ELSE 'NR' END RASTREADO",
+                 "  FROM LOTE ORDER BY ID_LOTE"};
+        q.CachedUpdates = true;
+        q.UpdateObject = &upd;
+        upd.ModifySQL = {"UPDATE LOTE SET NUMERO = :NUMERO, PESO = :PESO WHERE ID_LOTE = :OLD_ID_LOTE"};
+        q.DeclareSelectionField("FLAG");
+        q.AfterScroll = [this](data::Query&) { ++scrolls; };
+        ds.SetDataSet(&q);
+
+        grid = new ui::DBGrid("grid", &form);
+        grid->setGeometry(0, 0, 600, 200);
+        grid->AddColumn("FLAG", "Imprime").AsCheck("1", "0");
+        grid->AddColumn("NUMERO", "Lote");
+        grid->AddColumn("QTDE", "Qtde");
+        grid->AddColumn("PESO", "Peso");
+        grid->AddColumn("RASTREADO", "Rastreado").AsCheck("R", "NR", "R", "NR");
+        grid->AddColumn("OBS", "Obs").AsMemo();
+        grid->SetDataSource(&ds);
+        q.Open();
+        scrolls = 0;
+    }
+    void TearDown() override { ui::SetExceptionHandler(failures); }
+
+    QModelIndex cell(int row, int column) const { return grid->model()->index(row, column); }
+    QString text(int row, int column) const { return cell(row, column).data().toString(); }
+    bool tick(int row, int column, bool on) {
+        return grid->model()->setData(cell(row, column), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    }
+
+    testsupport::TempDir dir;
+    data::Connection conn;
+    data::UpdateSql upd;
+    data::Query q;
+    data::DataSource ds;
+    ui::Form form;
+    ui::DBGrid* grid = nullptr;
+    int scrolls = 0;
+    QStringList errors;
+    ui::ExceptionHandler failures;
+};
+
+}  // namespace
+
+TEST_F(GridTest, PaintingAndListingFireNoScroll) {
+    q.SetRecNo(2);
+    scrolls = 0;
+    q.FieldByName("PESO").SetDisplayFormat("##,###,##0.00");
+    form.resize(640, 240);
+    form.show();
+    grid->grab();  // paints every visible cell
+
+    // a listing reads the columns and every row's texts
+    QStringList listing;
+    for (int r = 0; r < grid->RowCount(); ++r) {
+        QStringList line;
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            if (grid->Columns(c).Visible()) line << grid->Columns(c).Text(r);
+        listing << line.join("|");
+    }
+    EXPECT_EQ(listing, QStringList({"|L-001|10|4.500,50|NR|", "|L-002|20|9.000,25|R|second", "|L-003|30|13.500,00|R|"}));
+    EXPECT_EQ(grid->Columns(1).Caption(), "Lote");
+    EXPECT_EQ(grid->Columns(3).Alignment(), Qt::AlignRight);
+    EXPECT_EQ(grid->Columns(1).Alignment(), Qt::AlignLeft);
+    EXPECT_EQ(scrolls, 0);
+    EXPECT_EQ(q.RecNo(), 2);
+}
+
+TEST_F(GridTest, TheCurrentRowFollowsTheQueryBothWays) {
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    q.Last();
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    scrolls = 0;
+
+    // the user's move: one scroll, the column kept
+    grid->setCurrentIndex(cell(1, 3));
+    EXPECT_EQ(q.RecNo(), 2);
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_EQ(grid->SelectedIndex(), 3);
+
+    // a new row has its place and is current; a cancel takes it away again
+    q.Insert();
+    EXPECT_EQ(grid->RowCount(), 4);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(text(2, 1), "L-002");
+    q.Cancel();
+    EXPECT_EQ(grid->RowCount(), 3);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    // leaving an untouched new row for one below it lands on that row, not the next
+    q.Insert();
+    grid->setCurrentIndex(cell(2, 1));
+    EXPECT_EQ(q.State(), data::DataSetState::Browse);
+    EXPECT_EQ(q.FieldByName("NUMERO").AsString(), "L-002");
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    scrolls = 0;
+
+    // a refused post keeps the query on its row, and the grid with it
+    q.Edit();
+    q.FieldByName("NUMERO").SetAsString("X");
+    q.BeforePost = [](data::Query&) { throw core::Exception("recusado"); };
+    grid->setCurrentIndex(cell(0, 1));
+    EXPECT_EQ(errors, QStringList{"recusado"});
+    EXPECT_EQ(q.RecNo(), 2);
+    EXPECT_EQ(q.State(), data::DataSetState::Edit);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(text(1, 1), "X");  // the row shows its edit
+}
+
+TEST_F(GridTest, ATickPostsAtOnceAndIsNeverWritten) {
+    ASSERT_TRUE(tick(1, 0, true));
+    EXPECT_EQ(q.State(), data::DataSetState::Browse);
+    EXPECT_EQ(q.RecNo(), 2);
+    EXPECT_EQ(q.FieldByName("FLAG").AsString(), "1");
+    EXPECT_EQ(cell(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(cell(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(q.UpdatesPending());
+    // an apply writes nothing: the lot's number is untouched in the table
+    q.ApplyUpdates();
+    q.Close();
+    q.Open();
+    EXPECT_EQ(q.FieldByName("FLAG").AsString(), "0");
+}
+
+TEST_F(GridTest, ACheckColumnStoresAndShowsItsOwnValues) {
+    EXPECT_EQ(cell(0, 4).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(text(0, 4), "NR");
+    EXPECT_EQ(text(1, 4), "R");
+    EXPECT_EQ(cell(1, 4).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    std::vector<QString> changed;
+    grid->OnCellChanged = [&](ui::GridColumn& c) { changed.push_back(c.FieldName() + "=" + c.Field()->AsString()); };
+    ASSERT_TRUE(tick(0, 4, true));
+    EXPECT_EQ(changed, std::vector<QString>{"RASTREADO=R"});
+    EXPECT_EQ(text(0, 4), "R");
+    ASSERT_TRUE(tick(1, 4, false));
+    EXPECT_EQ(q.FieldByName("RASTREADO").AsString(), "NR");
+    EXPECT_TRUE(q.UpdatesPending());  // unlike the print tick, this one is data
+}
+
+TEST_F(GridTest, ColumnsSwitchAtRunTime) {
+    ui::GridColumn& obs = *grid->ColumnByField("obs");
+    EXPECT_TRUE(cell(0, 1).flags() & Qt::ItemIsEditable);
+    grid->Columns(1).SetReadOnly(true);
+    EXPECT_FALSE(cell(0, 1).flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(cell(0, 0).flags() & Qt::ItemIsUserCheckable);
+    grid->SetReadOnly(true);
+    EXPECT_FALSE(cell(0, 0).flags() & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(tick(0, 0, true));
+    grid->SetReadOnly(false);
+
+    obs.SetVisible(false);
+    EXPECT_TRUE(grid->isColumnHidden(5));
+    // the Enter rule's moves pass over a hidden column
+    grid->Columns(3).SetVisible(false);
+    grid->SetSelectedIndex(3);
+    EXPECT_EQ(grid->SelectedIndex(), 4);
+    grid->SetSelectedIndex(5);
+    EXPECT_EQ(grid->SelectedIndex(), 0);
+    grid->Columns(3).SetVisible(true);
+    obs.SetVisible(true).SetWidth(77).SetCaption("Observação");
+    EXPECT_FALSE(grid->isColumnHidden(5));
+    EXPECT_EQ(obs.Width(), 77);
+    EXPECT_EQ(grid->model()->headerData(5, Qt::Horizontal).toString(), "Observação");
+    // a reopen keeps what the screen set
+    q.Close();
+    q.Open();
+    EXPECT_EQ(obs.Width(), 77);
+    grid->Columns(3).SetColor(QColor(Qt::yellow));
+    EXPECT_EQ(cell(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+}
+
+TEST_F(GridTest, TypedCellsReachTheirFieldsAndPostWhenTheRowIsLeft) {
+    ASSERT_TRUE(grid->model()->setData(cell(0, 3), "1.234,5", Qt::EditRole));
+    EXPECT_EQ(q.State(), data::DataSetState::Edit);
+    EXPECT_DOUBLE_EQ(q.FieldByName("PESO").AsFloat(), 1234.5);
+    grid->setCurrentIndex(cell(2, 3));
+    EXPECT_EQ(q.State(), data::DataSetState::Browse);
+    EXPECT_EQ(q.RecNo(), 3);
+    EXPECT_EQ(text(0, 3), "1234,5");
+    EXPECT_TRUE(q.UpdatesPending());
+
+    // a text that is no number is refused with the error, the field kept
+    EXPECT_FALSE(grid->model()->setData(cell(2, 3), "12x", Qt::EditRole));
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(q.FieldByName("PESO").AsFloat(), 13500);
+}
+
+TEST_F(GridTest, EventsBandsFooterAndStyle) {
+    std::vector<QString> titles;
+    grid->OnTitleClick = [&](ui::GridColumn& c) { titles.push_back(c.FieldName()); };
+    int doubles = 0;
+    grid->OnDblClick = [&] { ++doubles; };
+    grid->OnCellStyle = [](int row, const ui::GridColumn& c, ui::CellStyle& s) {
+        if (row == 1 && c.FieldName() == "QTDE") s.background = Qt::red;
+        if (row == 2) s.bold = true;
+    };
+    grid->SetFooterCount("OBS", "Total : 0,");
+    const int plain = grid->horizontalHeader()->sizeHint().height();
+    const int band = grid->AddBand("Recebimento");
+    grid->Columns(2).SetBand(band);
+    grid->Columns(3).SetBand(band);
+    form.resize(640, 240);
+    form.show();
+
+    EXPECT_GT(grid->horizontalHeader()->sizeHint().height(), plain);
+    EXPECT_EQ(grid->BandCaption(0), "Recebimento");
+    emit grid->horizontalHeader()->sectionClicked(3);
+    EXPECT_EQ(titles, std::vector<QString>{"PESO"});
+    const QRect r = grid->visualRect(cell(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(doubles, 1);
+    EXPECT_EQ(q.RecNo(), 2);
+    EXPECT_EQ(cell(1, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(cell(0, 2).data(Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(cell(2, 0).data(Qt::FontRole).value<QFont>().bold());
+
+    // the footer counts the filled values, also of a row being edited
+    EXPECT_EQ(grid->FooterText(), "Total : 1");
+    q.First();
+    q.Edit();
+    q.FieldByName("OBS").SetAsString("first");
+    EXPECT_EQ(grid->FooterText(), "Total : 2");
+    q.Cancel();
+    EXPECT_EQ(grid->FooterText(), "Total : 1");
+}
+
+TEST_F(GridTest, TabMovesFromCellToCellWhenAsked) {
+    auto* after = new QLineEdit(&form);
+    after->setObjectName("after");
+    form.show();
+    form.SetFocus(grid);
+    grid->setCurrentIndex(cell(0, 1));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(form.ActiveControl(), after);  // by default Tab leaves the grid
+
+    grid->TabMovesCells = true;
+    form.SetFocus(grid);
+    grid->setCurrentIndex(cell(0, 1));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(form.ActiveControl(), grid);
+    EXPECT_EQ(grid->SelectedIndex(), 2);
+    grid->setCurrentIndex(cell(2, 5));
+    QTest::keyClick(grid, Qt::Key_Tab);  // the last cell: on to the next control
+    EXPECT_EQ(form.ActiveControl(), after);
+}
