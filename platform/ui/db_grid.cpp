@@ -450,6 +450,13 @@ GridColumn& DBGrid::AddColumn(const QString& fieldName, const QString& caption) 
     return *columns_.back();
 }
 
+void DBGrid::ClearColumns() {
+    if (columns_.empty()) return;
+    columns_.clear();
+    if (model_) model_->columnsChanged();
+    applyColumns();
+}
+
 int DBGrid::ColumnCount() const {
     if (model_ || !model()) return int(columns_.size());
     return model()->columnCount();

@@ -114,6 +114,8 @@ public:
     data::Query* DataSet() const;
 
     GridColumn& AddColumn(const QString& fieldName, const QString& caption = {});
+    // Drops every column, for a grid whose columns follow the statement it shows.
+    void ClearColumns();
     int ColumnCount() const;
     GridColumn& Columns(int index) const;
     GridColumn* ColumnAt(int index) const;  // nullptr out of range

@@ -7,6 +7,7 @@
 #include "platform/data/sqlite/engine.h"
 #include "tracedlots/entry/U_Datamodule_Library.h"
 #include "tracedlots/entry/U_Erro.h"
+#include "tracedlots/framework/C_PesquisaGlobal5.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
 #include <QWidget>
@@ -16,6 +17,7 @@ QWidget* LibraryApplication() { return ui::Application("tracedlots"); }
 void InicializaBiblioteca() {
     F_Erro = new TF_Erro(LibraryApplication());
     DataModule_Library = new TDataModule_Library(LibraryApplication());
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5(LibraryApplication());
     core::formatSettings().shortDateFormat = "dd/mm/yyyy";
 }
 
@@ -25,6 +27,8 @@ void GaranteBibliotecaIniciada() {
 
 void FinalizaBiblioteca() {
     ui::SetExceptionHandler({});
+    delete F_PesquisaGlobal5;
+    F_PesquisaGlobal5 = nullptr;
     delete F_Erro;
     F_Erro = nullptr;
     // screens still open are closed and freed before the database they use goes

@@ -4,6 +4,7 @@
 #include "platform/core/format.h"
 #include "platform/ui/application.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+#include "tracepoint/frame/C_PesquisaGlobal7.h"
 #include "tracepoint/frame/MostraFormularioPrincipal.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
@@ -14,6 +15,7 @@ QWidget* LibraryApplication() { return ui::Application("tracepoint"); }
 
 void InicializaBiblioteca() {
     Global_Library = new TGlobal_Library(LibraryApplication());
+    F_PesquisaGlobal7 = new TF_PesquisaGlobal7(LibraryApplication());
     core::formatSettings().shortDateFormat = "dd/mm/yyyy";
 }
 
@@ -22,6 +24,8 @@ void GaranteBibliotecaIniciada() {
 }
 
 void FinalizaBiblioteca() {
+    delete F_PesquisaGlobal7;
+    F_PesquisaGlobal7 = nullptr;
     // screens still open are closed and freed before the database they use goes
     ui::CloseApplicationWindows();
     delete Global_Library;

@@ -1,0 +1,53 @@
+#include "platform/data/statement_log.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "tests/tracedlots/support/host_session.h"
+#include "tracedlots/entry/U_Biblioteca.h"
+#include "tracedlots/entry/U_Datamodule_Library.h"
+#include "tracedlots/framework/C_PesquisaGlobal5.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The state search of the permit screen: the sigla and the name, ordered by sigla.
+const QString kEstados =
+    QStringLiteral("SELECT UF \"Sigla\", NOME \"Descricao\" FROM ZELTA_MAT.ESTADO ORDER BY \"Sigla\"");
+
+void addStates(testsupport::HostSession& host) {
+    for (const auto& [uf, nome] : {std::pair{"GO", "GOIAS"}, {"MT", "MATO GROSSO"}, {"MS", "MATO GROSSO DO SUL"}})
+        host.engine().execute("INSERT INTO ZELTA_MAT.ESTADO (UF, NOME) VALUES (:u, :n)", {{"u", uf}, {"n", nome}});
+}
+
+}  // namespace
+
+TEST(SearchDialog5, TheStateSearchStartsOnContainsInTheNameAndOneHitReturnsTheSigla) {
+    testsupport::HostSession host;
+    host.sync();
+    addStates(host);
+    ui::ScriptedDialogs dialogs;
+    dialogs.onModal = [&](ui::Form&) {
+        auto* d = F_PesquisaGlobal5;
+        EXPECT_EQ(d->ComboBox1->currentText(), "Descricao");
+        EXPECT_EQ(d->ComboBox2->currentText(), "Contendo");
+        data::StatementLog::instance().clear();
+        d->Word_Search->setText("goi");
+        QTest::keyClick(d->Word_Search, Qt::Key_Return);
+    };
+    EXPECT_EQ(F_PesquisaGlobal5->Open(kEstados, 1, 2, 3, pgWordSearch).toString(), "GO");
+    for (const QString& text : data::StatementLog::instance().texts()) EXPECT_FALSE(text.contains("GOI"));
+}
+
+TEST(SearchDialog5, LibExitLeavesNoDialogBehind) {
+    testsupport::HostSession host;
+    host.sync();
+    QPointer<QWidget> dialog = F_PesquisaGlobal5;
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(dialog->parent(), LibraryApplication());
+    FinalizaBiblioteca();
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    EXPECT_TRUE(dialog.isNull());
+}
