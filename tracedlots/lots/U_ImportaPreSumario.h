@@ -1,0 +1,32 @@
+#pragma once
+
+// Import of a supplier's pre-summary into the permits (GTA) of a purchase order:
+// a text file, or a PDF the outside converter beside the host turns into one.
+// The GTA detail screen's "Importar Pré-Sumário" button calls
+// B_ImportarPreSumarioClick with what it knows of the permit on screen.
+
+#include <QString>
+#include <functional>
+
+struct PreSumarioGTA {
+    double idGta = 0;              // the permit on screen
+    double idOrdemCompraGado = 0;  // its purchase order
+    // The base save when the permit row is being edited or inserted, the row put back into edit.
+    std::function<void()> gravaSeEditando;
+    // OpenDialog1: the chosen file's path, "" when the user cancels.
+    std::function<QString()> escolheArquivo;
+    // Reopens Q_Dia for the permit; runs in every case.
+    std::function<void()> reabreDias;
+    // How long the converter may run before it is killed.
+    int limiteConversorMs = 5 * 60 * 1000;
+};
+
+// The file dialog of the import: text or PDF, the PDF entry first, "" on cancel.
+QString EscolheArquivoPreSumario();
+
+// The whole action of the button: file, converter checks, conversion, reading, messages.
+void B_ImportarPreSumarioClick(const PreSumarioGTA& gta);
+
+// Reads the text file and inserts its new DIAs, the permit on screen first, then
+// the order's other permits by lot sequence; one message at the end.
+void ImportaArquivoPreSumario(const QString& arquivoTexto, double idGta, double idOrdemCompraGado);
