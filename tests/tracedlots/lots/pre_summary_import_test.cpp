@@ -194,6 +194,31 @@ TEST_F(Import, ABadLineFailsAloneAndStillTakesItsPlace) {
     EXPECT_EQ(dias(2), 1);
 }
 
+TEST_F(Import, PerLotHeadCountsPairAPermitWithoutALotWithEveryLotAndDropLinesAtEmptyPairs) {
+    fakeHost("exit 0\n");
+    sql("UPDATE ZELTA_PEC.PARAMETROS SET CADASTRAR_GTA_LOTE_ABATE = 1");
+    // receipt 1's animals are all in lot 1's corral (sequence 9); G5 is a second permit of it, without a lot
+    sql("INSERT INTO ZELTA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE, ID_ITEM_RECEBIMENTO_GADO, QUANTIDADE) VALUES (1, 1, 10)");
+    sql("INSERT INTO ZELTA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE, ID_ITEM_RECEBIMENTO_GADO, QUANTIDADE) VALUES (2, 2, NULL)");
+    sql("INSERT INTO ZELTA_PEC.GTA (ID_GTA, CODIGO_EMPRESA, ID_RECEBIMENTO_GADO, ID_LOTE_ABATE) VALUES (5, 1, 1, NULL)");
+    // G5 comes once per lot, sequences 2, 3 and 4 with no head count, then 9 with 10: the
+    // first two lines each reach an empty pair and are not placed, and success is still announced
+    QStringList lines;
+    for (int i = 1; i <= 4; ++i) lines << diaLine("60000000000000" + QString::number(i), "20", "M", "01/02/24");
+    const QString txt = files.write("pre.txt", lines.join("\r\n").toLatin1());
+    PreSumarioGTA gta = button(txt);
+    gta.idGta = 5;
+    B_ImportarPreSumarioClick(gta);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, kSucesso);
+    auto rows = host.engine().execute(
+        "SELECT NUMERO_DIA FROM ZELTA_PEC.DIA WHERE ID_GTA = 5 ORDER BY NUMERO_DIA").rows;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0].toString(), "0600000000000003");
+    EXPECT_EQ(rows[1][0].toString(), "0600000000000004");
+    EXPECT_EQ(dias(2), 0);
+}
+
 TEST_F(Import, EitherConverterFileMissingStopsWithItsTextAlsoForATextFile) {
     const QString txt = files.write("pre.txt", diaLine("400000000000001", "1", "M", "01/02/23").toLatin1());
     const QString folder = fakeHost("exit 0\n", false);
