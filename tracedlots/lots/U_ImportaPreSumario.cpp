@@ -111,13 +111,6 @@ QStringList linhasDoArquivo(const QString& caminho) {
 // The stored form of a DIA number: its first 16 characters, left-filled with '0'.
 QString numeroArmazenado(const QString& numero) { return numero.left(16).rightJustified(16, '0'); }
 
-struct Ao_Sair {
-    std::function<void()> f;
-    ~Ao_Sair() {
-        if (f) f();
-    }
-};
-
 }  // namespace
 
 QString EscolheArquivoPreSumario() {
@@ -191,8 +184,9 @@ void ImportaArquivoPreSumario(const QString& arquivoTexto, double idGta, double 
         MessageDlg(QString::fromUtf8("DIA's impotados com sucesso!"), ui::MsgIcon::Information, ui::MsgButtons::Ok);
 }
 
-void B_ImportarPreSumarioClick(const PreSumarioGTA& gta) {
-    Ao_Sair reabre{gta.reabreDias};
+namespace {
+
+void importaPreSumario(const PreSumarioGTA& gta) {
     if (gta.gravaSeEditando) gta.gravaSeEditando();
 
     const QString escolhido = gta.escolheArquivo ? gta.escolheArquivo() : EscolheArquivoPreSumario();
@@ -231,4 +225,17 @@ void B_ImportarPreSumarioClick(const PreSumarioGTA& gta) {
                        QString::fromUtf8("OPERAÇÃO CANCELADA! Falha na geração do Arquivo (") +
                        QFileInfo(arquivoTexto).fileName() + ") ou Arquivo inexistente.",
                    ui::MsgIcon::Error, ui::MsgButtons::Ok);
+}
+
+}  // namespace
+
+void B_ImportarPreSumarioClick(const PreSumarioGTA& gta) {
+    // the grid shows what was stored whatever ended the action
+    try {
+        importaPreSumario(gta);
+    } catch (...) {
+        if (gta.reabreDias) gta.reabreDias();
+        throw;
+    }
+    if (gta.reabreDias) gta.reabreDias();
 }

@@ -2,8 +2,15 @@
 
 // Import of a supplier's pre-summary into the permits (GTA) of a purchase order:
 // a text file, or a PDF the outside converter beside the host turns into one.
-// The GTA detail screen's "Importar Pré-Sumário" button calls
-// B_ImportarPreSumarioClick with what it knows of the permit on screen.
+// The GTA detail screen's "Importar Pré-Sumário" button (disabled while the
+// permit is closed) calls B_ImportarPreSumarioClick with the permit on screen:
+//     PreSumarioGTA gta;
+//     gta.idGta = <permit row's ID_GTA>;
+//     gta.idOrdemCompraGado = <its receipt's ID_ORDEM_COMPRA_GADO>;
+//     gta.gravaSeEditando = [this] { if editing or inserting: Grava(), then Edit() again; };
+//     gta.reabreDias = [this] { reopen Q_Dia with GTA := ID_GTA; };
+//     B_ImportarPreSumarioClick(gta);   // errors go to the error dialog as any handler's
+// Statements run on "data_base", with no transaction of their own.
 
 #include <QString>
 #include <functional>

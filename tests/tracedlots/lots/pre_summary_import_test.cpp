@@ -156,7 +156,7 @@ TEST_F(Import, TextFileIsReadDirectlyInTheCodePageWithTheFieldsCutFromTheLineAsR
     const QString txt = files.write(
         "pre.TXT", QByteArray("PR\xC9-SUM\xC1RIO\r\n\r\n") +
                        diaLine("12345678901234", "5", QChar(0xC7), "01/02/26").toLatin1() + "\r\n" +  // 14 digits, this year
-                       diaLine("12345678901235", "5", "F", "17/12/26").toLatin1() + "\n" +      // a year ago, not ahead
+                       diaLine("12345678901235", "5", "F", "17/12/26").toLatin1() + "\n" +      // this year, a day ahead: the window goes by the year
                        diaLine("12345678901236", "5", "F", "01/02/27").toLatin1() + "\r" +      // 1927
                        diaLine("12345678901236", "5", "F", "01/02/27").toLatin1() + "\r\n" +    // twice: once
                        diaLine("12345678901237", "5", "F", "01/02/2").toLatin1() + "\r\n" +     // 47: ignored
