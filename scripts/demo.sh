@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The control point on a demo database: builds what is needed, makes the demo
 # plant's database once, and starts the stand-in host with the library.
+# `demo.sh tracedlots` shows the traced-lots list of the same plant instead.
 # The traceability service's test double answers on 127.0.0.1:8089, where the
 # demo plant's integration rows point, so a confirmation goes the whole way.
 # Without a display it runs offscreen and saves a picture of the screen.
@@ -9,7 +10,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$top/scripts/install-deps.sh"
 build="${ZELTA_DEMO_BUILD_DIR:-$top/build/demo}"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTA_BENCH=OFF > /dev/null
-cmake --build "$build" -j"$(nproc)" --target zelta-host tracepoint hostdb
+cmake --build "$build" -j"$(nproc)" --target zelta-host tracepoint tracedlots hostdb
 
 demo="$build/demo-plant"
 mkdir -p "$demo"
@@ -29,7 +30,12 @@ INI
 chmod 600 "$demo/station.ini"
 export ZELTA_STATION_INI="$demo/station.ini"
 
-args=(tracepoint --db "$demo/demo.db" --company 1 --fake-service 8089)
+if [ "${1:-}" = tracedlots ]; then
+  shift
+  args=(tracedlots --db "$demo/demo.db" --company 1)
+else
+  args=(tracepoint --db "$demo/demo.db" --company 1 --fake-service 8089)
+fi
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
   args+=(--screenshot "$demo/screen.png" --quit-after 4000)

@@ -91,7 +91,7 @@ TEST(ConsoleCreate, CreatesTheDatabaseAndPrintsTheRolePasswordSetting) {
     EXPECT_EQ(again.exitCode, 1);
 
     const CommandRun q = hostdbCommand({"sql", path, "SELECT COUNT(*) N FROM ZELTA_PEC.LOTE_ABATE"});
-    EXPECT_EQ(q.out, "N\n6\n");
+    EXPECT_EQ(q.out, "N\n9\n");
 }
 
 }  // namespace

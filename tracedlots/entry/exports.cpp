@@ -2,6 +2,9 @@
 // the exception the library raised, as the host expects.
 
 #include "tracedlots/entry/U_Biblioteca.h"
+#include "tracedlots/lots/U_LotesRastreadosD7.h"
+
+#include <cstdint>
 
 #define ZELTA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -15,6 +18,12 @@ __attribute__((constructor)) void onLoad() { InicializaBiblioteca(); }
 ZELTA_EXPORT void DBSync(void*, void* handle, void*) {
     GaranteBibliotecaIniciada();
     SincronizaBanco(handle);
+}
+
+// The low byte of the second argument is the modal flag.
+ZELTA_EXPORT void Ex_F_LotesRastreadosD7(void*, std::uintptr_t modal) {
+    GaranteBibliotecaIniciada();
+    MostraLotesRastreados(modal);
 }
 
 ZELTA_EXPORT void LibExit() { FinalizaBiblioteca(); }

@@ -7,6 +7,7 @@
 #include "platform/data/sqlite/values.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace data::sqlite::functions {
@@ -102,6 +103,16 @@ void trim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void upper(sqlite3_context* ctx, int, sqlite3_value** argv) { resultText(ctx, textArg(ctx, argv[0]).toUpper()); }
 void lower(sqlite3_context* ctx, int, sqlite3_value** argv) { resultText(ctx, textArg(ctx, argv[0]).toLower()); }
 
+// Hexadecimal text as raw bytes (how a script writes a picture into a BLOB).
+void hextoraw(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const QString hex = textArg(ctx, argv[0]);
+    if (hex.isEmpty()) { sqlite3_result_null(ctx); return; }
+    const bool digitsOnly = std::all_of(hex.begin(), hex.end(), [](QChar c) { return std::isxdigit(c.unicode()) && c.unicode() < 128; });
+    if (!digitsOnly || hex.size() % 2) throw DatabaseError("ORA-01465: invalid hex number");
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    sqlite3_result_blob(ctx, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
 bool likeMatch(const QString& pat, qsizetype pi, const QString& s, qsizetype si, QChar esc) {
     while (pi < pat.size()) {
         const QChar c = pat[pi];
@@ -196,6 +207,7 @@ void registerText(sqlite3* db, FunctionState* state) {
     add(db, state, "TRIM", 2, &guarded<trim>, true);
     add(db, state, "UPPER", 1, &guarded<upper>, true);
     add(db, state, "LOWER", 1, &guarded<lower>, true);
+    add(db, state, "HEXTORAW", 1, &guarded<hextoraw>, true);
     add(db, state, "LIKE", 2, &guarded<like>, true);
     add(db, state, "LIKE", 3, &guarded<like>, true);
     add(db, state, "ORA_CONCAT", -1, &guarded<concat>, true);

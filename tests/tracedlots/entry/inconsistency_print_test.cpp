@@ -15,7 +15,7 @@ TEST(InconsistencyList, ImprimePrintsOneJobStraightToThePrinter) {
     host.engine().execute("insert into subst.config (nome, valor) values ('SYSDATE_FIXO', '2026-12-16 09:15:00')");
     const QString longa = QString("conta contábil inexistente para o documento ").repeated(10).trimmed();
     host.engine().execute("insert into zelta_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, "
-                          "documento, descricao_erro) values (1, '2026-12-15', 'K-1', 'NF', '123', :d)",
+                          "documento, descricao_erro) values (1, '2026-12-15 00:00:00', 'K-1', 'NF', '123', :d)",
                           {{"d", longa}});
     host.engine().execute("insert into zelta_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, "
                           "documento, descricao_erro) values (1, '2026-12-16', 'K-2', 'CT', '456', 'sem centro')");

@@ -17,7 +17,8 @@ namespace testsupport {
 
 class HostSession {
 public:
-    HostSession();
+    // `seed`: the seed the database is made with (none, or "demo").
+    explicit HostSession(const QString& seed = {});
     ~HostSession();
 
     data::sqlite::Engine& engine() { return *engine_; }

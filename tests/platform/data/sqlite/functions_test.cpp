@@ -157,6 +157,17 @@ TEST_F(Functions, CaseMappingCoversAccentedLetters) {
     });
 }
 
+TEST_F(Functions, HextorawGivesTheBytesOfHexadecimalText) {
+    expectValues({
+        {"TYPEOF(HEXTORAW('89504e47'))", "blob"},
+        {"LENGTH(HEXTORAW('89504E47'))", "4"},
+        {"HEX(HEXTORAW('00ff'))", "00FF"},
+        {"HEXTORAW(NULL)", "<null>"},
+    });
+    EXPECT_THROW(value("SELECT HEXTORAW('ABC') FROM DUAL"), data::sqlite::DatabaseError);  // half a byte
+    EXPECT_THROW(value("SELECT HEXTORAW('0G') FROM DUAL"), data::sqlite::DatabaseError);
+}
+
 TEST_F(Functions, LikeTellsCaseApart) {
     expectValues({
         {"'Boi' LIKE 'B%'", "1"},
