@@ -5,13 +5,13 @@
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/data/query.h"
+#include "platform/ui/dialogs.h"
 #include "tracedlots/framework/siLang.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <memory>
@@ -113,16 +113,6 @@ QString numeroArmazenado(const QString& numero) { return numero.left(16).rightJu
 
 }  // namespace
 
-QString EscolheArquivoPreSumario() {
-    QFileDialog OpenDialog1;
-    OpenDialog1.setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1.setNameFilters({"Documentos de Texto (*.txt)", "Documentos PDF (*.pdf)"});
-    OpenDialog1.selectNameFilter("Documentos PDF (*.pdf)");
-    OpenDialog1.setDefaultSuffix("pdf");
-    if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty()) return {};
-    return OpenDialog1.selectedFiles().first();
-}
-
 void ImportaArquivoPreSumario(const QString& arquivoTexto, double idGta, double idOrdemCompraGado) {
     const QStringList linhas = linhasDoArquivo(arquivoTexto);
 
@@ -189,7 +179,11 @@ namespace {
 void importaPreSumario(const PreSumarioGTA& gta) {
     if (gta.gravaSeEditando) gta.gravaSeEditando();
 
-    const QString escolhido = gta.escolheArquivo ? gta.escolheArquivo() : EscolheArquivoPreSumario();
+    ui::OpenDialog OpenDialog1;
+    OpenDialog1.Filter = "Documentos de Texto (*.txt)|*.txt|Documentos PDF (*.pdf)|*.pdf";
+    OpenDialog1.FilterIndex = 2;
+    OpenDialog1.DefaultExt = "*.pdf";
+    const QString escolhido = ui::dialogs().OpenFileName(OpenDialog1);
     if (escolhido.isEmpty()) return;
 
     const QFileInfo info(escolhido);

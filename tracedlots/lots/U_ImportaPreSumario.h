@@ -20,18 +20,14 @@ struct PreSumarioGTA {
     double idOrdemCompraGado = 0;  // its purchase order
     // The base save when the permit row is being edited or inserted, the row put back into edit.
     std::function<void()> gravaSeEditando;
-    // OpenDialog1: the chosen file's path, "" when the user cancels.
-    std::function<QString()> escolheArquivo;
     // Reopens Q_Dia for the permit; runs in every case.
     std::function<void()> reabreDias;
     // How long the converter may run before it is killed.
     int limiteConversorMs = 5 * 60 * 1000;
 };
 
-// The file dialog of the import: text or PDF, the PDF entry first, "" on cancel.
-QString EscolheArquivoPreSumario();
-
-// The whole action of the button: file, converter checks, conversion, reading, messages.
+// The whole action of the button: the file (ui::dialogs().OpenFileName), converter checks,
+// conversion, reading, messages.
 void B_ImportarPreSumarioClick(const PreSumarioGTA& gta);
 
 // Reads the text file and inserts its new DIAs, the permit on screen first, then

@@ -91,7 +91,7 @@ struct Import : ::testing::Test {
         PreSumarioGTA gta;
         gta.idGta = 1;
         gta.idOrdemCompraGado = 50;
-        gta.escolheArquivo = [file] { return file; };
+        dialogs.fileNames.push_back(file);
         gta.reabreDias = [this] { ++reopened; };
         return gta;
     }
@@ -269,6 +269,10 @@ TEST_F(Import, CancellingTheChoiceOnlyReopensTheDias) {
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(reopened, 1);
     EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs[0].Filter, "Documentos de Texto (*.txt)|*.txt|Documentos PDF (*.pdf)|*.pdf");
+    EXPECT_EQ(dialogs.fileDialogs[0].FilterIndex, 2);  // the PDF entry
+    EXPECT_EQ(dialogs.fileDialogs[0].DefaultExt, "*.pdf");
 }
 
 }  // namespace
