@@ -1,9 +1,17 @@
 #include "tests/platform/report/report_fixture.h"
 
+#include <sqlite3.h>
+
 namespace reporttest {
 
 Fixture::Fixture() {
-    connection.DatabaseName = dir.write("report.db", {});  // an empty file is an empty database
+    // the engine opens only a file that already is a database
+    const QString path = dir.file("report.db");
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    connection.DatabaseName = path;
     connection.UserName = "OPERADOR";
     connection.Open();
     exec({"create table dia (id_dia number(10), id_gta number(10), numero_gta varchar2(20), numero_dia varchar2(20), "
