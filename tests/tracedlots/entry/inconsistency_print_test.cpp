@@ -18,7 +18,7 @@ TEST(InconsistencyList, ImprimePrintsOneJobStraightToThePrinter) {
                           "documento, descricao_erro) values (1, '2026-12-15 00:00:00', 'K-1', 'NF', '123', :d)",
                           {{"d", longa}});
     host.engine().execute("insert into zelta_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, "
-                          "documento, descricao_erro) values (1, '2026-12-16', 'K-2', 'CT', '456', 'sem centro')");
+                          "documento, descricao_erro) values (1, '2026-12-16 00:00:00', 'K-2', 'CT', '456', 'sem centro')");
 
     ui::ScriptedDialogs dialogs;
     report::RecordingSpooler spooler;
