@@ -2,8 +2,10 @@
 
 #include "hostdb/hostdb.h"
 #include "platform/core/codepage.h"
+#include "platform/core/exception.h"
 #include "platform/core/station.h"
 #include "platform/data/sqlite/engine.h"
+#include "tests/support/fake_trace_service.h"
 
 std::optional<HostOptions> parseHostOptions(const QStringList& args, QString* error) {
     HostOptions o;
@@ -53,6 +55,15 @@ std::optional<HostOptions> parseHostOptions(const QStringList& args, QString* er
 }
 
 QByteArray connectionText(const HostOptions& options, const QString& password) {
+    // a line break would start a line of its own in the text: another SERVER NAME, say
+    auto refuseLineBreaks = [](const char* what, const QString& value) {
+        if (value.contains('\r') || value.contains('\n'))
+            throw core::Exception(QString("the %1 must not hold a line break").arg(what));
+    };
+    refuseLineBreaks("user name", options.user);
+    refuseLineBreaks("password", password);
+    refuseLineBreaks("company", options.company);
+    refuseLineBreaks("database path", options.database);
     const QString text = "SERVER NAME=" + options.database + "\r\n" +
                          "USER NAME=" + options.user + "\r\n" +
                          "PASSWORD=" + password + "\r\n" +
@@ -69,6 +80,19 @@ std::unique_ptr<data::sqlite::Engine> openHostSession(const HostOptions& options
     const double company = options.company.toDouble(&ok);
     engine->execute("BEGIN ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa); END;", {{"empresa", ok ? company : 1.0}});
     return engine;
+}
+
+int pointLocalServiceAt(const HostOptions& options, const QString& password, const QString& baseUrl) {
+    hostdb::install();
+    data::sqlite::Engine engine(options.database, options.user, password);
+    const auto apis = engine.execute("SELECT ID_INTEGRACAO_API FROM ZELTA_MAT.INTEGRACAO_API "
+                                     " WHERE URL LIKE 'http://127.0.0.1:%'");
+    engine.begin();
+    for (const auto& row : apis.rows)
+        for (const QString& sql : testsupport::FakeTraceService::pointConfigurationAt(baseUrl, int(row.at(0).toInt64())))
+            engine.execute(sql);
+    engine.commit();
+    return int(apis.rows.size());
 }
 
 std::vector<std::pair<QString, QString>> sessionParameters(const HostOptions& options) {

@@ -35,8 +35,13 @@ struct HostOptions {
 std::optional<HostOptions> parseHostOptions(const QStringList& args, QString* error);
 
 // The connection text the host hands to DBSyncXE, in the workstation's code page.
-// The password comes from the environment, never from the command line.
+// The password comes from the environment, never from the command line. Raises
+// when a value holds a line break.
 QByteArray connectionText(const HostOptions& options, const QString& password);
+
+// --fake-service: points the service rows of the database that address 127.0.0.1
+// (the demo plant's) at the fake service; how many integration APIs it changed.
+int pointLocalServiceAt(const HostOptions& options, const QString& password, const QString& baseUrl);
 
 // tracedlots works on the host's own connection. The host opens it as its
 // session is prepared (role, formats, company) and hands it to DBSync.

@@ -4,6 +4,7 @@
 
 #include "host/host_options.h"
 #include "host/plugin.h"
+#include "hostdb/hostdb.h"
 #include "platform/data/sqlite/engine.h"
 #include "tests/support/fake_trace_service.h"
 
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -58,7 +60,7 @@ int runTracedlots(QApplication& app, const HostOptions& options, const bool& qui
         auto dbSync = plugin.function<void (*)(void*, void*, void*)>("DBSync");
         auto libExit = plugin.function<LibExitFn>("LibExit");
         writeSessionParameters(*session, sessionParameters(options));
-        callExport("DBSync", [&] { dbSync(nullptr, session.get(), nullptr); });
+        const bool connected = callExport("DBSync", [&] { dbSync(nullptr, session.get(), nullptr); });
         if (!plugin.find("Ex_F_LotesRastreadosD7"))
             std::fprintf(stderr, "zelta-host: the library has no traced-lots screen yet\n");
         struct CloseWatcher : QObject {
@@ -71,11 +73,57 @@ int runTracedlots(QApplication& app, const HostOptions& options, const bool& qui
         hostWindow.show();
         if (!quitRequested) app.exec();
         callExport("LibExit", [&] { libExit(); });
+        if (!connected) return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zelta-host: %s\n", e.what());
         return 1;
     }
     return 0;
+}
+
+const char* const kUsage =
+    "usage: zelta-host tracepoint --db FILE [--user NAME] [--company N] [--modal]\n"
+    "                  [--screenshot PNG] [--quit-after MS] [--library PATH]\n"
+    "                  [--fake-service PORT]\n"
+    "       zelta-host tracedlots --db FILE [--user NAME] [--company N] [--language N]\n"
+    "                  [--quit-after MS] [--library PATH]\n"
+    "       zelta-host --help\n"
+    "\n"
+    "  --db FILE            the substitute database; make one with: hostdb create FILE --seed demo\n"
+    "  --user NAME          the database user (ZELTA); the password is taken from ZELTA_USER_PASSWORD\n"
+    "  --company N          the company the session starts in (1)\n"
+    "  --modal              show the control point modally\n"
+    "  --screenshot PNG     save a picture of the library's screen when the run ends (--quit-after),\n"
+    "                       else 0.8 s after the start\n"
+    "  --quit-after MS      end the run after MS milliseconds\n"
+    "  --library PATH       the plug-in to load (the one built beside this program)\n"
+    "  --fake-service PORT  answer as the traceability service on 127.0.0.1:PORT; the database's\n"
+    "                       service rows that point at 127.0.0.1 are pointed at PORT\n"
+    "  --language N         tracedlots: 1 Portuguese, 2 Spanish, 3 English\n"
+    "\n"
+    "Station settings: the INI file named by ZELTA_STATION_INI, else\n"
+    "$XDG_CONFIG_HOME/zelta/station.ini (~/.config/zelta/station.ini); a regular file readable by\n"
+    "its owner only (chmod 600), each section and each key written once:\n"
+    "  [Devices]   COM1=/dev/ttyUSB0, LPT1=/dev/usb/lp0: Windows port names to device paths\n"
+    "              (a name not listed: COMn is /dev/ttyS<n-1>, LPTn is /dev/usb/lp<n-1>)\n"
+    "  [Printing]  DefaultPrinterCommand=lp -o raw: receives a TSPRN job on its standard input\n"
+    "  [Security]  RolePasswordFile=FILE: the role password, an owner-only file made by\n"
+    "              hostdb create beside the database (ZELTA_ROLE_PASSWORD wins when set)\n"
+    "  [Log]       StatementLog=FILE: every statement is appended to it, secrets masked (off)\n"
+    "The station's name is ClientName from the environment when it is set, else this computer's\n"
+    "host name (15 characters, upper case); its rows in the database are found by that name.\n"
+    "\n"
+    "Readers: the station's peripheral row in the database gives a reader its port and the start\n"
+    "and stop strings that frame its packets (STRING_INICIO_LEITOR, STRING_FIM_LEITOR): a packet is\n"
+    "what lies between a start string and the next stop string, bytes before a start string are\n"
+    "dropped; with only a stop string a packet runs up to it; with only a start string, up to the\n"
+    "next start string; with neither, each burst the device sends is one packet. A station without\n"
+    "a row takes the port's settings from PORT.INI in the temporary folder.\n";
+
+bool asksForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    return false;
 }
 
 QWidget* libraryScreen(QWidget* hostWindow) {
@@ -87,21 +135,28 @@ QWidget* libraryScreen(QWidget* hostWindow) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-
+    // help needs no display
+    if (asksForHelp(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // the command line and the database are checked before the display is needed
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QString error;
-    const auto options = parseHostOptions(app.arguments().mid(1), &error);
+    const auto options = parseHostOptions(arguments, &error);
     if (!options) {
-        std::fprintf(stderr, "zelta-host: %s\n", qPrintable(error));
-        std::fprintf(stderr, "usage: zelta-host tracepoint --db FILE [--user NAME] [--company N] [--modal]\n"
-                             "                  [--screenshot PNG] [--quit-after MS] [--library PATH]\n"
-                             "                  [--fake-service PORT]\n"
-                             "       zelta-host tracedlots --db FILE [--user NAME] [--company N] [--language N]\n"
-                             "                  [--quit-after MS] [--library PATH]\n"
-                             "The user's password is taken from ZELTA_USER_PASSWORD.\n");
+        std::fprintf(stderr, "zelta-host: %s\n%s", qPrintable(error), kUsage);
         return 2;
     }
+    try {
+        hostdb::checkDatabaseFile(options->database);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zelta-host: %s\n", e.what());
+        return 1;
+    }
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
     if (options->library == "tracedlots") {
         bool quitRequested = false;
         if (options->quitAfterMs >= 0) {
@@ -129,6 +184,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::fprintf(stderr, "zelta-host: fake traceability service at %s\n", qPrintable(fakeService->baseUrl()));
+        try {
+            const int pointed = pointLocalServiceAt(*options, QString::fromLocal8Bit(qgetenv("ZELTA_USER_PASSWORD")),
+                                                    fakeService->baseUrl());
+            if (pointed > 0)
+                std::fprintf(stderr, "zelta-host: the database's service rows now point at %s\n",
+                             qPrintable(fakeService->baseUrl()));
+            else
+                std::fprintf(stderr, "zelta-host: no service row of the database points at 127.0.0.1; left as they are\n");
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "zelta-host: the service rows were left as they are: %s\n", e.what());
+        }
     }
 
     QWidget hostWindow;
@@ -138,21 +204,23 @@ int main(int argc, char** argv) {
     auto* openButton = new QPushButton("Ponto de Controle da Rastreabilidade");
     layout->addWidget(openButton);
 
+    auto screenshot = [&] {
+        QWidget* screen = libraryScreen(&hostWindow);
+        if (!screen || !screen->grab().save(options->screenshot))
+            std::fprintf(stderr, "zelta-host: no screen to take a picture of\n");
+    };
     bool quitRequested = false;
     if (options->quitAfterMs >= 0) {
         QTimer::singleShot(options->quitAfterMs, [&] {
+            // the picture shows what the run came to, the readings' results included
+            if (!options->screenshot.isEmpty()) screenshot();
             quitRequested = true;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible()) w->close();
             app.quit();
         });
-    }
-    if (!options->screenshot.isEmpty()) {
-        QTimer::singleShot(800, [&] {
-            QWidget* screen = libraryScreen(&hostWindow);
-            if (!screen || !screen->grab().save(options->screenshot))
-                std::fprintf(stderr, "zelta-host: no screen to take a picture of\n");
-        });
+    } else if (!options->screenshot.isEmpty()) {
+        QTimer::singleShot(800, screenshot);
     }
 
     try {
@@ -191,6 +259,7 @@ int main(int argc, char** argv) {
 
         if (!quitRequested) app.exec();
         callExport("LibExit", [&] { libExit(); });
+        if (!connected) return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zelta-host: %s\n", e.what());
         return 1;

@@ -5,9 +5,11 @@
 #include "hostdb/integration_log.h"
 #include "hostdb/script.h"
 #include "hostdb/secrets.h"
+#include "hostdb/sqlite_util.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
+#include "platform/core/owner_only.h"
 #include "platform/core/station.h"
 
 #include <QDate>
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <sqlite3.h>
 
 namespace hostdb {
 
@@ -74,16 +77,37 @@ CreatedDatabase createDatabase(const QString& path, const QString& seed) {
             if (!seedFile.isEmpty()) runScript(engine, seedFile, seedValues());
             engine.commit();
         }
-        writeOwnerOnlyFile(created.rolePasswordFile, rolePassword.toUtf8() + "\n");
+        core::writeOwnerOnlyFile(created.rolePasswordFile, rolePassword.toUtf8() + "\n");
     } catch (...) {
         // a half-made database must not be mistaken for a good one
         for (const QString& file : {absolute, absolute + "-wal", absolute + "-shm", absolute + "-journal",
                                     created.integrationLogPath, created.integrationLogPath + "-wal",
-                                    created.integrationLogPath + "-shm", created.rolePasswordFile})
+                                    created.integrationLogPath + "-shm", created.rolePasswordFile, absolute + "-turns"})
             QFile::remove(file);
         throw;
     }
     return created;
+}
+
+void checkDatabaseFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw core::Exception(QString("O banco %1 não existe; crie-o com: hostdb create %1 --seed demo").arg(path));
+    const QString notOurs = QString("%1 não é um banco de dados deste sistema (um banco novo: hostdb create ARQUIVO).");
+    if (!info.isFile() || info.size() == 0) throw core::Exception(notOurs.arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3", 16))
+        throw core::Exception(notOurs.arg(path));
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bool ours = false;
+    try {
+        ours = rc == SQLITE_OK && sql::tableExists(db, "SUBST__CONFIG");
+    } catch (const std::exception&) {
+        // unreadable as a database: not ours either
+    }
+    sqlite3_close_v2(db);
+    if (!ours) throw core::Exception(notOurs.arg(path));
 }
 
 }  // namespace hostdb

@@ -21,4 +21,9 @@ struct CreatedDatabase {
 // role password in a file beside it. Installs the routines first.
 CreatedDatabase createDatabase(const QString& path, const QString& seed = {});
 
+// Refuses, with a message for whoever named it, a path that is not a database
+// this tool created: missing (naming `hostdb create`), not a regular file,
+// empty, or another file. Opening one of those would make a database of it.
+void checkDatabaseFile(const QString& path);
+
 }  // namespace hostdb

@@ -4,6 +4,8 @@
 #include "hostdb/script.h"
 #include "hostdb/sqlite_util.h"
 
+#include "platform/core/owner_only.h"
+
 #include <sqlite3.h>
 
 #include <QFileInfo>
@@ -37,6 +39,7 @@ Handle open(const QString& path, int flags) {
 
 void createIntegrationLog(const QString& databasePath) {
     const QString path = integrationLogPath(databasePath);
+    core::createOwnerOnlyFile(path);
     Handle db = open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sql::exec(db.get(), "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
     if (sql::tableExists(db.get(), kLogTable)) return;

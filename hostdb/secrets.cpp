@@ -1,17 +1,8 @@
 #include "hostdb/secrets.h"
 
-#include "platform/core/exception.h"
-
-#include <QFile>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace hostdb {
 
@@ -69,26 +60,6 @@ bool passwordMatches(const QString& password, const QString& storedHash) {
     const QByteArray expected = QByteArray::fromHex(parts[3].toLatin1());
     if (salt.isEmpty() || expected.size() != kKeyBytes) return false;
     return sameBytes(pbkdf2(password.toUtf8(), salt, iterations), expected);
-}
-
-void writeOwnerOnlyFile(const QString& path, const QByteArray& content) {
-    const QByteArray native = QFile::encodeName(path);
-    // Created 0600 and tightened again in case it existed with wider rights.
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        throw core::Exception(QString("Não foi possível gravar %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    bool ok = ::fchmod(fd, 0600) == 0;
-    qint64 done = 0;
-    while (ok && done < content.size()) {
-        const ssize_t n = ::write(fd, content.constData() + done, static_cast<size_t>(content.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += n;
-    }
-    const int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok)
-        throw core::Exception(QString("Não foi possível gravar %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(savedErrno))));
 }
 
 }  // namespace hostdb

@@ -18,7 +18,4 @@ QString passwordHash(const QString& password, int iterations = kUserPasswordIter
 // True when the password gives the stored hash; a malformed hash matches nothing.
 bool passwordMatches(const QString& password, const QString& storedHash);
 
-// Writes the text to a file only its owner can read or write, replacing it.
-void writeOwnerOnlyFile(const QString& path, const QByteArray& content);
-
 }  // namespace hostdb

@@ -18,10 +18,11 @@ private:
     std::string utf8_;
 };
 
-// The silent abort: ends a handler without a message. The handler guard drops it.
+// The silent abort: ends a handler without a message. The handler guard drops it;
+// a screen that writes every failure into its technical line shows this text.
 class Abort : public std::exception {
 public:
-    const char* what() const noexcept override { return "Operation aborted"; }
+    const char* what() const noexcept override { return "Operação cancelada"; }
 };
 
 // A value that cannot be converted to the kind asked for.

@@ -1,6 +1,7 @@
 #include "platform/core/ini_file.h"
 
 #include "platform/core/exception.h"
+#include "platform/core/owner_only.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -9,17 +10,18 @@ namespace core {
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
-bool IniFile::load() {
+bool IniFile::load(Repeats repeats) {
     sections_.clear();
     QFile f(path_);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    parse(QString::fromUtf8(f.readAll()));
+    parse(QString::fromUtf8(f.readAll()), repeats);
     return true;
 }
 
 void IniFile::save() const {
     QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly) || f.write(toText().toUtf8()) < 0 || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(kOwnerOnly) || f.write(toText().toUtf8()) < 0 ||
+        !f.commit())
         throw Exception(QString("Não foi possível gravar %1: %2").arg(path_, f.errorString()));
 }
 
@@ -29,19 +31,32 @@ IniFile IniFile::fromText(const QString& text) {
     return ini;
 }
 
-void IniFile::parse(const QString& text) {
+void IniFile::parse(const QString& text, Repeats repeats) {
+    const bool refuse = repeats == Repeats::Refused;
+    auto repeated = [this](int number, const QString& what) {
+        return Exception(QString("%1, linha %2: %3").arg(path_).arg(number).arg(what));
+    };
     Section* current = nullptr;
+    int number = 0;
     for (QString line : text.split('\n')) {
+        ++number;
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
         if (line.startsWith('[') && line.endsWith(']')) {
-            sections_.push_back({line.mid(1, line.size() - 2).trimmed(), {}});
+            const QString name = line.mid(1, line.size() - 2).trimmed();
+            if (refuse && find(name)) throw repeated(number, QString("seção [%1] repetida").arg(name));
+            sections_.push_back({name, {}});
             current = &sections_.back();
             continue;
         }
         const int eq = line.indexOf('=');
         if (eq < 0 || !current) continue;
-        current->entries.push_back({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+        const QString key = line.left(eq).trimmed();
+        if (refuse)
+            for (const Entry& e : current->entries)
+                if (e.key.compare(key, Qt::CaseInsensitive) == 0)
+                    throw repeated(number, QString("chave %1 repetida em [%2]").arg(key, current->name));
+        current->entries.push_back({key, line.mid(eq + 1).trimmed()});
     }
 }
 

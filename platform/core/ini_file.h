@@ -14,7 +14,10 @@ public:
     explicit IniFile(QString path);
 
     const QString& path() const { return path_; }
-    bool load();  // false when the file does not exist
+    // false when the file does not exist. `Refused`: a section or key written
+    // twice raises with the file and line, where which one wins would be a guess.
+    enum class Repeats { Allowed, Refused };
+    bool load(Repeats repeats = Repeats::Allowed);
     void save() const;  // raises with the path and the system's reason
 
     QString value(const QString& section, const QString& key, const QString& fallback = {}) const;
@@ -29,7 +32,7 @@ private:
     struct Entry { QString key; QString value; };
     struct Section { QString name; std::vector<Entry> entries; };
     const Section* find(const QString& section) const;
-    void parse(const QString& text);
+    void parse(const QString& text, Repeats repeats = Repeats::Allowed);
 
     QString path_;
     std::vector<Section> sections_;

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <memory>
+#include <sys/stat.h>
 
 namespace core {
 
@@ -35,7 +36,7 @@ void StationSettings::reload() { instance() = std::make_unique<StationSettings>(
 
 StationSettings::StationSettings(const QString& path) : ini_(path) {
     if (QFileInfo::exists(path)) requireOwnerOnly(path);
-    ini_.load();
+    ini_.load(IniFile::Repeats::Refused);
     statementLog_ = ini_.value("Log", "StatementLog");
 }
 
@@ -79,6 +80,11 @@ QString StationSettings::checkedRolePassword() const {
 }
 
 void requireOwnerOnly(const QString& path) {
+    // a FIFO would block the host on reading it for ever; a folder is not a settings file
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw Exception(QString("%1 não é um arquivo comum; indique um arquivo (não uma pasta, FIFO ou dispositivo).")
+                            .arg(path));
     const QFileDevice::Permissions p = QFileInfo(path).permissions();
     if (p & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther))
         throw Exception(QString("O arquivo %1 pode ser lido por outros usuários; "

@@ -37,7 +37,7 @@ private:
     QString statementLog_;
 };
 
-// Refuses a file that others than its owner can read, naming it.
+// Refuses, naming it, what is not a regular file and a file that others than its owner can read.
 void requireOwnerOnly(const QString& path);
 
 // The Terminal Services client name ("ClientName") and this computer's name.

@@ -54,7 +54,13 @@ sqlite::Result CustomConnection::execute(const QString& sql, std::vector<sqlite:
 void CustomConnection::StartTransaction() {
     sqlite::Engine& e = engine();
     if (e.inTransaction()) throw Error("A transaction is already active");
-    e.begin();
+    try {
+        e.begin();
+    } catch (const std::exception& err) {
+        // a station that waited in vain is seen in the log, not only on its screen
+        StatementLog::instance().append({"BEGIN IMMEDIATE", {}, 0, core::exceptionText(err)});
+        throw;
+    }
     StatementLog::instance().append({"BEGIN IMMEDIATE", {}, 0, {}});
 }
 

@@ -1,5 +1,6 @@
 #include "platform/data/statement_log.h"
 
+#include "platform/core/owner_only.h"
 #include "platform/core/station.h"
 
 #include <QDateTime>
@@ -57,7 +58,7 @@ void StatementLog::append(LoggedStatement entry) {
     const QString path = core::StationSettings::current().statementLogPath();
     if (!path.isEmpty()) {
         QFile file(path);
-        if (file.open(QIODevice::Append | QIODevice::Text)) file.write(formatLogLine(entry).toUtf8() + "\n");
+        if (file.open(QIODevice::Append | QIODevice::Text, core::kOwnerOnly)) file.write(formatLogLine(entry).toUtf8() + "\n");
     }
     Store& s = store();
     std::lock_guard lock(s.mutex);

@@ -93,7 +93,7 @@ PrinterPort::PrinterPort(const QString& portName, Output output, PrnName prn, co
     // No controlling terminal: a serial port is written, never adopted.
     const QByteArray path = QFile::encodeName(target_.path);
     do {
-        fd_ = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+        fd_ = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0600);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) fail("abrir a porta", systemReason(errno));
     open_ = true;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -93,6 +95,32 @@ QString Dialogs::InputBox(const QString& caption, const QString& prompt, const Q
     const QString answer =
         QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, defaultValue, &ok);
     return ok ? answer : defaultValue;
+}
+
+QString qtFilter(const QString& filter) {
+    const QStringList parts = filter.split('|');
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(';', ' ');
+        // Qt reads the patterns from the brackets of the description
+        if (!description.contains('(')) description += " (" + patterns + ')';
+        entries << description;
+    }
+    return entries.join(";;");
+}
+
+QString Dialogs::OpenFileName(const OpenDialog& dialog) {
+    QFileDialog box(QApplication::activeWindow(), dialog.Title, dialog.InitialDir);
+    box.setAcceptMode(QFileDialog::AcceptOpen);
+    box.setFileMode(QFileDialog::ExistingFile);
+    const QStringList filters = qtFilter(dialog.Filter).split(";;", Qt::SkipEmptyParts);
+    box.setNameFilters(filters);
+    if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size()) box.selectNameFilter(filters[dialog.FilterIndex - 1]);
+    QString ext = dialog.DefaultExt;
+    box.setDefaultSuffix(ext.remove(QStringLiteral("*.")).remove(QChar('.')));
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return {};
+    return box.selectedFiles().front();
 }
 
 }  // namespace ui

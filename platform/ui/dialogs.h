@@ -19,6 +19,17 @@ constexpr int mrNo = 7;
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 
+// A file-open dialog as a form defines it. Filter pairs a description and a
+// pattern, each after a "|": "Documentos PDF (*.pdf)|*.pdf|Todos (*.*)|*.*";
+// FilterIndex counts the pairs from 1.
+struct OpenDialog {
+    QString Title;
+    QString InitialDir;
+    QString Filter;
+    int FilterIndex = 1;
+    QString DefaultExt;  // added to a name typed without one ("pdf" or "*.pdf")
+};
+
 // Everything that would block on the user or make a noise goes through here,
 // so that tests can answer for the user (see ScriptedDialogs).
 class Dialogs {
@@ -32,7 +43,12 @@ public:
     virtual void Beep();
     // A one-line input box; the default value when the user cancels it.
     virtual QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
+    // The chosen file's path, "" when the user cancels.
+    virtual QString OpenFileName(const OpenDialog& dialog);
 };
+
+// The Qt form of an OpenDialog's filter: "Documentos PDF (*.pdf);;Todos (*.*)".
+QString qtFilter(const QString& filter);
 
 // The service in use; the real one unless a test installed another.
 Dialogs& dialogs();

@@ -91,6 +91,7 @@ public:
     };
 
     QSet<const QWidget*> forms;
+    QPointer<Form> activeForm;
     int bypass = 0;
     QEvent* redelivering = nullptr;  // the key event on the way that the stages already saw
     int deferDepth = 0;
@@ -167,7 +168,9 @@ void Form::BeginModal() {
     releaseAfterModal_ = false;
     modal_ = true;
     setWindowModality(Qt::ApplicationModal);
+    activeBeforeModal_ = Dispatcher::instance().activeForm;
     show();
+    becameActive();
 }
 
 bool Form::CloseModal() {
@@ -185,11 +188,32 @@ bool Form::CloseModal() {
 
 int Form::EndModal() {
     hide();
-    modal_ = false;
-    setWindowModality(Qt::NonModal);
+    endModalState();
     const int result = modalResult_;
     if (releaseAfterModal_) Release();
     return result;
+}
+
+int Form::LeaveModalOpen() {
+    endModalState();
+    modalResult_ = mrNone;
+    return mrNone;
+}
+
+void Form::endModalState() {
+    modal_ = false;
+    setWindowModality(Qt::NonModal);
+    Dispatcher& d = Dispatcher::instance();
+    if (d.activeForm == this) d.activeForm = nullptr;
+    QPointer<Form> under = std::exchange(activeBeforeModal_, nullptr);
+    if (under && under != this && under->isVisible()) under->becameActive();
+}
+
+void Form::becameActive() {
+    Dispatcher& d = Dispatcher::instance();
+    if (d.activeForm == this) return;
+    d.activeForm = this;
+    Guard(OnActivate);
 }
 
 static QWidget* activeButtonOf(Form* form, QWidget* control) {
@@ -348,6 +372,19 @@ void Form::SetFocus(QWidget* control) {
     if (activeControl_ == control) control->setFocus(Qt::OtherFocusReason);
 }
 
+void Form::SetActiveControl(QWidget* control) {
+    if (control) {
+        SetFocus(control);
+        return;
+    }
+    QPointer<QWidget> left = activeControl_;
+    if (!left) return;
+    const int generation = ++focusGeneration_;
+    if (!exitControl(left) || generation != focusGeneration_) return;  // refused, or the exit moved the focus
+    activeControl_ = nullptr;
+    if (left && left->hasFocus()) left->clearFocus();
+}
+
 void Form::SelectNext(QWidget* from, bool forward) {
     QWidget* start = from ? from : this;
     QWidget* w = start;
@@ -386,6 +423,11 @@ void Form::contextMenuEvent(QContextMenuEvent* event) {
         PopupMenu->popup(event->globalPos());
     else
         QDialog::contextMenuEvent(event);
+}
+
+void Form::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) becameActive();
 }
 
 void SetFocus(QWidget* control) {

@@ -43,6 +43,9 @@ public:
     ui::PopupMenu* PopupMenu = nullptr;
 
     std::function<void()> OnShow;
+    // Each time the form becomes the active one: when it shows, and when a
+    // modal form shown over it ends.
+    std::function<void()> OnActivate;
     std::function<void(CloseAction& action)> OnClose;
     std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
     std::function<void(QChar& key)> OnKeyPress;
@@ -67,6 +70,11 @@ public:
     bool Modal() const { return modal_; }
 
     QWidget* ActiveControl() const { return activeControl_; }
+    // The program's "ActiveControl := control". nullptr takes the focus from
+    // every control: the focused one runs its exit (a data control hands its
+    // text to its field) and an exception of it reaches the caller, with the
+    // control still focused.
+    void SetActiveControl(QWidget* control);
     // The program's SetFocus: Exit of the control that has the focus, then Enter
     // of this one. Raises when the control cannot take the focus.
     void SetFocus(QWidget* control);
@@ -78,12 +86,16 @@ public:
     void BeginModal();
     bool CloseModal();  // false when the close handler kept the form open
     int EndModal();
+    // Ends the modal state but leaves the form on the screen (a scripted show
+    // whose close was refused); the result is mrNone.
+    int LeaveModalOpen();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class Dialogs;
@@ -95,6 +107,8 @@ private:
     bool changeFocus(QWidget* to);
     bool exitControl(QWidget* control);
     void enterControl(QWidget* control);
+    void becameActive();
+    void endModalState();
 
     QPointer<QWidget> activeControl_;
     int focusGeneration_ = 0;
@@ -102,6 +116,7 @@ private:
     bool modal_ = false;
     bool releaseAfterModal_ = false;
     QEventLoop* modalLoop_ = nullptr;
+    QPointer<Form> activeBeforeModal_;
 };
 
 // SetFocus on the form of the control.

@@ -21,16 +21,35 @@ int ScriptedDialogs::MessageBox(const QString& text, const QString& caption, Msg
 int ScriptedDialogs::ShowModal(Form& form) {
     modalForms.push_back(form.objectName());
     form.BeginModal();
-    try {
-        if (onModal && form.ModalResult() == mrNone) onModal(form);
-    } catch (...) {
-        form.EndModal();
-        throw;
+    for (bool first = true;; first = false) {
+        std::function<void(Form&)> step;
+        if (!steps.empty()) {
+            step = std::move(steps.front());
+            steps.pop_front();
+        } else if (first) {
+            step = onModal;
+        }
+        try {
+            if (step && form.ModalResult() == mrNone) step(form);
+        } catch (...) {
+            form.EndModal();
+            throw;
+        }
+        if (form.ModalResult() == mrNone) form.SetModalResult(mrCancel);
+        if (form.CloseModal()) return form.EndModal();
+        if (steps.empty()) {
+            leftOpen.push_back(form.objectName());
+            return form.LeaveModalOpen();
+        }
     }
-    if (form.ModalResult() == mrNone) form.SetModalResult(mrCancel);
-    // a close handler may answer "none"; here the test has had its turn, so it closes anyway
-    form.CloseModal();
-    return form.EndModal();
+}
+
+QString ScriptedDialogs::OpenFileName(const OpenDialog& dialog) {
+    fileDialogs.push_back(dialog);
+    if (fileNames.empty()) return {};
+    QString answer = fileNames.front();
+    fileNames.pop_front();
+    return answer;
 }
 
 void ScriptedDialogs::Beep() {

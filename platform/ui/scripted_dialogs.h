@@ -11,9 +11,13 @@ namespace ui {
 
 // A dialogs service that answers for the user: message boxes are recorded and
 // answered from a queue (else with their first button), beeps are counted, and
-// a modal form is shown live, handed to a hook and closed with the modal result
-// the hook left (Cancel when it left none). Nothing ever blocks. It installs
-// itself while it lives.
+// a modal form is shown live, handed to the next of the queued steps (else to
+// onModal) and closed with the modal result that step left (Cancel when it left
+// none). Steps run in the order the user would meet them: a step may show a
+// further form, which takes the step after it. A close that the form's close
+// handler refuses hands the form the next step; with none left the form stays
+// open (ShowModal returns mrNone, the name goes into leftOpen). Nothing ever
+// blocks. It installs itself while it lives.
 class ScriptedDialogs : public Dialogs {
 public:
     struct Message {
@@ -37,7 +41,9 @@ public:
     std::vector<Message> messages;
     std::deque<int> answers;
     int beeps = 0;
-    std::function<void(Form&)> onModal;
+    std::deque<std::function<void(Form&)>> steps;
+    std::function<void(Form&)> onModal;  // the first turn of a form when no step is queued
+    std::vector<QString> leftOpen;
     std::vector<QString> modalForms;  // object names, in the order shown
     struct Input {
         QString caption;
@@ -45,6 +51,10 @@ public:
     };
     std::vector<Input> inputBoxes;
     std::deque<QString> inputs;
+    // Records the dialog and answers from `fileNames` (else as a cancel: "").
+    QString OpenFileName(const OpenDialog& dialog) override;
+    std::vector<OpenDialog> fileDialogs;
+    std::deque<QString> fileNames;
 
 private:
     Dialogs* previous_;

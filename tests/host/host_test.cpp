@@ -1,13 +1,19 @@
 #include "host/host_options.h"
 #include "host/plugin.h"
 #include "hostdb/hostdb.h"
+#include "platform/core/exception.h"
+#include "platform/data/sqlite/engine.h"
 #include "tests/support/temp_dir.h"
 
+#include "tests/support/fake_trace_service.h"
 #include "tests/support/local_http_server.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QUrl>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -60,6 +66,14 @@ TEST(HostOptions, CommandLine) {
         EXPECT_FALSE(parseHostOptions({"tracepoint", "--db", "x", "--fake-service", port}, &error)) << port;
     EXPECT_EQ(connectionText(*o, QString::fromUtf8("sé")),
               QByteArray("SERVER NAME=/x.db\r\nUSER NAME=ZELTA\r\nPASSWORD=s\xE9\r\nDEFAULT COMPANY=3\r\n"));
+
+    // a line break would add a line of its own to the connection text
+    for (const char* odd : {"ZELTA\r\nSERVER NAME=/other.db", "ZELTA\n", "ZE\rLTA"}) {
+        HostOptions withUser = *o;
+        withUser.user = odd;
+        EXPECT_THROW(connectionText(withUser, "pw"), core::Exception) << odd;
+        EXPECT_THROW(connectionText(*o, odd), core::Exception) << odd;
+    }
 }
 
 TEST(HostEndToEnd, LoadsTheLibraryAndCallsItsExports) {
@@ -171,4 +185,142 @@ TEST(HostEndToEnd, ALibraryLoadedAgainAfterLibExitStartsAgain) {
     }
     qputenv("ZELTA_STATION_INI", oldIni);
     EXPECT_EQ(station.log().count("SET ROLE ZELTA_USER IDENTIFIED BY ***"), 2);
+}
+
+// A printer command started while the fake service listens may outlive the
+// host; it must not keep the port, or the next start of the host fails.
+TEST(HostEndToEnd, TheFakeServicePortIsNotInheritedByChildren) {
+    int port = 0;
+    QProcess printer;
+    {
+        testsupport::FakeTraceService service;
+        port = QUrl(service.baseUrl()).port();
+        printer.start("sleep", {"20"});
+        ASSERT_TRUE(printer.waitForStarted());
+    }
+    EXPECT_NO_THROW(testsupport::FakeTraceService again(port));
+    printer.kill();
+    printer.waitForFinished();
+}
+
+namespace {
+
+// zelta-host run from outside: its exit status, its standard output and error.
+struct HostRun {
+    int status = -1;
+    QString out, err;
+};
+
+HostRun runHost(const QStringList& args, const QString& settings = {}, bool withDisplay = true, int waitMs = 60000) {
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!settings.isEmpty()) env.insert("ZELTA_STATION_INI", settings);
+    env.remove("ZELTA_ROLE_PASSWORD");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    if (withDisplay) env.insert("QT_QPA_PLATFORM", "offscreen");
+    else env.remove("QT_QPA_PLATFORM");
+    host.setProcessEnvironment(env);
+    host.start(ZELTA_HOST, args);
+    if (!host.waitForFinished(waitMs)) {
+        host.kill();
+        host.waitForFinished();
+        return {};
+    }
+    return {host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1, QString::fromUtf8(host.readAllStandardOutput()),
+            QString::fromUtf8(host.readAllStandardError())};
+}
+
+}  // namespace
+
+// Help needs neither a display nor a library, and tells what a station sets.
+TEST(HostEndToEnd, HelpWithoutADisplay) {
+    for (const QStringList& args : {QStringList{"--help"}, QStringList{"tracepoint", "-h"}}) {
+        const HostRun run = runHost(args, {}, false);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        for (const char* told : {"ZELTA_STATION_INI", "[Devices]", "[Printing]", "[Security]", "[Log]",
+                                 "station's name", "stop string", "hostdb create"})
+            EXPECT_TRUE(run.out.contains(told)) << told;
+    }
+}
+
+// A database that is missing, empty or not one of ours is refused before
+// anything opens it; the empty file stays empty.
+TEST(HostEndToEnd, ADatabaseThatIsNotOneIsRefused) {
+    Station station;
+    const QString empty = station.dir.write("empty.db", "");
+    const QString text = station.dir.write("notes.db", "SERVER NAME=x\r\n");
+    const QString missing = station.dir.file("missing.db");
+    struct Case { QString path; const char* says; };
+    const Case cases[] = {
+        {missing, "hostdb create"},
+        {empty, "não é um banco de dados deste sistema"},
+        {text, "não é um banco de dados deste sistema"},
+        {station.dir.path(), "não é um banco de dados deste sistema"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const HostRun run = runHost({"tracepoint", "--db", c.path, "--library", TRACEPOINT_LIBRARY, "--quit-after", "300"},
+                                station.settings);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(empty).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// A connection the library refuses (here: no role password set) ends the run with a failure.
+TEST(HostEndToEnd, AFailedConnectionIsAFailedRun) {
+    Station station;
+    const QString bare = station.dir.write("bare.ini", "[Log]\n");
+    QFile::setPermissions(bare, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const HostRun run = runHost({"tracepoint", "--db", station.database, "--library", TRACEPOINT_LIBRARY, "--quit-after", "500"},
+                            bare);
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("DBSyncXE")) << run.err.toStdString();
+}
+
+// The picture is taken as the run ends, so it shows what the run came to.
+TEST(HostEndToEnd, TheScreenshotIsTakenWhenTheRunEnds) {
+    Station station;
+    const QString png = station.dir.file("screen.png");
+    const QDateTime started = QDateTime::currentDateTime();
+    const HostRun run = runHost({"tracepoint", "--db", station.database, "--library", TRACEPOINT_LIBRARY, "--screenshot", png,
+                             "--quit-after", "2500"},
+                            station.settings);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(png)) << run.err.toStdString();
+    EXPECT_GE(started.msecsTo(QFileInfo(png).lastModified()), 2000);
+}
+
+// The demo plant's service rows follow the fake service to another port.
+TEST(HostEndToEnd, TheFakeServiceOnAnotherPortRepointsTheDemoPlant) {
+    Station station;
+    hostdb::install();
+    {
+        data::sqlite::Engine plant(station.database, "ZELTA", {});
+        for (const char* sql :
+             {"INSERT INTO ZELTA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL) VALUES (1, 'ECOTRACE', 'http://127.0.0.1:8089')",
+              "INSERT INTO ZELTA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL) VALUES (2, 'OUTRA', 'https://servico.exemplo')",
+              "INSERT INTO ZELTA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE) "
+              "VALUES (1, 1, 'EnviaCorrelacionamentoAbate', 'http://127.0.0.1:8089/Ecotrace/EnviaCorrelacionamentoAbate')",
+              "INSERT INTO ZELTA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE) "
+              "VALUES (9, 1, 'ConsultaSequencial', '/ia/consulta-sequencial')"})
+            plant.execute(sql);
+    }
+    const int port = testsupport::closedLocalPort();
+    const HostRun run = runHost({"tracepoint", "--db", station.database, "--library", TRACEPOINT_LIBRARY, "--fake-service",
+                                 QString::number(port), "--quit-after", "300"},
+                                station.settings);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QString base = QString("http://127.0.0.1:%1").arg(port);
+    EXPECT_TRUE(run.err.contains("service rows now point at " + base)) << run.err.toStdString();
+    data::sqlite::Engine check(station.database, "ZELTA", {});
+    auto one = [&](const QString& sql) { return check.execute(sql).rows.at(0).at(0).toString(); };
+    EXPECT_EQ(one("SELECT URL FROM ZELTA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = 1"), base);
+    EXPECT_EQ(one("SELECT URL FROM ZELTA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = 2"), "https://servico.exemplo");
+    EXPECT_EQ(one("SELECT STORED_PROCEDURE FROM ZELTA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = 1"),
+              base + "/Ecotrace/EnviaCorrelacionamentoAbate");
+    EXPECT_EQ(one("SELECT STORED_PROCEDURE FROM ZELTA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = 9"),
+              "/ia/consulta-sequencial");
 }

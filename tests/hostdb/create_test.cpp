@@ -3,6 +3,7 @@
 #include "hostdb/files.h"
 #include "hostdb/script.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -32,6 +33,24 @@ TEST_F(DemoDatabase, CreatesTheDatabaseItsLogAndAnOwnerOnlyRolePassword) {
     EXPECT_FALSE(stored.contains(password));
     const auto all = db->execute("SELECT NOME, VALOR FROM SUBST.CONFIG");
     for (const auto& row : all.rows) EXPECT_FALSE(row[1].toString().contains(password));
+}
+
+// The database holds the service's password: it, its -wal and -shm, the
+// integration log and the write queue are the owner's alone, whatever the umask.
+TEST(CreateDatabase, EveryFileBesideTheDatabaseIsOwnerOnly) {
+    testsupport::TempDir dir;
+    const auto created = hostdb::createDatabase(dir.file("plant.db"), "demo");
+    {
+        Engine db(created.databasePath, "OPERADOR", {});
+        db.begin();
+        db.execute("UPDATE ZELTA_FIS.EMPRESA SET RAZAO_SOCIAL = RAZAO_SOCIAL");
+        db.commit();
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        for (const char* name : {"plant.db", "plant.db-wal", "plant.db-shm", "plant.db-turns",
+                                 "plant.db.integracao_log", "plant.db.role_password"})
+            EXPECT_TRUE(files.contains(name)) << name << " in " << files.join(' ').toStdString();
+        for (const QString& name : files) EXPECT_EQ(testsupport::modeOf(dir.file(name)), 0600) << name.toStdString();
+    }
 }
 
 TEST_F(DemoDatabase, TwoDatabasesGetDifferentRolePasswords) {

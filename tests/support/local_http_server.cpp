@@ -32,7 +32,8 @@ QByteArray ReceivedRequest::header(const QByteArray& name) const {
 
 namespace {
 int bindLoopback(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    // close-on-exec: a printer command started meanwhile must not keep the port after we are gone
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) throw std::runtime_error("socket");
     const int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -93,7 +94,7 @@ QByteArray LocalHttpServer::reply(int status, const QByteArray& body, const QLis
 void LocalHttpServer::run() {
     while (!stopping_) {
         if (!readable(listener_, 20)) continue;
-        const int client = ::accept(listener_, nullptr, nullptr);
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
         serve(client);
         ::close(client);

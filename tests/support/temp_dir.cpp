@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace testsupport {
 
@@ -19,6 +20,12 @@ QString TempDir::write(const QString& name, const QByteArray& content) const {
         throw std::runtime_error("cannot write " + path.toStdString());
     f.write(content);
     return path;
+}
+
+int modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 07777);
 }
 
 QString sourcePath(const QString& relative) { return QStringLiteral(ZELTA_SOURCE_DIR "/") + relative; }

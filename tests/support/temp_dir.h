@@ -20,6 +20,9 @@ private:
     QTemporaryDir dir_;
 };
 
+// The permission bits of a file or folder (0600, 0755 ...); -1 when it is missing.
+int modeOf(const QString& path);
+
 // Path of a file in the source tree, for fixtures kept beside the tests.
 QString sourcePath(const QString& relative);
 

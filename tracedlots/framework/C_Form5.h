@@ -2,7 +2,9 @@
 
 #include "tracedlots/framework/C_Global_Form5.h"
 
+class QFrame;
 namespace ui {
+class ToolBar;
 class MenuItem;
 class PopupMenu;
 class SpeedButton;
@@ -33,3 +35,23 @@ public:
 
 // The style of every tool-strip button of the library's base forms.
 void EstiloBotao(ui::SpeedButton* button);
+
+// The Enter rule of the library's screens: Enter in a data grid moves to its
+// next column (from the last to the first) and still reaches the grid; in a
+// memo it stays a new line when `memoGuardaEnter`; anywhere else it is consumed
+// and the focus moves to the next control. Other keys pass.
+void RegraEnter(ui::Form& form, QChar& Key, bool memoGuardaEnter);
+
+// The white tool strip of the browse and detail screens: "Template_Panel1",
+// 41 pixels across the top of the form, holding a tool bar whose first control
+// is the spacer "Template_Separator1".
+struct TFaixaModelo {
+    QFrame* Template_Panel1;
+    ui::ToolBar* ToolBar1;
+    QFrame* Template_Separator1;
+};
+TFaixaModelo FaixaModelo(ui::Form* form);
+// A button of that strip, right of the last control, in the style above.
+ui::SpeedButton* BotaoModelo(ui::ToolBar* toolBar, const char* name, const char* caption, const char* hint);
+// A tool-strip divider: an etched vertical line.
+QFrame* Divisor(const QString& name, ui::ToolBar* toolBar);

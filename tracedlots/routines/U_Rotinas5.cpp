@@ -2,6 +2,18 @@
 
 #include "platform/core/exception.h"
 #include "platform/data/query.h"
+#include "platform/ui/button.h"
+#include "platform/ui/control.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTextEdit>
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -222,6 +234,36 @@ void AlternaBlocosSQL(data::Query& query, const QStringList& blocos, bool habili
     }
     query.Close();  // a new text, as setting the SQL does
     query.SQL.SetText(s);
+}
+
+namespace {
+enum class Efeito { SomenteLeitura, Habilitado, Nenhum };
+
+// The first matching row of the class table; a line edit of a class derived
+// from the plain one (the numeric edit, masked edits) is "any other edit".
+Efeito efeitoDe(QWidget* w) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        const bool plain = edit->metaObject() == &QLineEdit::staticMetaObject || w->inherits("ui::DBEdit");
+        return plain ? Efeito::SomenteLeitura : Efeito::Habilitado;
+    }
+    if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) return Efeito::Habilitado;
+    if (qobject_cast<ui::Button*>(w) || qobject_cast<ui::SpeedButton*>(w) || qobject_cast<QCheckBox*>(w) ||
+        qobject_cast<QRadioButton*>(w))
+        return Efeito::Habilitado;
+    if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractItemView*>(w) || qobject_cast<QComboBox*>(w))
+        return Efeito::Habilitado;
+    return Efeito::Nenhum;
+}
+}  // namespace
+
+void HabilitaControles(QWidget* container, bool habilitar) {
+    for (QWidget* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const Efeito efeito = efeitoDe(child);
+        // a composite control's inner edits and buttons are its own business, not the form's
+        if (efeito == Efeito::Nenhum && !qobject_cast<QTabBar*>(child)) HabilitaControles(child, habilitar);
+        if (efeito == Efeito::SomenteLeitura) static_cast<QLineEdit*>(child)->setReadOnly(!habilitar);
+        if (efeito == Efeito::Habilitado) ui::SetEnabled(child, habilitar);
+    }
 }
 
 bool RegistroAlterado(const data::Query* query) {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class QWidget;
 namespace data {
 class Query;
 }
@@ -67,6 +68,12 @@ void InsereClausulaIn(int chave, const core::Variant& valor);
 QString SubstituiTexto(const QString& texto, const QString& busca, const QString& troca);
 // Switches the named blocks of the query's SQL on or off (which closes the query).
 void AlternaBlocosSQL(data::Query& query, const QStringList& blocos, bool habilitar);
+// Switches the controls inside a container, its nested containers first:
+// plain and data edits turn read-only (they stay enabled, so their text can
+// still be read and copied); other edits, buttons, check and radio boxes,
+// date and spin edits, grids and lookup combos are disabled. Containers,
+// labels and the parts of composite controls are left as they are.
+void HabilitaControles(QWidget* container, bool habilitar);
 // True when the current record holds a change: a value changed in edit, one set in insert.
 bool RegistroAlterado(const data::Query* query);
 

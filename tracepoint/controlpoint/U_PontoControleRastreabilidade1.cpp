@@ -7,6 +7,7 @@
 #include "platform/core/format.h"
 #include "platform/serial/com_led.h"
 #include "platform/ui/button.h"
+#include "platform/ui/check_combo_box.h"
 #include "platform/ui/control.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/guard.h"
@@ -16,12 +17,16 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QResizeEvent>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <tuple>
 
@@ -88,15 +93,16 @@ QLabel* rotulo(QWidget* pai, const char* nome, QRect geometria, const QString& t
 // panel, the inner panel the state machine enables and disables, and the list.
 struct Atalho { const char* nome; QRect geometria; QString tecla; QString dica; };
 struct Painel { const char* nome; QRect geometria; QString titulo; };
-std::tuple<QLabel*, QLabel*, QLabel*, QComboBox*> campoLookup(QWidget* pai, const Atalho& a, const Painel& p,
-                                                              const char* nomeInterno, const char* nomeLista) {
+template <class Lista = QComboBox>
+std::tuple<QLabel*, QLabel*, QLabel*, Lista*> campoLookup(QWidget* pai, const Atalho& a, const Painel& p,
+                                                          const char* nomeInterno, const char* nomeLista) {
     QLabel* quadro = atalho(pai, a.nome, a.geometria, a.tecla, a.dica);
     QLabel* externo = painel(pai, p.nome, p.geometria);
     rotulo(externo, nullptr, QRect(8, 3, p.geometria.width() - 16, 16), p.titulo, 9, false);
     const int largura = p.geometria.width() - 10;
     QLabel* interno = painel(externo, nomeInterno, QRect(5, 21, largura, 44));
     interno->setFrameShape(QFrame::NoFrame);
-    auto* lista = new QComboBox(interno);
+    auto* lista = new Lista(interno);
     lista->setObjectName(QString::fromLatin1(nomeLista));
     lista->setGeometry(0, 2, largura, 40);
     lista->setFont(fonte(14));
@@ -109,6 +115,28 @@ QLineEdit* campo(QWidget* pai, const char* nome, QRect geometria, int pontos = 2
     e->setGeometry(geometria);
     e->setFont(fonte(pontos));
     return e;
+}
+
+// A field seen whole at its longest: a fixed-pitch font, made smaller when
+// its longest text would not fit at the design size.
+void mostraInteiro(QLineEdit* e) {
+    QFont f = e->font();
+    f.setFamily(QStringLiteral("Monospace"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    QStyleOptionFrame opcao;
+    opcao.initFrom(e);
+    opcao.rect = e->rect();
+    opcao.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, e);
+    // the edit keeps 2 pixels each side inside its contents, and a pixel for the cursor
+    const int largura = e->style()->subElementRect(QStyle::SE_LineEditContents, &opcao, e).width() - 5;
+    const QString maisLongo(e->maxLength(), QLatin1Char('W'));
+    auto larguraTexto = [&maisLongo](const QFont& fonte) {
+        const QFontMetrics m(fonte);
+        return m.horizontalAdvance(maisLongo) + std::max(0, -m.minLeftBearing()) + std::max(0, -m.minRightBearing());
+    };
+    while (f.pointSize() > 6 && larguraTexto(f) > largura) f.setPointSize(f.pointSize() - 1);
+    e->setFont(f);
 }
 
 ui::SpeedButton* botao(QWidget* pai, const char* nome, const QString& titulo, const QString& dica, int tag) {
@@ -320,20 +348,7 @@ void TF_PontoControleRastreabilidade1::CriaCamposLoteBrinco(QWidget* area) {
     btnConfirma->setEnabled(false);
     btnConfirma->OnClick = [this] { btnConfirmaClick(); };
 
-    pnlMensagem = painel(area, "pnlMensagem", QRect(5, 135, 743, 105), {}, corCinza);
-    lblMensagem = rotulo(pnlMensagem, "lblMensagem", QRect(8, 4, 727, 68), {}, 18);
-    lblMensagem->setWordWrap(true);
-    lblMensagem->setAlignment(Qt::AlignCenter);
-    pinta(lblMensagem, corCinza, Qt::white);
-    lblMensagem->setAutoFillBackground(false);
-    lblMensagemTecnica = rotulo(pnlMensagem, "lblMensagemTecnica", QRect(8, 74, 520, 26), {}, 9, false);
-    lblMensagemTecnica->setWordWrap(true);
-    pinta(lblMensagemTecnica, corCinza, Qt::white);
-    lblMensagemTecnica->setAutoFillBackground(false);
-    pnlEtiquetaCouro = painel(pnlMensagem, "pnlEtiquetaCouro", QRect(532, 74, 205, 26),
-                              QStringLiteral("Impressão Etiqueta Couro Ativa"), QColor(255, 255, 0));
-    pnlEtiquetaCouro->setFont(fonte(8));
-    pnlEtiquetaCouro->hide();
+    CriaMensagens(area);
 
     pnlAtalhoCracha = atalho(area, "pnlAtalhoCracha", QRect(5, 245, 45, 60), QStringLiteral("F4"),
                              QStringLiteral("Ler Crachá"));
@@ -355,6 +370,41 @@ void TF_PontoControleRastreabilidade1::CriaCamposLoteBrinco(QWidget* area) {
     edtIdentificadorRFID = campo(pnlEdtIdentificadorRFID, "edtIdentificadorRFID", QRect(0, 0, 122, 38), 9);
     edtIdentificadorRFID->setReadOnly(true);
     edtIdentificadorRFID->setMaxLength(15);
+    mostraInteiro(edtIdentificadorRFID);
+}
+
+// The main message over the technical line. The technical line spans the
+// panel (less the leather-label notice while that is shown), holds two lines
+// of the confirmation's failures or one of the age prompts, and starts at its
+// top: a longer text loses its end, never its start.
+void TF_PontoControleRastreabilidade1::CriaMensagens(QWidget* area) {
+    pnlMensagem = painel(area, "pnlMensagem", QRect(5, 135, 743, 105), {}, corCinza);
+    lblMensagem = rotulo(pnlMensagem, "lblMensagem", {}, {}, 18);
+    lblMensagem->setWordWrap(true);
+    lblMensagem->setAlignment(Qt::AlignCenter);
+    pinta(lblMensagem, corCinza, Qt::white);
+    lblMensagem->setAutoFillBackground(false);
+    lblMensagemTecnica = rotulo(pnlMensagem, "lblMensagemTecnica", {}, {}, 9, false);
+    lblMensagemTecnica->setWordWrap(true);
+    lblMensagemTecnica->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblMensagemTecnica->setFixedHeight(2 * QFontMetrics(fonte(11, false)).lineSpacing() + 2);
+    pinta(lblMensagemTecnica, corCinza, Qt::white);
+    lblMensagemTecnica->setAutoFillBackground(false);
+    pnlEtiquetaCouro = painel(pnlMensagem, "pnlEtiquetaCouro", QRect(0, 0, 205, 26),
+                              QStringLiteral("Impressão Etiqueta Couro Ativa"), QColor(255, 255, 0));
+    pnlEtiquetaCouro->setFixedSize(205, 26);
+    pnlEtiquetaCouro->setFont(fonte(8));
+    pnlEtiquetaCouro->hide();
+
+    auto* linhas = new QVBoxLayout(pnlMensagem);
+    linhas->setContentsMargins(8, 2, 8, 2);
+    linhas->setSpacing(0);
+    linhas->addWidget(lblMensagem, 1);
+    auto* rodape = new QHBoxLayout;
+    rodape->setSpacing(4);
+    rodape->addWidget(lblMensagemTecnica, 1);
+    rodape->addWidget(pnlEtiquetaCouro, 0, Qt::AlignBottom);
+    linhas->addLayout(rodape);
 }
 
 void TF_PontoControleRastreabilidade1::CriaCamposAnimal(QWidget* area) {
@@ -408,10 +458,9 @@ void TF_PontoControleRastreabilidade1::CriaCamposAnimal(QWidget* area) {
                     {"pnlRaca", QRect(55, 465, 310, 70), QStringLiteral("Raça")}, "pnlEdtRaca", "dblkRaca");
 
     std::tie(pnlAtalhoDesclassificacao, pnlDesclassificacao, pnlEdtDesclassificacao, dblkDesclassificacao) =
-        campoLookup(area, {"pnlAtalhoDesclassificacao", QRect(370, 465, 45, 70), QStringLiteral("F8"), QStringLiteral("Desclassificação Manual")},
+        campoLookup<ui::CheckComboBox>(area, {"pnlAtalhoDesclassificacao", QRect(370, 465, 45, 70), QStringLiteral("F8"), QStringLiteral("Desclassificação Manual")},
                     {"pnlDesclassificacao", QRect(420, 465, 328, 70), QStringLiteral("Desclassificação")}, "pnlEdtDesclassificacao", "dblkDesclassificacao");
     dblkDesclassificacao->setMaxVisibleItems(6);
-    dblkDesclassificacao->setModel(new QStandardItemModel(dblkDesclassificacao));
 }
 
 void TF_PontoControleRastreabilidade1::CriaPaineisInferiores() {
@@ -507,8 +556,8 @@ void TF_PontoControleRastreabilidade1::CriaLeitores() {
 void TF_PontoControleRastreabilidade1::GuardaGeometriaProjeto() {
     geometriaProjeto.clear();
     for (QWidget* w : std::initializer_list<QWidget*>{
-             pnlGenero, DBLkGenero, pnlGeneroContainer, pnlCarimboContainer, pnlAtalhoCarimbo, pnlCarimbo,
-             dblkCarimbo, pnlCracha, pnlAvisoPontoCracha})
+             pnlGenero, pnlEdtGenero, DBLkGenero, pnlGeneroContainer, pnlCarimboContainer, pnlAtalhoCarimbo,
+             pnlCarimbo, pnlEdtCarimbo, dblkCarimbo, pnlCracha, pnlAvisoPontoCracha})
         geometriaProjeto.push_back({w, w->geometry()});
 }
 
@@ -785,6 +834,7 @@ void TF_PontoControleRastreabilidade1::AjustaLayoutTela() {
             const int largura = pnlCarimboContainer->width();
             ui::SetVisible(pnlCarimboContainer, false);
             alarga(pnlGenero, largura);
+            alarga(pnlEdtGenero, largura);  // the list sits in it: it would be cut at its old width
             alarga(DBLkGenero, largura);
             alarga(pnlGeneroContainer, largura + 10);
         }
@@ -796,6 +846,7 @@ void TF_PontoControleRastreabilidade1::AjustaLayoutTela() {
         pnlAtalhoCarimbo->move(pnlAtalhoRaca->x(), pnlAtalhoCarimbo->y());
         pnlCarimbo->move(pnlRaca->x(), pnlCarimbo->y());
         alarga(pnlCarimbo, largura + 3);
+        alarga(pnlEdtCarimbo, largura + 3);
         alarga(dblkCarimbo, largura - 7);
         alarga(pnlCarimboContainer, largura + 3);
     }

@@ -115,7 +115,7 @@ public:
     QLabel* pnlAtalhoDesclassificacao;
     QLabel* pnlDesclassificacao;
     QLabel* pnlEdtDesclassificacao;
-    QComboBox* dblkDesclassificacao;
+    QComboBox* dblkDesclassificacao;  // a ui::CheckComboBox: it shows the ticked motives
 
     // genre and receiving stamp (bottom of pnlPrincipal)
     QLabel* pnlGeneroCarimbo;
@@ -175,6 +175,7 @@ private:
     void CriaControles();
     void CriaBarraFerramentas();
     void CriaCamposLoteBrinco(QWidget* area);
+    void CriaMensagens(QWidget* area);
     void CriaCamposAnimal(QWidget* area);
     void CriaPaineisInferiores();
     void CriaGradeSequencias();
@@ -279,6 +280,7 @@ private:
     void CarregaGenerosDaIdade(const core::Variant& idIdade, const core::Variant& idEspecieGado);
     void CarregaCarimbos(double idLoteAbate);
     void LeCarimboSelecionado();
+    void TrocaCarimbosDoLote();
     void LeTipificacaoSelecionada();
     void LeQualidadeSelecionada();
     void DesmarcaMotivos();

@@ -353,8 +353,9 @@ void TF_PontoControleRastreabilidade1::GravaConfirmacao() {
 
     data::Connection& conexao = Global_Library->DBXConnection;
     if (conexao.InTransaction()) conexao.Rollback();
-    conexao.StartTransaction();
     try {
+        // inside: a database kept busy by other stations is told on the screen like any failure
+        conexao.StartTransaction();
         if (!RegistroAbate.DIA.idDIA.isNullOrEmpty()) {
             data::Query duplicado(conexao);
             duplicado.SQL = {" SELECT R.ID_REGISTRO_ABATE, R.SEQUENCIA_ABATE ",

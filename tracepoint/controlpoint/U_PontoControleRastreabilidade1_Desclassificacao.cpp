@@ -470,6 +470,14 @@ void TF_PontoControleRastreabilidade1::CarregaCarimbos(double idLoteAbate) {
     CDS_Carimbo.Open();
 }
 
+// A stamp belongs to its lot: a new lot drops the one chosen and lists its own
+// (none without a lot).
+void TF_PontoControleRastreabilidade1::TrocaCarimbosDoLote() {
+    RegistroAbate.id_recebimento_gado = core::Variant::Null();
+    DefineChaveLookup(dblkCarimbo, core::Variant::Null());
+    CarregaCarimbos(RegistroAbate.idLoteAbate.isNumeric() ? RegistroAbate.idLoteAbate.toDouble() : 0);
+}
+
 void TF_PontoControleRastreabilidade1::LeCarimboSelecionado() {
     RegistroAbate.id_recebimento_gado =
         core::isOne(Parametros.informar_veiculo_ponto1) ? ChaveLookup(dblkCarimbo) : core::Variant::Null();

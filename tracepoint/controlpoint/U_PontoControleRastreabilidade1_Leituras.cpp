@@ -113,7 +113,9 @@ void TF_PontoControleRastreabilidade1::FormKeyPress(QChar& Key) {
 // Interpretation
 
 void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura) {
-    lblMensagem->clear();
+    // each reading starts from the prompt colour, so a message that keeps the
+    // colour it finds does not inherit an earlier reading's red
+    mensagem(lblMensagem, {}, Qt::white);
     lblMensagemTecnica->clear();
     const QString l = apara(leitura);
 
@@ -200,8 +202,12 @@ void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura)
 
     // the screen is refreshed also when the reading was abandoned or failed, so
     // the operator sees where it stands; the failure still reaches the caller
+    // the message the reading left keeps the colour its rule gave it: a
+    // refusal in red must not turn white as the fields are disabled
     auto atualizaTela = [this] {
+        const QPalette corMensagem = lblMensagem->palette();
         DesabilitaCampos();
+        lblMensagem->setPalette(corMensagem);
         PintaAnomalias();
         AtualizaBotaoConfirma();
     };

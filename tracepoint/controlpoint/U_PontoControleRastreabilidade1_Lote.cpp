@@ -255,6 +255,7 @@ void TF_PontoControleRastreabilidade1::EscolheLoteNaPesquisa() {
 void TF_PontoControleRastreabilidade1::SelecionaLoteEscala() {
     LimpaDadosAnimal();
     LimpaIdentificadorRFID();
+    const core::Variant loteAnterior = RegistroAbate.idLoteAbate;
 
     data::Query& q = Q_LoteAbateAutomaticoEscala;
     q.Close();
@@ -295,6 +296,9 @@ void TF_PontoControleRastreabilidade1::SelecionaLoteEscala() {
         CarregaGeneros();
         CarregaValidacaoAnomalias();
     }
+    // after a confirmation the schedule moves on to the next lot by itself:
+    // the stamps offered, and the one chosen, are the new lot's
+    if (!RegistroAbate.idLoteAbate.equals(loteAnterior)) TrocaCarimbosDoLote();
 }
 
 void TF_PontoControleRastreabilidade1::CarregaLoteAbate() {

@@ -3,6 +3,7 @@
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
+#include "tracepoint/frame/U_Aviso.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -25,7 +26,7 @@ void MostraFormularioPrincipal(ui::Form* form, bool modal, const std::function<c
     std::unique_ptr<ui::Form> owned(form);
     if (RelogiosDivergem(dataServidor(), core::now())) {
         ui::dialogs().MessageBox(QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."),
-                                 "Aviso", ui::MsgIcon::Warning, ui::MsgButtons::Ok);
+                                 QString::fromUtf8(kCaptionAviso), ui::MsgIcon::Warning, ui::MsgButtons::Ok);
         return;
     }
     form->ShowModal();

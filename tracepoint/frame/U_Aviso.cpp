@@ -18,10 +18,17 @@ QString trimmed(const QString& text) {
     while (last > first && text.at(last - 1).unicode() <= ' ') --last;
     return text.mid(first, last - first);
 }
+
+// The texts break their lines with carriage returns, as the workstation's
+// dialogs read them; a label breaks only at line feeds.
+QString lineBreaks(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
 }  // namespace
 
 TF_Aviso::TF_Aviso(QWidget* owner) : ui::Form(owner) {
     setObjectName("F_Aviso");
+    SetCaption(QString::fromUtf8(kCaptionAviso));  // else the window takes the host program's name
     ScreenCenter = true;
     setFixedSize(605, 222);
 
@@ -96,7 +103,7 @@ void MostraAviso(const QString& texto, int tamanhoFonte, bool disparaSomErro) {
     QFont font = aviso->lblAviso->font();
     font.setPointSize(tamanhoFonte);
     aviso->lblAviso->setFont(font);
-    aviso->lblAviso->setText(trimmed(texto));
+    aviso->lblAviso->setText(lineBreaks(trimmed(texto)));
     aviso->DisparaSomErro = disparaSomErro;
     aviso->btnSim->hide();
     aviso->btnNao->hide();

@@ -10,6 +10,9 @@ namespace ui {
 class Button;
 }
 
+// The caption of the library's notices.
+inline constexpr const char* kCaptionAviso = "Aviso";
+
 // The blocking notice of the control point and of the label routines.
 class TF_Aviso : public ui::Form {
     Q_OBJECT

@@ -3,13 +3,13 @@
 #include "hostdb/hostdb.h"
 #include "platform/core/clock.h"
 #include "platform/core/codepage.h"
+#include "platform/core/owner_only.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/core/station.h"
 #include "platform/data/query.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 TGlobal_Library* Global_Library = nullptr;
@@ -60,12 +60,12 @@ void TGlobal_Library::SaveLog(const QString& mensagem, const QString& prefixo) {
     QString folder = saveLogFolder();
     if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();
     folder += "/LogPDV";
-    QDir().mkpath(folder);
+    core::makeOwnerOnlyPath(folder);
     const core::TDateTime agora = core::now();
     const QString nome = (prefixo.isEmpty() ? QString("Notificacoes_") : prefixo) +
                          core::formatDateTime("yymmdd", agora) + ".txt";
     QFile f(folder + "/" + nome);
-    if (!f.open(QIODevice::Append | QIODevice::WriteOnly))
+    if (!f.open(QIODevice::Append | QIODevice::WriteOnly, core::kOwnerOnly))
         throw core::Exception("Não foi possível gravar " + f.fileName() + ": " + f.errorString());
     QString linha;
     if (mensagem.contains("INICIO")) {

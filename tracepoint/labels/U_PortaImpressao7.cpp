@@ -1,6 +1,7 @@
 #include "tracepoint/labels/U_PortaImpressao7.h"
 
 #include "platform/core/codepage.h"
+#include "platform/core/owner_only.h"
 #include "platform/core/exception.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialogs.h"
@@ -49,7 +50,7 @@ std::optional<QString> LePortaImpressao() {
 void GravaPortaImpressao(const QString& porta) {
     QFile arquivo(QString::fromLatin1(ArquivoPortaImpressao));
     if (arquivo.exists() && !arquivo.remove()) falhaArquivo(arquivo, "Cannot delete file");
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) falhaArquivo(arquivo, "Cannot create file");
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate, core::kOwnerOnly)) falhaArquivo(arquivo, "Cannot create file");
     const QByteArray linha = core::toAnsi(QStringLiteral("[PORTA] ") + porta);
     if (arquivo.write(linha) != linha.size() || !arquivo.flush()) falhaArquivo(arquivo, "Cannot write file");
 }

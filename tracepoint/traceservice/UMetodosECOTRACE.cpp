@@ -188,8 +188,12 @@ net::Response TFMXEcoTrace::Envia(const QByteArray& AVerbo, const QString& AURL,
     return FHttp.send(pedido);
 }
 
-QString TFMXEcoTrace::MontaJSONErro(const QString& AErro) {
-    return QString("{\"msg\":\"") + AErro + QString("\",") + QString("\"success\":false}");
+QString TFMXEcoTrace::MontaJSONErro(const QString& AErro, const TJSONValue& ASucesso) {
+    // through the writer: an error that echoes the request carries quotes and line breaks
+    TJSONValue erro = TJSONValue::Object();
+    erro.put("msg", AErro);
+    erro.put("success", ASucesso);
+    return erro.toString();
 }
 
 void TFMXEcoTrace::GravaLog(const QString& AEnvio, const QString& ARetorno) {
@@ -299,7 +303,7 @@ QString TFMXEcoTrace::AutenticacaoEcoTraceMETODO() {
             break;
         } catch (const std::exception& e) {
             GravaLog(QString::fromUtf8("Não foi possível autenticar o serviço. Verifique as credenciais cadastradas. "),
-                     QString("{\"msg\": \"%1\", \"success\": false}").arg(textoDoErro(e)));
+                     MontaJSONErro(textoDoErro(e)));
         }
     }
     return texto.isEmpty() ? QString() : TokenDaResposta(texto);
@@ -448,8 +452,7 @@ bool TFMXEcoTrace::EnviaCorrelacionamentoAbateEcotraceMETODO(data::Query* ADataS
         }
         envioFalha = ParseJSON(json).toString();
     } catch (const std::exception& e) {
-        GravaLog(kGeracaoJSON, QString("{\"msg\":\"") + core::exceptionText(e) + QString("\",") +
-                                   QString("\"success\":\"false\"}"));
+        GravaLog(kGeracaoJSON, MontaJSONErro(core::exceptionText(e), "false"));
         return false;
     }
 

@@ -100,8 +100,9 @@ public:
 protected:
     // Shared with the service's other operations.
     void GravaLog(const QString& AEnvio, const QString& ARetorno);
-    // {"msg":"<AErro>","success":false}, the text inserted as it is.
-    static QString MontaJSONErro(const QString& AErro);
+    // {"msg":"<AErro>","success":false} in the writer's form; `ASucesso` "false" for the
+    // failures before anything was sent, which have always logged it as text.
+    static QString MontaJSONErro(const QString& AErro, const TJSONValue& ASucesso = false);
 
     void ChamaCorrelacionamento(const QString& AToken, const QString& APayload);
     void ChamaClassificacaoAbate(const QString& AToken, const QString& APayload);

@@ -1,11 +1,13 @@
 #include "platform/data/sqlite/engine.h"
 
 #include "platform/core/format.h"
+#include "platform/core/owner_only.h"
 #include "platform/data/sqlite/block.h"
 #include "platform/data/sqlite/errors.h"
 #include "platform/data/sqlite/rewriter.h"
 #include "platform/data/sqlite/statement.h"
 #include "platform/data/sqlite/values.h"
+#include "platform/data/sqlite/write_turn.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -68,6 +70,7 @@ struct Engine::Impl {
     FunctionState functions;
     StatementObserver observer;
     Statements statements;
+    std::unique_ptr<WriteTurn> turn;  // held from begin() until the transaction ends
     struct Cached {
         std::shared_ptr<const Rewritten> rewritten;
         std::vector<Statements::Handle> handles;  // one per step
@@ -87,13 +90,18 @@ struct Engine::Impl {
 
     void open(const QString& path, bool create) {
         const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-        const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db, flags, nullptr);
+        const QString file = QFileInfo(path).absoluteFilePath();
+        if (create) core::createOwnerOnlyFile(file);
+        // SQLite takes an empty file for an empty database and we would fill it
+        else if (QFileInfo(file).isFile() && QFileInfo(file).size() == 0)
+            throw DatabaseError(QStringLiteral("Cannot open database \"%1\": the file is empty, not a database").arg(path));
+        const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, flags, nullptr);
         if (rc != SQLITE_OK) {
             const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
             throw DatabaseError(QStringLiteral("Cannot open database \"%1\": %2").arg(path, why));
         }
         statements.db = db;
-        sqlite3_busy_timeout(db, 30000);
+        sqlite3_busy_timeout(db, statements.busyTimeoutMs);
         exec(db, "PRAGMA journal_mode = WAL");
         exec(db, "PRAGMA synchronous = FULL");
         exec(db, "PRAGMA foreign_keys = OFF");
@@ -175,6 +183,11 @@ struct Engine::Impl {
         exec(db, step.sql);
     }
 
+    // A block's COMMIT or ROLLBACK, or a failure, may end the transaction without commit() or rollback().
+    void endTurnWithTransaction() {
+        if (turn && sqlite3_get_autocommit(db)) turn.reset();
+    }
+
     // The statement's rewrite and prepared statements; `scratch` holds one that is not kept.
     Cached& cached(const QString& sql, Cached& scratch, StatementHandle* handle) {
         if (handle && handle->engine == id && handle->cached && (handle->sql.isSharedWith(sql) || handle->sql == sql))
@@ -225,6 +238,7 @@ Result Engine::execute(const QString& sql, const std::vector<Bind>& binds, State
         Impl::Cached& c = impl_->cached(sql, scratch, handle);
         const bool secret = c.rewritten->secret;
         Result result = impl_->run(c, binds);
+        impl_->endTurnWithTransaction();
         if (impl_->observer) {
             log.sql = secret ? maskSecrets(sql) : sql;
             log.binds = binds;
@@ -233,6 +247,7 @@ Result Engine::execute(const QString& sql, const std::vector<Bind>& binds, State
         }
         return result;
     } catch (const DatabaseError& e) {
+        impl_->endTurnWithTransaction();
         log.sql = maskSecrets(sql);
         if (impl_->observer) {
             log.binds = binds;
@@ -245,19 +260,26 @@ Result Engine::execute(const QString& sql, const std::vector<Bind>& binds, State
 
 void Engine::begin() {
     if (inTransaction()) throw DatabaseError("A transaction is already active");
+    const int limit = impl_->statements.busyTimeoutMs;
+    auto turn = std::make_unique<WriteTurn>(impl_->session.databasePath, limit);
     try {
         exec(impl_->db, "BEGIN IMMEDIATE");
     } catch (const DatabaseError& e) {
+        // our turn came, but a statement outside any turn held the lock past the wait
+        if ((sqlite3_errcode(impl_->db) & 0xff) == SQLITE_BUSY) throw DatabaseError(WriteTurn::busyMessage(limit));
         throw DatabaseError(e.message() + " (starting a transaction)");
     }
+    impl_->turn = std::move(turn);
 }
 
 void Engine::commit() {
     if (inTransaction()) exec(impl_->db, "COMMIT");
+    impl_->endTurnWithTransaction();
 }
 
 void Engine::rollback() {
     if (inTransaction()) exec(impl_->db, "ROLLBACK");
+    impl_->endTurnWithTransaction();
 }
 
 bool Engine::inTransaction() const { return sqlite3_get_autocommit(impl_->db) == 0; }

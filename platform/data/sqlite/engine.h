@@ -145,7 +145,10 @@ public:
 
     Result execute(const QString& sql, const std::vector<Bind>& binds = {}, StatementHandle* handle = nullptr);
 
-    void begin();  // BEGIN IMMEDIATE: two stations writing at once are serialised
+    // BEGIN IMMEDIATE, after this connection's turn in the queue of the stations
+    // that want to write (see WriteTurn): two stations writing at once are
+    // serialised, and take turns in the order they asked.
+    void begin();
     void commit();
     void rollback();
     bool inTransaction() const;
@@ -156,7 +159,8 @@ public:
     // Every statement, after it ran or failed.
     void setObserver(StatementObserver observer);
 
-    // The busy timeout (30 s unless changed; tests shorten it).
+    // The busy timeout (30 s unless changed; tests shorten it): also how long a
+    // turn in the writers' queue may take before the one waiting gives up.
     void setBusyTimeout(int milliseconds);
 
     // The rewritten text of a statement (for tests and error messages).

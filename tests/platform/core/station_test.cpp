@@ -6,6 +6,8 @@
 #include "tests/support/temp_dir.h"
 
 #include <QFile>
+#include <functional>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +57,61 @@ TEST(StationSettings, RolePasswordFromOwnerOnlyFileOrEnvironment) {
     const QString open = dir.write("open.ini", "[Log]\n");
     QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     EXPECT_THROW(core::StationSettings{open}, core::Exception);
+}
+
+// What is not a regular file is refused before it is read: a FIFO would block
+// the host for ever, a folder is no settings file (nor "readable by others").
+TEST(StationSettings, OnlyRegularFilesAreRead) {
+    testsupport::TempDir dir;
+    const QString fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.file("folder");
+    ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+    qunsetenv("ZELTA_ROLE_PASSWORD");
+    for (const QString& odd : {fifo, folder}) {
+        SCOPED_TRACE(odd.toStdString());
+        auto message = [](const std::function<void()>& f) {
+            try {
+                f();
+            } catch (const core::Exception& e) {
+                return e.message();
+            }
+            return QString("no refusal");
+        };
+        const QString asSettings = message([&] { core::StationSettings{odd}; });
+        EXPECT_EQ(asSettings, odd + QString::fromUtf8(" não é um arquivo comum; indique um arquivo (não uma pasta, FIFO "
+                                                      "ou dispositivo)."));
+        const QString ini = writeOwnerOnly(dir, "station.ini", ("[Security]\nRolePasswordFile=" + odd + "\n").toUtf8());
+        EXPECT_EQ(message([&] { core::StationSettings(ini).rolePassword(); }), asSettings);
+    }
+}
+
+// Which of two values would win is a guess: a section or key written twice is
+// refused with the file and the line.
+TEST(StationSettings, RepeatedSectionsAndKeysAreRefusedWithTheLine) {
+    testsupport::TempDir dir;
+    struct Case { const char* text; const char* error; };
+    const Case cases[] = {
+        {"[Devices]\nCOM1=/dev/a\n\n[Printing]\n[devices]\n", "linha 5: seção [devices] repetida"},
+        {"[Devices]\nCOM1=/dev/a\ncom1 = /dev/b\n", "linha 3: chave com1 repetida em [Devices]"},
+        {"; one file\n[Log]\nStatementLog=/tmp/a\n[Security]\nStatementLog=/tmp/b\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString path = writeOwnerOnly(dir, "station.ini", c.text);
+        if (!c.error) {
+            EXPECT_NO_THROW(core::StationSettings{path});
+            continue;
+        }
+        try {
+            core::StationSettings{path};
+            ADD_FAILURE() << "read";
+        } catch (const core::Exception& e) {
+            EXPECT_EQ(e.message(), path + ", " + QString::fromUtf8(c.error));
+        }
+    }
+    // other INI files keep their first value, as before
+    EXPECT_EQ(core::IniFile::fromText("[A]\nK=1\nK=2\n").value("A", "K"), "1");
 }
 
 TEST(Clock, CanBeSetAndReset) {

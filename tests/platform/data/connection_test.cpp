@@ -137,6 +137,7 @@ TEST_F(ConnectionTest, TheStatementLogFileOfTheStationGetsEveryStatementMasked) 
     EXPECT_TRUE(text.contains("SELECT NOPE FROM LOTE") && text.contains("error:")) << text.toStdString();
     EXPECT_FALSE(text.contains(kRolePassword));
     EXPECT_FALSE(text.contains(c.Password));
+    EXPECT_EQ(testsupport::modeOf(logPath), 0600);
 }
 
 TEST_F(ConnectionTest, TransactionsCommitAndRollBack) {
@@ -204,6 +205,31 @@ TEST_F(ConnectionTest, TwoStationsConfirmingAtOnceAreSerialised) {
     EXPECT_EQ(secondError, "");
     EXPECT_EQ(datatest::countRows(path, "SELECT COUNT(*) FROM LOTE WHERE NUMERO = 'NEW'"), 2);
     EXPECT_EQ(datatest::countRows(path, "SELECT COUNT(DISTINCT ID_LOTE) FROM LOTE"), 5);
+}
+
+// A station that waits in vain for the write lock fails its BEGIN with the
+// operator's message, and the failed BEGIN is in the statement log.
+TEST_F(ConnectionTest, ABeginThatWaitedInVainIsLoggedAndTold) {
+    data::Connection first, second;
+    datatest::openOn(first, path);
+    datatest::openOn(second, path);
+    second.engine().setBusyTimeout(200);
+    first.StartTransaction();
+    data::StatementLog::instance().clear();
+    try {
+        second.StartTransaction();
+        FAIL() << "began while another station held the lock";
+    } catch (const core::Exception& e) {
+        EXPECT_TRUE(e.message().startsWith("Banco de dados ocupado")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(second.InTransaction());
+    const auto entries = data::StatementLog::instance().entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].sql, "BEGIN IMMEDIATE");
+    EXPECT_TRUE(entries[0].error.startsWith("Banco de dados ocupado")) << entries[0].error.toStdString();
+    first.Commit();
+    second.StartTransaction();
+    second.Rollback();
 }
 
 TEST(StatementLogTest, MasksTheRoleStatementOnly) {

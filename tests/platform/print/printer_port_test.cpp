@@ -81,6 +81,9 @@ TEST(PrinterPort, FilePortsGetEachOutputsBytesAndLineEnds) {
         port.close();
         EXPECT_EQ(readAll(path), c.expected) << path.toStdString();
     }
+    const QString label = dir.file("new-label.prn");
+    PrinterPort(label, Output::ZplLabel, PrnName::Device, settings).writeLine("^XA^XZ");
+    EXPECT_EQ(testsupport::modeOf(label), 0600);
 }
 
 TEST(PrinterPort, PortNamesResolveThroughTheDeviceMap) {

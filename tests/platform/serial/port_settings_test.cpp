@@ -87,6 +87,10 @@ TEST(PortSettingsFile, PortStoresItsOwnSectionAndKeepsTheOthers) {
     port.SetSettings(s);
     port.StoreSettings(path);
 
+    EXPECT_EQ(testsupport::modeOf(path), 0600) << "a file the plant made wider is tightened";
+    port.StoreSettings(dir.file("NEW.INI"));
+    EXPECT_EQ(testsupport::modeOf(dir.file("NEW.INI")), 0600);
+
     core::IniFile ini(path);
     ASSERT_TRUE(ini.load());
     EXPECT_EQ(ini.value("ComPortRFID", "Port"), "COM4");

@@ -1,6 +1,7 @@
 #include "platform/core/exception.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/form.h"
 #include "platform/ui/application.h"
 #include "platform/ui/guard.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
@@ -469,6 +471,106 @@ TEST(Dialogs, ScriptedMessageBoxesAreRecordedAndAnswered) {
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0].caption, ".:: Confirmação ::.");
     EXPECT_EQ(dialogs.beeps, 1);
+}
+
+TEST(FormFocus, ClearingTheActiveControlRunsItsExit) {
+    Fixture f;
+    f.form.show();
+    f.form.SetFocus(f.edtA);
+    f.log.clear();
+    f.form.SetActiveControl(nullptr);
+    EXPECT_EQ(f.log, (Log{"exit edtA"}));
+    EXPECT_EQ(f.form.ActiveControl(), nullptr);
+    EXPECT_FALSE(f.edtA->hasFocus());
+    f.form.SetActiveControl(nullptr);
+    EXPECT_EQ(f.log, (Log{"exit edtA"})) << "nothing to leave the second time";
+
+    // a refusing exit reaches the caller and the control keeps the focus
+    f.form.SetActiveControl(f.edtB);
+    ui::events(f.edtB).OnExit = [] { throw core::Exception("valor inválido"); };
+    EXPECT_THROW(f.form.SetActiveControl(nullptr), core::Exception);
+    EXPECT_EQ(f.form.ActiveControl(), f.edtB);
+}
+
+TEST(FormModal, ActivationFollowsTheModalForms) {
+    ui::ScriptedDialogs dialogs;
+    ui::Form outer, inner;
+    outer.setObjectName("outer");
+    inner.setObjectName("inner");
+    Log log;
+    outer.OnActivate = [&] { log.push_back("outer"); };
+    inner.OnActivate = [&] { log.push_back("inner"); };
+    dialogs.steps.push_back([&](ui::Form&) { inner.ShowModal(); });
+    dialogs.steps.push_back([&](ui::Form& f) { f.SetModalResult(ui::mrOk); });
+    outer.ShowModal();
+    EXPECT_EQ(log, (Log{"outer", "inner", "outer"})) << "the form under a modal one is active again when it ends";
+}
+
+TEST(FormModal, ScriptedStepsDriveNestedFormsAndRefusedCloses) {
+    ui::ScriptedDialogs dialogs;
+    ui::Form outer, inner;
+    outer.setObjectName("outer");
+    inner.setObjectName("inner");
+    int refusals = 1;
+    outer.OnClose = [&](ui::CloseAction& action) {
+        if (refusals-- > 0) action = ui::CloseAction::None;
+    };
+    Log log;
+    int innerResult = -1;
+    dialogs.steps = {
+        [&](ui::Form& f) {
+            log.push_back(f.objectName().toStdString());
+            innerResult = inner.ShowModal();
+        },
+        [&](ui::Form& f) {
+            log.push_back(f.objectName().toStdString());
+            f.SetModalResult(ui::mrYes);
+        },
+        [&](ui::Form& f) {  // the outer form again, after its refused close
+            log.push_back(f.objectName().toStdString() + " again");
+            f.SetModalResult(ui::mrOk);
+        },
+    };
+    EXPECT_EQ(outer.ShowModal(), ui::mrOk);
+    EXPECT_EQ(innerResult, ui::mrYes);
+    EXPECT_EQ(log, (Log{"outer", "inner", "outer again"}));
+    EXPECT_TRUE(dialogs.leftOpen.empty());
+
+    // refused with no step left: the form stays on the screen
+    refusals = 1;
+    EXPECT_EQ(outer.ShowModal(), ui::mrNone);
+    EXPECT_TRUE(outer.isVisible());
+    EXPECT_FALSE(outer.Modal());
+    EXPECT_EQ(dialogs.leftOpen, std::vector<QString>{"outer"});
+}
+
+TEST(Dialogs, TheFileChooserIsScripted) {
+    ui::ScriptedDialogs dialogs;
+    ui::OpenDialog open;
+    open.Filter = "Documentos de Texto (*.txt)|*.txt|Documentos PDF (*.pdf)|*.pdf";
+    open.FilterIndex = 2;
+    dialogs.fileNames = {"/tmp/pre.pdf"};
+    EXPECT_EQ(ui::dialogs().OpenFileName(open), "/tmp/pre.pdf");
+    EXPECT_EQ(ui::dialogs().OpenFileName(open), "") << "nothing queued: the user cancels";
+    ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+    EXPECT_EQ(dialogs.fileDialogs[0].FilterIndex, 2);
+    EXPECT_EQ(ui::qtFilter(open.Filter), "Documentos de Texto (*.txt);;Documentos PDF (*.pdf)");
+    EXPECT_EQ(ui::qtFilter("Planilhas|*.xls;*.csv"), "Planilhas (*.xls *.csv)");
+}
+
+TEST(Cursor, TheHourGlassComesBackAlsoAfterAFailure) {
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    try {
+        ui::HourGlass outer;
+        {
+            ui::HourGlass inner;
+            EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor) << "scopes nest";
+        throw std::runtime_error("falha");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

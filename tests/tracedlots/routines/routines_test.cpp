@@ -4,12 +4,22 @@
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/data/query.h"
+#include "platform/ui/button.h"
+#include "platform/ui/control.h"
+#include "platform/ui/db_grid.h"
+#include "tracepoint/frame/NumEdit.h"
 #include "tracedlots/entry/U_Biblioteca.h"
 #include "tracedlots/entry/U_Datamodule_Library.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
 #include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
@@ -229,6 +239,39 @@ TEST_F(Routines, MesesEntreDatas) {
     }
     FinalizaBiblioteca();  // no database of that name: none is told, none is raised
     EXPECT_TRUE(MesesEntreDatas(day(2024, 5, 10), day(2023, 5, 11)).isNull());
+}
+
+TEST(HabilitaControles, SwitchesEachControlByItsClass) {
+    QWidget form;
+    auto* panel = new QFrame(&form);
+    auto* edit = new QLineEdit(panel);
+    auto* button = new ui::Button("btn", "OK", panel);
+    auto* memo = new QPlainTextEdit(panel);
+    auto* numero = new TNumEdit(panel);
+    auto* nested = new QFrame(panel);
+    auto* check = new QCheckBox(nested);
+    auto* date = new QDateEdit(nested);
+    auto* combo = new QComboBox(nested);
+    combo->setEditable(true);
+    auto* grid = new ui::DBGrid("grid", nested);
+    auto* outside = new ui::Button("fora", "X", &form);
+
+    HabilitaControles(panel, false);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_TRUE(ui::IsEnabled(edit)) << "a plain edit stays enabled";
+    EXPECT_FALSE(numero->isReadOnly()) << "the numeric edit is another kind of edit";
+    for (QWidget* w : std::initializer_list<QWidget*>{button, memo, numero, check, date, combo, grid})
+        EXPECT_FALSE(ui::IsEnabled(w)) << w->metaObject()->className();
+    EXPECT_TRUE(ui::IsEnabled(panel));
+    EXPECT_TRUE(ui::IsEnabled(nested)) << "containers are left as they are";
+    EXPECT_TRUE(ui::IsEnabled(outside));
+    EXPECT_TRUE(ui::IsEnabled(combo->lineEdit()) && !combo->lineEdit()->isReadOnly())
+        << "the inside of a composite control is not walked";
+
+    HabilitaControles(panel, true);
+    EXPECT_FALSE(edit->isReadOnly());
+    for (QWidget* w : std::initializer_list<QWidget*>{button, memo, numero, check, date, combo, grid})
+        EXPECT_TRUE(ui::IsEnabled(w)) << w->metaObject()->className();
 }
 
 TEST(IIF, ChoosesByTheConditionsTruth) {

@@ -8,6 +8,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
 #include "platform/data/sqlite/engine.h"
+#include "platform/data/statement_log.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/support/fake_trace_service.h"
@@ -348,6 +349,59 @@ TEST_F(Confirmation, ConfirmedAnimalWritesEveryColumnAndResetsForTheNext) {
     EXPECT_EQ(Probe::brincoAnterior(*tela), "105000000000017");
 }
 
+// The schedule moves on to lot 200 once lot 100's last head is confirmed; the
+// stamp that F10 then takes, and the record stores, is lot 200's receipt.
+TEST_F(Confirmation, StampOfTheNextScheduledLotIsThatLotsReceipt) {
+    sql("INSERT INTO ZELTA_PEC.PARAMETROS (CODIGO_EMPRESA, UTILIZA_SEQ_ESCALA_ABATE, INFORMAR_VEICULO_PONTO1) "
+        "VALUES (1, 1, 1)");
+    sql("INSERT INTO ZELTA_FRO.EQUIPAMENTO (EQUIPAMENTO_CODIGO, CARIMBO_RECEPCAO) VALUES ('EQ1', 'CAR-100')");
+    sql("INSERT INTO ZELTA_FRO.EQUIPAMENTO (EQUIPAMENTO_CODIGO, CARIMBO_RECEPCAO) VALUES ('EQ2', 'CAR-200')");
+    sql("INSERT INTO ZELTA_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO, EQUIPAMENTO_CODIGO) "
+        "VALUES (61, 7, 'EQ1')");
+    sql("INSERT INTO ZELTA_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO, EQUIPAMENTO_CODIGO) "
+        "VALUES (62, 7, 'EQ2')");
+    sql("INSERT INTO ZELTA_PEC.ITEM_RECEBIMENTO_GADO (ID_ITEM_RECEBIMENTO_GADO, ID_RECEBIMENTO_GADO, QUANTIDADE) "
+        "VALUES (611, 61, 10)");
+    sql("INSERT INTO ZELTA_PEC.ITEM_RECEBIMENTO_GADO (ID_ITEM_RECEBIMENTO_GADO, ID_RECEBIMENTO_GADO, QUANTIDADE) "
+        "VALUES (621, 62, 5)");
+    sql("UPDATE ZELTA_PEC.LOTE_ABATE_CURRAL SET ID_ITEM_RECEBIMENTO_GADO = 611 WHERE ID_LOTE_ABATE = 100");
+    sql("UPDATE ZELTA_PEC.LOTE_ABATE SET ID_ORDEM_COMPRA_GADO = 7 WHERE ID_LOTE_ABATE = 200");
+    sql("INSERT INTO ZELTA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE, ID_ITEM_RECEBIMENTO_GADO, CURRAL, QUANTIDADE) "
+        "VALUES (200, 621, 'C2', 5)");
+    for (int i = 1; i <= 9; ++i)
+        sql(QString("INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, "
+                    "ID_LOTE_ABATE, SEQUENCIA_ABATE) VALUES (%1, '2024-03-15 00:00:00', 1, 100, %2)")
+                .arg(900 + i)
+                .arg(i));
+    abre();
+    ASSERT_EQ(Probe::RegistroAbate(*tela).idLoteAbate.toInt(), 100) << "the schedule's lot at show";
+
+    auto confirmaComCarimbo = [this](const char* brinco, int idDia, const char* carimbo) {
+        const core::Variant lote = Probe::RegistroAbate(*tela).idLoteAbate;
+        const core::Variant cabecas = Probe::RegistroAbate(*tela).quantidadeCbLote;
+        animal(brinco, idDia);
+        Probe::RegistroAbate(*tela).idLoteAbate = lote;
+        Probe::RegistroAbate(*tela).quantidadeCbLote = cabecas;
+        Probe::operacaoTela(*tela).atalhoAcionado = 121;  // F10: the lot's one stamp is taken
+        Probe::AcionaAtalho(*tela);
+        EXPECT_EQ(tela->dblkCarimbo->currentText(), carimbo);
+        confirma();
+        EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
+    };
+    confirmaComCarimbo("105000000000017", 5001, "CAR-100");
+    ASSERT_EQ(Probe::RegistroAbate(*tela).idLoteAbate.toInt(), 200) << "the schedule moved on";
+    confirmaComCarimbo("105000000000018", 5002, "CAR-200");
+
+    data::Query q(Global_Library->DBXConnection);
+    q.SQL = {"SELECT ID_LOTE_ABATE, ID_RECEBIMENTO_GADO FROM ZELTA_PEC.REGISTRO_ABATE ",
+             " WHERE ID_DIA IS NOT NULL ORDER BY ID_REGISTRO_ABATE"};
+    q.Open();
+    QStringList gravados;
+    for (; !q.Eof(); q.Next())
+        gravados << q.FieldByName("ID_LOTE_ABATE").AsString() + ":" + q.FieldByName("ID_RECEBIMENTO_GADO").AsString();
+    EXPECT_EQ(gravados, (QStringList{"100:61", "200:62"}));
+}
+
 TEST_F(Confirmation, DuplicateDiaOnTheDateIsRefusedWithItsWholeSequence) {
     abre();
     struct Case {
@@ -418,6 +472,33 @@ TEST_F(Confirmation, TwoStationsConfirmingAtOnceAreSerialised) {
     EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE", "ID_DIA = 5002 AND SEQUENCIA_ABATE = 2"), 1);
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 2);
+}
+
+// Another station keeps the database busy past the wait: the confirmation
+// ends on the screen with the operator's message, writes nothing, and the
+// failed BEGIN is in the statement log.
+TEST_F(Confirmation, ADatabaseKeptBusyByAnotherStationIsToldOnTheScreen) {
+    abre();
+    Global_Library->DBXConnection.engine().setBusyTimeout(200);
+    data::sqlite::Engine estacao2(lib.databasePath(), "ZELTA", QString());
+    estacao2.begin();
+    Probe::Parametros(*tela).tipo_leitor = "";
+    animal();
+    tela->lblMensagem->setText("antes");
+    data::StatementLog::instance().clear();
+    confirma();
+    estacao2.rollback();
+    EXPECT_EQ(tecnica(), QString::fromUtf8("Mensagem Técnica: Banco de dados ocupado: outra estação não liberou a "
+                                           "gravação em 0,2 segundos. Nada foi gravado; tente novamente."));
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
+    EXPECT_FALSE(Global_Library->DBXConnection.InTransaction());
+    bool logged = false;
+    for (const auto& e : data::StatementLog::instance().entries())
+        logged = logged || (e.sql == "BEGIN IMMEDIATE" && e.error.startsWith("Banco de dados ocupado"));
+    EXPECT_TRUE(logged);
+
+    confirma();  // the other station is done: the operator confirms again
+    EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
 }
 
 // A label that fails after the commit leaves the screen on the animal: its
@@ -534,6 +615,20 @@ TEST_F(ConfirmationWithService, ServiceFailingThreeTimesCancelsTheConfirmation) 
     EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 1);
     EXPECT_EQ(historico(), QStringList{"S#D.I.A. NE CAL"});
+}
+
+// Confirmed by the reader's confirm code, the failure stays red once the
+// reading has disabled the fields.
+TEST_F(ConfirmationWithService, ServiceFailureOfAReadConfirmationStaysRed) {
+    servico.script(kCorrelacao, {Reply::serverError(R"({"error":"Erro interno"})")});
+    abre();
+    Probe::Parametros(*tela).tipo_leitor = "";
+    animal();
+    Probe::InterpretaLeitura(*tela, "900000");
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    EXPECT_EQ(mensagem(), QString::fromUtf8("Falha na Integração Ecotrace - Correlacionamento"));
+    EXPECT_EQ(cor(tela->lblMensagem), vermelho);
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
 }
 
 }  // namespace

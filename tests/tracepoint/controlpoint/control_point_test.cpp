@@ -18,9 +18,15 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -199,6 +205,92 @@ TEST_F(ControlPointScreen, StampAloneTakesTheBreedColumn) {
     EXPECT_EQ(controle(tela, "pnlCarimbo")->width(), 313 + 370 + 3);
     EXPECT_EQ(controle(tela, "dblkCarimbo")->width(), 303 + 370 - 7);
     EXPECT_EQ(controle(tela, "pnlCarimboContainer")->width(), 373 + 370 + 3);
+}
+
+// The lookup that takes the hidden one's room is seen whole, drop-down arrow
+// included, across its widened panel.
+TEST_F(ControlPointScreen, WidenedGenreOrStampLookupIsSeenWhole) {
+    struct Case {
+        const char* parametros;
+        const char* painel;
+        const char* lista;
+        int largura;
+    };
+    const Case cases[] = {
+        {"1, 0", "pnlGenero", "DBLkGenero", 300 + 373},
+        {"0, 1", "pnlCarimbo", "dblkCarimbo", 303 + 370 - 7},
+    };
+    for (const Case& c : cases) {
+        sql("DELETE FROM ZELTA_PEC.PARAMETROS");
+        parametros(QString(", INFORMA_GENERO_PRIMEIRO_PONTO, INFORMAR_VEICULO_PONTO1| , ") + c.parametros);
+        auto tela = abre();
+        QWidget* painel = controle(tela, c.painel);
+        QWidget* lista = controle(tela, c.lista);
+        ASSERT_TRUE(lista->isVisible()) << c.lista;
+        EXPECT_EQ(lista->width(), c.largura) << c.lista;
+        EXPECT_EQ(lista->visibleRegion().boundingRect(), lista->rect()) << c.lista << " is cut by its parents";
+        const QRect noPainel(lista->mapTo(painel, QPoint(0, 0)), lista->size());
+        EXPECT_TRUE(painel->rect().contains(noPainel)) << c.lista;
+        EXPECT_GT(noPainel.right(), painel->width() - 25) << c.lista << " stops short of its panel";
+    }
+}
+
+// A 15-character tag is seen from its first character to its last.
+TEST_F(ControlPointScreen, RFIDFieldShowsTheWholeTag) {
+    sql("UPDATE ZELTA_PCP.PARAMETRO_BALANCA SET ATIVA_LEITOR_2 = 1");
+    auto tela = abre();
+    ASSERT_TRUE(tela->edtIdentificadorRFID->isVisible());
+    for (const QString tag : {"982000555555555", "WWWWWWWWWWWWWWW"}) {
+        tela->ComDataPacketRFID->OnPacket(tag);
+        QLineEdit* campo = tela->edtIdentificadorRFID;
+        ASSERT_EQ(campo->text(), tag);
+        QStyleOptionFrame opcao;
+        opcao.initFrom(campo);
+        opcao.rect = campo->rect();
+        opcao.lineWidth = campo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, campo);
+        const QRect conteudo = campo->style()->subElementRect(QStyle::SE_LineEditContents, &opcao, campo);
+        EXPECT_LE(campo->fontMetrics().horizontalAdvance(tag), conteudo.width() - 2 * 2) << tag.toStdString();
+        // as painted: the character at the left edge is the first one, at the right edge the last
+        (void)campo->grab();
+        const int meio = campo->height() / 2;
+        EXPECT_EQ(campo->cursorPositionAt(QPoint(conteudo.left() + 3, meio)), 0) << tag.toStdString();
+        EXPECT_EQ(campo->cursorPositionAt(QPoint(conteudo.right() - 1, meio)), 15) << tag.toStdString();
+    }
+    semFalhas();
+}
+
+// The message lines hold what the screen writes to them, whole and from their
+// first line: the main message's longest refusals, the technical line at the
+// sizes the screen gives it, across the panel.
+TEST_F(ControlPointScreen, MessageLinesShowTheirWholeText) {
+    auto tela = abre();
+    auto cabe = [](QLabel* l, int pontos, const QString& texto) {
+        QFont f = l->font();
+        f.setPointSize(pontos);
+        l->setFont(f);
+        l->setText(texto);
+        const QRect r = l->contentsRect();
+        const QRect usado = QFontMetrics(f).boundingRect(r, int(l->alignment()) | Qt::TextWordWrap, texto);
+        EXPECT_TRUE(r.contains(usado)) << texto.toStdString() << " at " << pontos << ": " << usado.top() << ".."
+                                       << usado.bottom() << " in " << r.top() << ".." << r.bottom();
+    };
+    QLabel* mensagem = tela->lblMensagem;
+    QLabel* tecnica = tela->lblMensagemTecnica;
+    cabe(mensagem, 18, "Atenção! Falha na Impressão da Etiqueta! Sequência: 1234");
+    cabe(mensagem, 18, "Falha na Integração Ecotrace - Correlacionamento");
+    cabe(tecnica, 15, "É necessário informar a Idade antes !");
+    cabe(tecnica, 11,
+         "Mensagem Técnica: Não foi possível enviar o correlacionamento: o serviço respondeu 503 "
+         "(Serviço indisponível) na terceira tentativa, tempo de conexão esgotado");
+    cabe(tecnica, 9,
+         "Mensagem Técnica: Não foi possível abrir a porta LPT1 (/dev/usb/lp0): Arquivo ou diretório inexistente");
+    EXPECT_GT(tecnica->width(), tela->pnlMensagem->width() - 30) << "the technical line spans its panel";
+
+    ui::SetVisible(tela->pnlEtiquetaCouro, true);  // a lot with leather labels
+    QCoreApplication::sendPostedEvents();
+    tela->pnlMensagem->layout()->activate();
+    EXPECT_LT(tecnica->geometry().right(), tela->pnlEtiquetaCouro->geometry().left());
+    cabe(tecnica, 11, "Mensagem Técnica: Falha na comunicação com o serviço de rastreabilidade (tempo esgotado)");
 }
 
 TEST_F(ControlPointScreen, SecondShowReloadsWithoutWideningAgain) {

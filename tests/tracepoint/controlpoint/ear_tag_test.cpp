@@ -112,9 +112,12 @@ TEST_F(EarTag, DestinationSiglasReplaceTheDefaults) {
 
 TEST_F(EarTag, AmbiguousShortFormShowsTheNoticeAndAbandonsTheReading) {
     Tela& t = abre();
-    QString aviso;
+    QString aviso, titulo;
     dialogos.onModal = [&](ui::Form& f) {
-        if (auto* a = dynamic_cast<TF_Aviso*>(&f)) aviso = a->lblAviso->text();
+        if (auto* a = dynamic_cast<TF_Aviso*>(&f)) {
+            aviso = a->lblAviso->text();
+            titulo = a->windowTitle();
+        }
     };
     t.edtBrinco->setText("anterior");
     t.lblMensagem->setText("antes");
@@ -127,8 +130,9 @@ TEST_F(EarTag, AmbiguousShortFormShowsTheNoticeAndAbandonsTheReading) {
     EXPECT_FALSE(terminou);
     EXPECT_FALSE(chegouAoFim);
     EXPECT_TRUE(falhas.isEmpty()) << "a silent abort shows nothing more";
-    EXPECT_EQ(aviso, "Operação não permitida! \rIdentificado mais de um brinco com o número informado.\r"
+    EXPECT_EQ(aviso, "Operação não permitida! \nIdentificado mais de um brinco com o número informado.\n"
                      "Informe o brinco inteiro.");
+    EXPECT_EQ(titulo, "Aviso");
     EXPECT_EQ(t.edtBrinco->text(), "anterior");
     EXPECT_EQ(mensagem(), "antes");
 }

@@ -208,9 +208,9 @@ TEST_F(ControlPointLabels, FailedIdentificationLabelDeletesTheNewRecordOnly) {
         QString falha;      // a part of the technical text
     };
     const Caso casos[] = {
-        {"no layout", core::Variant::Null(), core::Variant(1), {}, n1, "Operation aborted"},
-        {"inactive", core::Variant(4.0), core::Variant(0), {}, n2, "Operation aborted"},
-        {"no data query", core::Variant(99.0), core::Variant::Null(), {}, n3, "Operation aborted"},
+        {"no layout", core::Variant::Null(), core::Variant(1), {}, n1, "Operação cancelada"},
+        {"inactive", core::Variant(4.0), core::Variant(0), {}, n2, "Operação cancelada"},
+        {"no data query", core::Variant(99.0), core::Variant::Null(), {}, n3, "Operação cancelada"},
         {"port", core::Variant(1.0), core::Variant(1), "/sem/pasta/porta.txt", {}, "Não foi possível abrir a porta"},
         {"column name", core::Variant(5.0), core::Variant(1), {}, {}, "não é um nome de coluna válido"},
         {"width", core::Variant(6.0), core::Variant(1), {}, {}, "não é um número inteiro"},

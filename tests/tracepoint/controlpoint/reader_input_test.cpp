@@ -7,6 +7,8 @@
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
 #include "platform/ui/button.h"
+#include "platform/ui/check_combo_box.h"
+#include "platform/ui/control.h"
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -148,6 +150,35 @@ TEST_F(ReaderInput, ConfirmCodeRunsTheConfirmationNotTheEarTag) {
     EXPECT_NE(mensagem(), "") << "the confirmation's own checks refuse an animal without ear tag";
 }
 
+// A reading ends with every field disabled; the message it left keeps its
+// colour: red for what stops the animal, white otherwise, and a red one does
+// not colour the next reading's message.
+TEST_F(ReaderInput, ReadEarTagMessagesKeepTheirColour) {
+    abre();
+    struct Caso {
+        const char* leitura;
+        int abatidas;
+        const char* mensagem;
+        QColor cor;
+    };
+    const Caso casos[] = {
+        {"105000000000009", 0, "Brinco já foi lido", Qt::red},  // a tag already slaughtered in the lot
+        {"105000000000777", 0, "D.I.A. Não Localizado!", Qt::white},
+        {"105000000000777", 10, "Lote Esgotado !", Qt::red},
+        {"SB 5", 0, "Animal Sem Brinco!", Qt::white},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.leitura);
+        escolheLote();
+        Probe::RegistroAbate(*tela).quantidadeCbAbatidaLote = c.abatidas;
+        Probe::InterpretaLeitura(*tela, QString::fromLatin1(c.leitura));
+        EXPECT_EQ(mensagem(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(corDe(tela->lblMensagem, QPalette::WindowText), c.cor);
+        EXPECT_FALSE(ui::IsEnabled(tela->pnlEdtBrinco)) << "the reading still ends with the fields disabled";
+    }
+    semFalhas();
+}
+
 // The motive barcode ticks the motive it names and nothing else, also when the
 // F8 activation rebuilt the whole list.
 TEST_F(ReaderInput, MotiveBarcodeTicksOnlyTheScannedMotive) {
@@ -165,9 +196,16 @@ TEST_F(ReaderInput, MotiveBarcodeTicksOnlyTheScannedMotive) {
         Probe::InterpretaLeitura(*tela, QString::fromLatin1(leitura));
     };
 
+    // what the box shows: a check combo its ticked items, a plain one its current item
+    auto exibido = [this] {
+        auto* caixa = dynamic_cast<ui::CheckComboBox*>(tela->dblkDesclassificacao);
+        return caixa ? caixa->displayText() : tela->dblkDesclassificacao->currentText();
+    };
+
     abre();
     leDM("DMCONT");
     EXPECT_EQ(ticados(), QStringList({"ABSC", "CONT*"}));
+    EXPECT_EQ(exibido(), "CONT") << "the field shows the motive that is recorded";
     EXPECT_TRUE(Probe::RegistroAbate(*tela).anomalias.desclassificadoCanaleta);
     leDM("DMcont");  // case matters
     EXPECT_EQ(ticados(), QStringList({"ABSC", "CONT"}));
@@ -184,6 +222,7 @@ TEST_F(ReaderInput, MotiveBarcodeTicksOnlyTheScannedMotive) {
     tela->Show();  // the list is reloaded at show: ten motives now
     leDM("DMM3");
     EXPECT_EQ(ticados(), QStringList({"M3*"})) << "a long list keeps the scanned motive alone";
+    EXPECT_EQ(exibido(), "M3");
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
 }
 

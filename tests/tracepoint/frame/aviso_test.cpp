@@ -5,6 +5,7 @@
 #include "tracepoint/frame/U_Aviso.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -36,6 +37,26 @@ TEST(Aviso, ShowsTheTextTrimmedWithOneOkButtonAndEnterClosesIt) {
     EXPECT_EQ(dialogs.beeps, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(shown.isNull()) << "released after the call";
+}
+
+// Carriage returns break the notice's lines as line feeds do; the notice has
+// the library's caption, not the host program's name.
+TEST(Aviso, BreaksItsLinesAtCarriageReturnsUnderTheLibrarysCaption) {
+    ui::ScriptedDialogs dialogs;
+    QString texto, titulo;
+    int linhas = 0;
+    dialogs.onModal = [&](ui::Form& form) {
+        auto& aviso = static_cast<TF_Aviso&>(form);
+        texto = aviso.lblAviso->text();
+        titulo = aviso.windowTitle();
+        const QRect r = aviso.lblAviso->contentsRect();
+        const QFontMetrics m(aviso.lblAviso->font());
+        linhas = m.boundingRect(r, Qt::AlignCenter | Qt::TextWordWrap, texto).height() / m.lineSpacing();
+    };
+    MostraAviso("Primeira linha\rSegunda linha\r\nTerceira", 15, false);
+    EXPECT_EQ(texto, "Primeira linha\nSegunda linha\nTerceira");
+    EXPECT_EQ(linhas, 3);
+    EXPECT_EQ(titulo, "Aviso");
 }
 
 TEST(Aviso, TheErrorSoundFallsBackToTheBeep) {

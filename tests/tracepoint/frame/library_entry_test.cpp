@@ -130,5 +130,7 @@ TEST(LibraryEntry, SaveLogLines) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("INICIO do turno\r\n16/12/2026 08:30:05 - leitura\r\nFIM do turno\r\n\r\n"));
     EXPECT_TRUE(QFile::exists(lib.dir.file("LogPDV/Erros_261216.txt")));
+    EXPECT_EQ(testsupport::modeOf(lib.dir.file("LogPDV")), 0700);
+    EXPECT_EQ(testsupport::modeOf(lib.dir.file("LogPDV/Notificacoes_261216.txt")), 0600);
     setSaveLogFolder({});
 }

@@ -189,6 +189,7 @@ TEST_F(GrfLoader, PortPickerStoresThePortAsTypedWithoutLineEnd) {
     picker->ComboBox1->setEditText("  LPT2 ");
     picker->B_OK->Click();
     EXPECT_EQ(conteudo(lib.dir.file("PORT.INI")), "[PORTA]   LPT2 ");
+    EXPECT_EQ(testsupport::modeOf(lib.dir.file("PORT.INI")), 0600);
     EXPECT_EQ(*LePortaImpressao(), "LPT2");
 
     // a longer file before is replaced, not overwritten in part

@@ -10,6 +10,7 @@
 #include "tracepoint/traceservice/UCorrelacionamentoEcoTrace.h"
 #include "tracepoint/traceservice/UMetodosECOTRACE.h"
 
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,7 +114,7 @@ TEST_F(ServiceClient, AFreshTokenForEveryAttempt) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].situacao, u8(kFalha));
     EXPECT_EQ(rows[0].envio, QString::fromUtf8(kCorrelacao));
-    EXPECT_EQ(rows[0].retorno, u8(R"({"msg":"Banco indisponível","success":false})"));
+    EXPECT_EQ(readBack(rows[0].retorno), u8(R"({"msg":"Banco indisponível","success":false})"));
     EXPECT_EQ(rows[0].mensagem, u8("Banco indisponível"));
     EXPECT_EQ(rows[1].situacao, "Executada");
 }
@@ -156,7 +157,7 @@ TEST_F(ServiceClient, ThreeFailedAttemptsRaiseTheLastError) {
         for (size_t i = before; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].situacao, u8(kFalha));
             EXPECT_EQ(rows[i].envio, QString::fromUtf8(kCorrelacao));
-            EXPECT_EQ(rows[i].retorno, u8(R"({"msg":"%1","success":false})").arg(u8(c.error)));
+            EXPECT_EQ(readBack(rows[i].retorno), u8(R"({"msg":"%1","success":false})").arg(u8(c.error)));
             EXPECT_EQ(rows[i].mensagem, u8(c.error));
             EXPECT_EQ(rows[i].recurso, 11);
         }
@@ -224,7 +225,7 @@ TEST_F(ServiceClient, NothingSentWithoutResourceOrDataset) {
     EXPECT_EQ(rows[0].recurso, 11);
     for (const auto& row : {rows[1], rows[2]}) {
         EXPECT_EQ(row.envio, envio);
-        EXPECT_EQ(row.retorno, u8(R"({"msg":"%1","success":"false"})").arg(semRecurso));
+        EXPECT_EQ(readBack(row.retorno), u8(R"({"msg":"%1","success":"false"})").arg(semRecurso));
         EXPECT_EQ(row.mensagem, semRecurso);
         EXPECT_EQ(row.situacao, u8(kFalha));
     }
@@ -232,14 +233,21 @@ TEST_F(ServiceClient, NothingSentWithoutResourceOrDataset) {
     EXPECT_EQ(rows[2].recurso, 0);
 }
 
-TEST_F(ServiceClient, AQuoteInTheErrorMakesTheFailureTextUnreadable) {
-    service.script(kCorrelacaoPath, {Reply::serverError(R"(Erro "grave")")});
-    EXPECT_EQ(correlationError(), R"(Erro "grave")");
+// A service that echoes the request in its error: quotes, backslashes and line
+// breaks stay inside the failure JSON, which the log row keeps whole.
+TEST_F(ServiceClient, AnErrorEchoingTheRequestKeepsItsFailureJSON) {
+    const QByteArray erro = "Erro \"grave\" em {\"v_nr_lote_abate\":\"345-2\"}\r\nC:\\dados\tfim";
+    service.script(kCorrelacaoPath, {Reply::serverError(erro)});
+    EXPECT_EQ(correlationError(), QString::fromUtf8(erro));
     const auto rows = logRows();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].retorno, "");
-    EXPECT_EQ(rows[0].mensagem, R"({"msg":"Erro "grave"","success":false})");
-    EXPECT_EQ(rows[0].situacao, u8(kFalha));
+    for (const auto& row : rows) {
+        const QJsonObject json = QJsonDocument::fromJson(row.retorno.toUtf8()).object();
+        EXPECT_EQ(json.value("msg").toString(), QString::fromUtf8(erro)) << row.retorno.toStdString();
+        EXPECT_EQ(json.value("success"), QJsonValue(false));
+        EXPECT_EQ(row.mensagem, QString::fromUtf8(erro));
+        EXPECT_EQ(row.situacao, u8(kFalha));
+    }
 }
 
 TEST_F(ServiceClient, ATokenWithALineBreakIsRefused) {
@@ -289,7 +297,7 @@ TEST_F(ServiceClient, TokenRequestThatLogsItsFailures) {
     ASSERT_EQ(rows.size(), 2u);
     const QString envio = u8("Não foi possível autenticar o serviço. Verifique as credenciais cadastradas. ");
     EXPECT_EQ(rows[0].envio, envio);
-    EXPECT_EQ(rows[0].retorno, R"({"msg": "e1", "success": false})");
+    EXPECT_EQ(readBack(rows[0].retorno), R"({"msg":"e1","success":false})");
     EXPECT_EQ(rows[0].mensagem, "e1");
     EXPECT_EQ(rows[1].mensagem, "fora do ar");
     EXPECT_EQ(rows[1].situacao, u8(kFalha));

@@ -11,6 +11,7 @@
 #include "tests/support/library_fixture.h"
 #include "tracepoint/frame/U_Global_Library.h"
 
+#include <QJsonDocument>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,16 @@ struct ServiceLogRow {
     int chave = 0;
     QString situacao, envio, retorno, mensagem;
 };
+
+// A failure row's JSON as a reader takes it (compact, members by name), so a row
+// is checked for what it says rather than for how the writer escapes it; empty
+// when the text is not JSON at all.
+inline QString readBack(const QString& json) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) return {};
+    return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
+}
 
 template <class Cliente>
 class ServiceFixture : public ::testing::Test {

@@ -105,7 +105,7 @@ TEST_F(ServiceOperations, ScaleWithoutRecordsOrInvoices) {
     const auto rows = logRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].envio, u8("Problema com a geração do JSON em EscalaAbateEcotraceMETODO"));
-    EXPECT_EQ(rows[0].retorno, u8(R"({"msg":"Não foi possível gerar o JSON em EscalaAbateEcotraceMETODO.","success":false})"));
+    EXPECT_EQ(readBack(rows[0].retorno), u8(R"({"msg":"Não foi possível gerar o JSON em EscalaAbateEcotraceMETODO.","success":false})"));
     EXPECT_EQ(rows[0].situacao, u8(kFalha));
 
     // no invoice dataset: the invoice text is no array, and that is the caller's error
@@ -128,8 +128,8 @@ TEST_F(ServiceOperations, ScaleKeepsControlCharactersEscaped) {
     EXPECT_NO_THROW(ParseJSON(QString::fromUtf8(body)));
 }
 
-// A failed scale says so before the error; the carriage return inside makes
-// the failure text no JSON, so its rows hold it whole. No exception follows.
+// A failed scale says so before the error, a carriage return between; the
+// failure JSON keeps it escaped, so its rows still read. No exception follows.
 TEST_F(ServiceOperations, FailedScaleLogsThreeRowsAndReturnsFalse) {
     service.script(kEscala, {Reply::serverError(R"({"error":"fila cheia"})")});
     auto escala = open("SELECT * FROM ZELTA_PEC.TESTE_ESCALA ORDER BY ORDEM");
@@ -145,8 +145,8 @@ TEST_F(ServiceOperations, FailedScaleLogsThreeRowsAndReturnsFalse) {
     for (const auto& row : rows) {
         EXPECT_EQ(row.situacao, u8(kFalha));
         EXPECT_EQ(row.envio, QString::fromUtf8(fixture("scale_payload.json")));
-        EXPECT_EQ(row.retorno, "");
-        EXPECT_EQ(row.mensagem, R"({"msg":")" + erro + R"(","success":false})");
+        EXPECT_FALSE(readBack(row.retorno).isEmpty()) << row.retorno.toStdString();
+        EXPECT_EQ(row.mensagem, erro);
     }
 }
 
@@ -174,7 +174,7 @@ TEST_F(ServiceOperations, ClassificationSendsEachRecordInAttemptsOfItsOwn) {
     ASSERT_EQ(rows.size(), 5u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i].situacao, u8(kFalha));
-        EXPECT_EQ(rows[i].retorno, R"({"msg":"e","success":false})");
+        EXPECT_EQ(readBack(rows[i].retorno), R"({"msg":"e","success":false})");
         EXPECT_EQ(rows[i].envio, QString::fromUtf8(requests[0].body));
     }
     EXPECT_EQ(rows[3].situacao, "Executada");
@@ -271,7 +271,7 @@ TEST_F(ServiceOperations, BarcodeStoringFailsAfterTheReply) {
     const auto rows = logRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].envio, R"({"msg":"primeiro","success":true})");
-    EXPECT_EQ(rows[0].retorno, R"({"msg":"falha ao gravar","success":false})");
+    EXPECT_EQ(readBack(rows[0].retorno), R"({"msg":"falha ao gravar","success":false})");
     EXPECT_EQ(rows[0].situacao, u8(kFalha));
     EXPECT_EQ(rows[1].envio, "in_dt_abate=2024-05-10&in_nr_sequencial=12&in_nr_lote_abate=345-2&in_nr_lado=1");
     EXPECT_EQ(rows[1].retorno, R"({"msg":"segundo","success":true})");
@@ -302,7 +302,7 @@ TEST_F(ServiceOperations, BarcodeFailures) {
     rows = logRows();
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[6].envio, u8("Ocorreu uma exceção na rotina de \"SolicitaCodigoBarrasEcotraceMETODO\". "));
-    EXPECT_EQ(rows[6].retorno, u8(R"({"msg":"SolicitaCodigoBarras , Recurso não encontrado/não cadastrado","success":false})"));
+    EXPECT_EQ(readBack(rows[6].retorno), u8(R"({"msg":"SolicitaCodigoBarras , Recurso não encontrado/não cadastrado","success":false})"));
 }
 
 TEST_F(ServiceOperations, WeightsSendTheirRecord) {

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <atomic>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -73,4 +74,120 @@ TEST_F(EngineTest, ALockHeldBeyondTheTimeoutFailsCleanly) {
     EXPECT_EQ(text(second.execute("SELECT COUNT(*) FROM T").rows.at(0).at(0)), "0");
     engine->commit();
     EXPECT_EQ(second.execute("INSERT INTO T VALUES (2)").rowsAffected, 1);
+}
+
+namespace {
+
+// The order in which stations got the write lock, as they record it inside their transactions.
+class TurnLog {
+public:
+    void took(const std::string& who) {
+        std::lock_guard lock(mutex_);
+        order_.push_back(who);
+    }
+    std::vector<std::string> order() {
+        std::lock_guard lock(mutex_);
+        return order_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> order_;
+};
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+// A station that commits and at once begins again (the next animal) goes
+// behind those already waiting, instead of winning the lock every time.
+TEST_F(EngineTest, StationsTakeTheWriteLockInTheOrderTheyAsked) {
+    Engine b(path, "b", "", false), c(path, "c", "", false);
+    TurnLog log;
+    engine->begin();
+    log.took("a");
+    auto station = [&](Engine& e, const std::string& name) {
+        return std::thread([&e, &log, name] {
+            e.begin();
+            log.took(name);
+            pause(60);
+            e.commit();
+        });
+    };
+    std::thread tb = station(b, "b");
+    pause(80);
+    std::thread tc = station(c, "c");
+    pause(80);
+    engine->commit();
+    engine->begin();  // the next animal of the first station
+    log.took("a");
+    engine->commit();
+    tb.join();
+    tc.join();
+    EXPECT_EQ(log.order(), (std::vector<std::string>{"a", "b", "c", "a"}));
+}
+
+// The wait is bounded per station ahead, not in all: each turn ahead may take
+// up to the limit, and one that takes longer makes the waiter give up with a
+// message for the operator, its place freed for those behind it.
+TEST_F(EngineTest, AWaitingStationGivesUpWhenTheTurnAheadOutlastsTheLimit) {
+    Engine b(path, "b", "", false), c(path, "c", "", false);
+    c.setBusyTimeout(250);
+    engine->begin();
+    std::thread tb([&] {
+        b.begin();
+        pause(150);
+        b.commit();
+    });
+    pause(50);
+    std::thread first([&] {
+        pause(150);
+        engine->commit();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    c.begin();  // 150 ms for a, then 150 ms for b: each under the limit, together over it
+    EXPECT_GE(timer.elapsed(), 250);
+    EXPECT_TRUE(c.inTransaction());
+    c.commit();
+    first.join();
+    tb.join();
+
+    engine->begin();
+    timer.restart();
+    try {
+        c.begin();
+        FAIL() << "waited past the limit";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.message(), "Banco de dados ocupado: outra estação não liberou a gravação em 0,25 segundos. "
+                               "Nada foi gravado; tente novamente.");
+    }
+    EXPECT_GE(timer.elapsed(), 250);
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_FALSE(c.inTransaction());
+    // the one that gave up holds no place: the next writer goes as soon as the lock is free
+    engine->commit();
+    timer.restart();
+    b.begin();
+    EXPECT_LT(timer.elapsed(), 200);
+    b.rollback();
+}
+
+// A block's COMMIT ends the transaction without commit(): the turn ends with it.
+TEST_F(EngineTest, ATurnEndsWithTheTransactionWhateverEndsIt) {
+    run("CREATE TABLE T (N NUMBER)");
+    Engine b(path, "b", "", false);
+    b.setBusyTimeout(300);
+    engine->begin();
+    run("BEGIN INSERT INTO T VALUES (1); COMMIT; END;");
+    EXPECT_FALSE(engine->inTransaction());
+    EXPECT_NO_THROW(b.begin());
+    b.rollback();
+}
+
+// The queue file sits beside the database, readable by its owner alone.
+TEST_F(EngineTest, TheWriteQueueIsAFileOfTheOwnerOnly) {
+    engine->begin();
+    engine->commit();
+    EXPECT_EQ(testsupport::modeOf(path + "-turns"), 0600);
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+// Stations take the database's write lock in the order they asked for it.
+// SQLite's own wait retries on a timer, so a station that commits and begins
+// again at once wins every time and another waits out its whole timeout. The
+// queue lives in a small file beside the database ("<database>-turns"): a
+// counter hands out tickets, and each ticket holds a lock on a byte of its own
+// until its transaction ends. Open-file-description locks (not per process)
+// keep two connections of one process apart, and go with a process that dies.
+
+#include <QString>
+
+namespace data::sqlite {
+
+class WriteTurn {
+public:
+    // Takes a ticket and waits until every earlier ticket has ended. A waiter
+    // gives up when the queue ahead of it has not moved for `limitMs` (one
+    // transaction's worth); so its whole wait is at most one limit per
+    // station ahead. Raises DatabaseError with `busyMessage` when it gives up.
+    WriteTurn(const QString& databasePath, int limitMs);
+    ~WriteTurn();  // the next in line goes
+    WriteTurn(const WriteTurn&) = delete;
+    WriteTurn& operator=(const WriteTurn&) = delete;
+
+    // The operator's text when the database stays busy.
+    static QString busyMessage(int limitMs);
+    static QString pathFor(const QString& databasePath);
+
+private:
+    int fd_ = -1;
+    unsigned long long ticket_ = 0;
+};
+
+}  // namespace data::sqlite
