@@ -5,9 +5,11 @@
 #include "platform/ui/db_choices.h"
 #include "platform/ui/db_edits.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "tests/tracedlots/framework/lots_forms.h"
 #include "tests/tracedlots/support/host_session.h"
 #include "tracedlots/framework/C_FiltroGlobal2.h"
 
+#include <deque>
 #include <gtest/gtest.h>
 
 namespace {
@@ -257,6 +259,41 @@ TEST_F(Filtro, ANewRowStartsWithAndEqualsAndTheFirstField) {
     };
     dialog.Filtro(list);
     EXPECT_EQ(dialog.CampoDefault, "NUMERO_GTA");
+}
+
+using BrowseFilter = LotsFixture;
+
+TEST_F(BrowseFilter, TheBrowseHandsItsCriteriaToTheDialogAndKeepsThoseApplied) {
+    std::vector<int> seen;  // the rows the dialog opened with, use by use
+    std::deque<bool> oks = {true, false, true};
+    dialogs.onModal = [&](ui::Form& form) {
+        auto& d = dynamic_cast<TF_FiltroGlobal2&>(form);
+        seen.push_back(d.Q_Criterio.RecordCount());
+        if (seen.size() == 1) {
+            d.Q_Criterio.Append();
+            d.Q_Criterio.FieldByName("CAMPO").SetAsString("NOME");
+            d.Q_Criterio.FieldByName("OPERADOR").SetAsString("FINALIZADO");
+            d.Q_Criterio.FieldByName("VALOR1").SetAsString("B");
+        } else if (seen.size() == 2) {
+            d.Q_Criterio.Append();  // typed, then cancelled: not kept
+        }
+        (oks.front() ? d.B_OK : d.B_Cancela)->Click();
+        oks.pop_front();
+    };
+    TF_Lotes f;
+    f.show();
+    f.B_Filtro->Click();
+    ASSERT_EQ(f.MainTable.RecordCount(), 1);
+    EXPECT_EQ(f.MainTable.FieldByName("NOME").AsString(), "LOTE B");
+    EXPECT_EQ(f.Q_Criterio_Filtro2.RecordCount(), 1);
+    f.B_Filtro->Click();
+    EXPECT_EQ(f.Q_Criterio_Filtro2.RecordCount(), 1);
+    EXPECT_EQ(f.MainTable.RecordCount(), 1);
+    f.B_Filtro->Click();
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(f.MainTable.RecordCount(), 1);
+    EXPECT_EQ(f.F_FiltroGlobal2, nullptr);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
 
 }  // namespace
