@@ -7,6 +7,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/tool_bar.h"
 #include "tracedlots/framework/C_DetailGrid5.h"
+#include "tracedlots/framework/C_FiltroGlobal2.h"
 #include "tracedlots/framework/C_Form5.h"
 #include "tracedlots/framework/U_Listagem5.h"
 
@@ -16,7 +17,22 @@
 #include <utility>
 #include <QScopeGuard>
 
-std::function<TF_FiltroGlobal2*(QWidget* owner)> FabricaFiltroGlobal2;
+std::function<FiltroCriterios*(QWidget* owner)> FabricaFiltroGlobal2;
+
+namespace {
+// The criteria filter dialog as the browse screen uses it.
+class DialogoFiltro : public FiltroCriterios {
+public:
+    explicit DialogoFiltro(QWidget* owner) : dialog_(new TF_FiltroGlobal2(owner)) {}
+    ui::Form& Form() override { return *dialog_; }
+    data::Query& Q_Criterio() override { return dialog_->Q_Criterio; }
+    void Filtro(data::Query& dataSet) override { dialog_->Filtro(dataSet); }
+    bool OK() const override { return dialog_->OK; }
+
+private:
+    TF_FiltroGlobal2* dialog_;  // released by the browse screen
+};
+}  // namespace
 
 namespace {
 // What the listing needs of a grid: its columns in order (title from the
@@ -70,20 +86,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* owner)
     MainTable.AfterDelete = [this](data::Query& q) { MainTableAfterDelete(q); };
 
     Q_Criterio_Filtro2.Name = "Q_Criterio_Filtro2";
-    Q_Criterio_Filtro2.SetDatabaseName("Data_Base");
-    Q_Criterio_Filtro2.SQL = {"select  rpad(' ',2) conector, ", "rpad(' ',30) campo,", "rpad(' ',15) operador,",
-                              "rpad(' ',40) valor1,", "rpad(' ',40) valor2", "from dual", "where 1 = 0"};
-    // the expressions carry no declared size: the form states them
-    Q_Criterio_Filtro2.DeclareField("CONECTOR", data::FieldType::String, 2);
-    Q_Criterio_Filtro2.DeclareField("CAMPO", data::FieldType::String, 30);
-    Q_Criterio_Filtro2.DeclareField("OPERADOR", data::FieldType::String, 15);
-    Q_Criterio_Filtro2.DeclareField("VALOR1", data::FieldType::String, 40);
-    Q_Criterio_Filtro2.DeclareField("VALOR2", data::FieldType::String, 40);
-    Q_Criterio_Filtro2.CachedUpdates = true;
-    Upd_Criterio.ModifySQL = {"/* inserido para permitir alterar */"};
-    Upd_Criterio.InsertSQL = {"/* inserido para permitir inserir */"};
-    Upd_Criterio.DeleteSQL = {"/* inserido para permitir excluir */"};
-    Q_Criterio_Filtro2.UpdateObject = &Upd_Criterio;
+    PreparaCriterio(Q_Criterio_Filtro2, Upd_Criterio);
 
     const TFaixaModelo faixa = FaixaModelo(this);
     Template_Panel1 = faixa.Template_Panel1;
@@ -210,8 +213,13 @@ void TF_EntryGrid5::B_LocalizaClick() {
 }
 
 void TF_EntryGrid5::B_FiltroClick() {
-    if (!FabricaFiltroGlobal2) return;
-    F_FiltroGlobal2 = FabricaFiltroGlobal2(this);
+    std::unique_ptr<FiltroCriterios> proprio;
+    if (FabricaFiltroGlobal2) {
+        F_FiltroGlobal2 = FabricaFiltroGlobal2(this);
+    } else {
+        proprio = std::make_unique<DialogoFiltro>(this);
+        F_FiltroGlobal2 = proprio.get();
+    }
     const auto release = qScopeGuard([this] {
         F_FiltroGlobal2->Form().Release();
         F_FiltroGlobal2 = nullptr;

@@ -21,18 +21,18 @@ class SpeedButton;
 class ToolBar;
 }  // namespace ui
 
-// What the browse screen asks of the criteria filter dialog. The dialog's own
-// unit sets FabricaFiltroGlobal2; until one does, "Filtro" does nothing.
-class TF_FiltroGlobal2 {
+// What the browse screen asks of the criteria filter dialog: TF_FiltroGlobal2,
+// unless a test sets FabricaFiltroGlobal2 to make another.
+class FiltroCriterios {
 public:
-    virtual ~TF_FiltroGlobal2() = default;
+    virtual ~FiltroCriterios() = default;
     virtual ui::Form& Form() = 0;
     virtual data::Query& Q_Criterio() = 0;  // the criteria rows the dialog shows and applies
     // Shows the dialog; on OK it rewrites and reopens the dataset.
     virtual void Filtro(data::Query& dataSet) = 0;
     virtual bool OK() const = 0;
 };
-extern std::function<TF_FiltroGlobal2*(QWidget* owner)> FabricaFiltroGlobal2;
+extern std::function<FiltroCriterios*(QWidget* owner)> FabricaFiltroGlobal2;
 
 // Empties the destination (closed and opened again: its statement gives no
 // row) and appends each row of the source to it, field by position, in order.
@@ -80,7 +80,7 @@ public:
     ui::MenuItem* Imprime1;
     ui::MenuItem* Sair1;
 
-    TF_FiltroGlobal2* F_FiltroGlobal2 = nullptr;  // only while the filter runs
+    FiltroCriterios* F_FiltroGlobal2 = nullptr;  // only while the filter runs
     bool NO_Insert = false;
     bool NO_Update = false;
     bool NO_Delete = false;

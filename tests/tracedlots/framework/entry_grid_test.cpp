@@ -195,7 +195,7 @@ TEST_F(Browse, TheDetailsTitleClickAndTheGridViewsDirection) {
 }
 
 // A filter dialog that applies the criteria it was given plus one of its own.
-class FakeFiltro : public TF_FiltroGlobal2 {
+class FakeFiltro : public FiltroCriterios {
 public:
     FakeFiltro(QWidget* owner, bool ok, std::vector<QString>& opened) : ok_(ok), opened_(opened) {
         form_ = new ui::Form(owner);
