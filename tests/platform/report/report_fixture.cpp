@@ -15,7 +15,7 @@ Fixture::Fixture() {
     connection.UserName = "OPERADOR";
     connection.Open();
     exec({"create table dia (id_dia number(10), id_gta number(10), numero_gta varchar2(20), numero_dia varchar2(20), "
-          "sexo varchar2(10), motivo varchar2(400), usuario varchar2(30))"});
+          "sexo varchar2(10), motivo varchar2(1000), usuario varchar2(30))"});
 }
 
 void Fixture::exec(const QStringList& statements) {
