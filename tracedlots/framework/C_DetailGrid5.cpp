@@ -372,6 +372,6 @@ void TF_DetailGrid5::FormKeyPress(QChar& Key) {
     RegraEnter(*this, Key, true);
 }
 
-void TF_DetailGrid5::CliqueTitulo(data::Query& query, const QString& campo) {
-    OrdenaQuery(query, campo, {}, true);
+void TF_DetailGrid5::CliqueTitulo(ui::GridColumn& Column) {
+    if (data::Query* query = Column.Grid().DataSet()) OrdenaQuery(*query, Column.FieldName(), {}, true);
 }
