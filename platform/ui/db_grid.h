@@ -39,6 +39,7 @@ public:
 
     const QString& FieldName() const { return fieldName_; }
     int Index() const { return index_; }
+    DBGrid& Grid() const { return *grid_; }
     data::Field* Field() const;  // nullptr while the query is closed or has no such field
 
     const QString& Caption() const { return caption_; }

@@ -6,6 +6,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/db_edits.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menu.h"
@@ -42,8 +43,9 @@ void setGridReadOnly(ui::DBGrid* grid, bool readOnly) {
     grid->SetReadOnly(readOnly);
 }
 
-bool isDataEdit(const QWidget* w) {
-    return w && w->inherits("ui::DBEdit");
+// The data-bound edit and its descendants: the exit handler waits until the field is written.
+bool isDataEdit(QWidget* w) {
+    return qobject_cast<ui::DBEdit*>(w) != nullptr;
 }
 }  // namespace
 
@@ -370,6 +372,6 @@ void TF_DetailGrid5::FormKeyPress(QChar& Key) {
     RegraEnter(*this, Key, true);
 }
 
-void TF_DetailGrid5::CliqueTitulo(data::Query& query, const QString& campo) {
-    OrdenaQuery(query, campo, {}, true);
+void TF_DetailGrid5::CliqueTitulo(ui::GridColumn& Column) {
+    if (data::Query* query = Column.Grid().DataSet()) OrdenaQuery(*query, Column.FieldName(), {}, true);
 }

@@ -15,6 +15,7 @@ class Query;
 }  // namespace data
 namespace ui {
 class DBGrid;
+class GridColumn;
 class MenuItem;
 class PopupMenu;
 class SpeedButton;
@@ -103,8 +104,8 @@ public:
     void FormActivate();
     void FormClose(ui::CloseAction& Action);
     void FormKeyPress(QChar& Key);
-    // For a descendant's grid title: orders its query by the column's field.
-    void CliqueTitulo(data::Query& query, const QString& campo);
+    // For a descendant's grid title click: orders the grid's query by the column's field.
+    void CliqueTitulo(ui::GridColumn& Column);
 
 private:
     struct TSavedObject {

@@ -34,12 +34,17 @@ private:
 };
 }  // namespace
 
-namespace {
-// What the listing needs of a grid: its columns in order (title from the
-// header, field name from the header's edit role when the model gives one,
-// width and visibility) and the query behind it.
-report::GridColumns colunasDe(QAbstractItemView* grid, report::GridKind kind, data::Query* dataSet) {
+report::GridColumns ColunasDaGrade(QAbstractItemView* grid, report::GridKind kind, data::Query* dataSet) {
     report::GridColumns out{kind, {}, dataSet};
+    if (auto* dbGrid = qobject_cast<ui::DBGrid*>(grid)) {
+        // the data grid's own columns: the header's texts are only what it paints
+        for (int c = 0; c < dbGrid->ColumnCount(); ++c) {
+            const ui::GridColumn& column = dbGrid->Columns(c);
+            const QString title = column.Caption().isEmpty() ? column.FieldName() : column.Caption();
+            out.columns.push_back({title, column.FieldName(), column.Width(), column.Visible()});
+        }
+        return out;
+    }
     QAbstractItemModel* model = grid->model();
     if (!model) return out;
     auto* table = qobject_cast<QTableView*>(grid);
@@ -56,7 +61,6 @@ report::GridColumns colunasDe(QAbstractItemView* grid, report::GridKind kind, da
     }
     return out;
 }
-}  // namespace
 
 void CopiaRegistros(data::Query& destino, data::Query& origem) {
     destino.Close();
@@ -150,6 +154,7 @@ void TF_EntryGrid5::FormShow() {
     NO_Delete = d.NO_Delete;
     MainTable.Open();
     Ativa_Desativa_Botoes();
+    if (Grid && !Grid->OnTitleClick) Grid->OnTitleClick = [this](ui::GridColumn& column) { CliqueTitulo(column); };
 }
 
 void TF_EntryGrid5::Ativa_Desativa_Botoes() {
@@ -235,19 +240,22 @@ void TF_EntryGrid5::B_PrintClick() {
                                        : std::pair<QAbstractItemView*, report::GridKind>{cxGridBandTV, report::GridKind::BandedView};
     if (!grid) return;
     const auto listagem = std::make_unique<TF_Listagem5>();
-    listagem->CriaRelatorio(colunasDe(grid, kind, &MainTable));
+    listagem->CriaRelatorio(ColunasDaGrade(grid, kind, &MainTable));
     listagem->QRLabel1->Caption = siLang_F_EntryGrid5.GetTextOrDefault("IDS_0") + Caption();
     listagem->Preview();
 }
 
-void TF_EntryGrid5::CliqueTitulo(data::Query& query, const QString& campo) {
-    OrdenaQuery(query, campo, {}, false);
+void TF_EntryGrid5::CliqueTitulo(ui::GridColumn& Column) {
+    if (data::Query* query = Column.Grid().DataSet()) OrdenaQuery(*query, Column.FieldName(), {}, false);
 }
 
-void TF_EntryGrid5::CliqueTituloCxGrid(data::Query& query, const QString& campo) {
+void TF_EntryGrid5::CliqueTituloCxGrid(ui::GridColumn& Column) {
+    data::Query* query = Column.Grid().DataSet();
+    if (!query) return;
     // the clicked column and its own last order, not whichever column has the focus
+    const QString& campo = Column.FieldName();
     const auto last = ascending_.find(campo);
     const bool ascending = last == ascending_.end() || !last->second;
-    OrdenaQuery(query, campo, ascending ? "ASC" : "DESC", false);
+    OrdenaQuery(*query, campo, ascending ? "ASC" : "DESC", false);
     ascending_[campo] = ascending;
 }

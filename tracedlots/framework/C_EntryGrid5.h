@@ -3,6 +3,7 @@
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
 #include "platform/data/update_sql.h"
+#include "platform/report/columns.h"
 #include "platform/ui/form.h"
 #include "tracedlots/framework/siLang.h"
 
@@ -15,6 +16,7 @@ class QAbstractItemView;
 class QFrame;
 namespace ui {
 class DBGrid;
+class GridColumn;
 class MenuItem;
 class PopupMenu;
 class SpeedButton;
@@ -33,6 +35,11 @@ public:
     virtual bool OK() const = 0;
 };
 extern std::function<FiltroCriterios*(QWidget* owner)> FabricaFiltroGlobal2;
+
+// What the listing needs of a grid: its columns in order (title, field name,
+// width and visibility) and the query behind it. Another view gives its
+// header's texts, the field name from the edit role when the model has one.
+report::GridColumns ColunasDaGrade(QAbstractItemView* grid, report::GridKind kind, data::Query* dataSet);
 
 // Empties the destination (closed and opened again: its statement gives no
 // row) and appends each row of the source to it, field by position, in order.
@@ -111,11 +118,12 @@ public:
     void MainTableAfterOpen(data::Query&) { Ativa_Desativa_Botoes(); }
     void MainTableAfterPost(data::Query&) { Ativa_Desativa_Botoes(); }
     void MainTableAfterDelete(data::Query&) { Ativa_Desativa_Botoes(); }
-    // Orders the grid's query by the clicked column, always ascending.
-    void CliqueTitulo(data::Query& query, const QString& campo);
-    // The same for a grid view whose titles turn the order round: the clicked
+    // Orders the query behind the column's grid by the clicked column, always
+    // ascending. The show binds it to the title click of `Grid` when that has none.
+    void CliqueTitulo(ui::GridColumn& Column);
+    // The same for a grid whose titles turn the order round: the clicked
     // column's first click ascends, each further click reverses it.
-    void CliqueTituloCxGrid(data::Query& query, const QString& campo);
+    void CliqueTituloCxGrid(ui::GridColumn& Column);
 
 private:
     std::map<QString, bool> ascending_;  // by field name, the order each column last had

@@ -4,6 +4,8 @@
 #include "platform/data/query.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
+#include "platform/ui/db_choices.h"
+#include "platform/ui/db_edits.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -243,12 +245,12 @@ enum class Efeito { SomenteLeitura, Habilitado, Nenhum };
 // from the plain one (the numeric edit, masked edits) is "any other edit".
 Efeito efeitoDe(QWidget* w) {
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        const bool plain = edit->metaObject() == &QLineEdit::staticMetaObject || w->inherits("ui::DBEdit");
+        const bool plain = edit->metaObject() == &QLineEdit::staticMetaObject || qobject_cast<ui::DBEdit*>(w);
         return plain ? Efeito::SomenteLeitura : Efeito::Habilitado;
     }
     if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) return Efeito::Habilitado;
     if (qobject_cast<ui::Button*>(w) || qobject_cast<ui::SpeedButton*>(w) || qobject_cast<QCheckBox*>(w) ||
-        qobject_cast<QRadioButton*>(w))
+        qobject_cast<QRadioButton*>(w) || qobject_cast<ui::DBRadioGroup*>(w))
         return Efeito::Habilitado;
     if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractItemView*>(w) || qobject_cast<QComboBox*>(w))
         return Efeito::Habilitado;

@@ -69,7 +69,7 @@ TEST_F(Detail, AUniqueKeyFailureRollsBackAndKeepsTheRowInEdit) {
     lotes.B_Altera->Click();
     EXPECT_TRUE(keptInEdit) << "the row is back in edit with its change, the cache still pending";
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("unique", Qt::CaseInsensitive)) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("ORA-00001")) << errors[0].toStdString();
     EXPECT_EQ(nomes(), (QStringList{"LOTE A", "LOTE D"}));
     EXPECT_EQ(d.commits, (std::vector<bool>{false, false}));
     EXPECT_EQ(commitRows(), 2);
@@ -238,6 +238,24 @@ TEST_F(Detail, AnExitHandlerThatRaisesStopsTheSave) {
     EXPECT_EQ(errors, QStringList{"Nome inválido"});
     EXPECT_EQ(nomes(), (QStringList{"LOTE A", "LOTE B"}));
     EXPECT_TRUE(d.commits.empty());
+}
+
+TEST_F(Detail, TheFocusedDataEditsExitHandlerRunsOnceAfterItsFieldIsWritten) {
+    TF_Lotes lotes;
+    lotes.show();
+    TF_LoteDetalhe& d = lotes.detalhe;
+    QStringList seen;  // the field's value at each run of the handler
+    dialogs.steps.push_back([&](ui::Form&) {
+        ui::events(d.edtQuantidade).OnExit = [&] { seen << d.MainTable->FieldByName("QUANTIDADE").AsString(); };
+        d.SetFocus(d.edtQuantidade);
+        type(d.edtQuantidade, "33");
+        key(d, Qt::Key_S, Qt::ControlModifier);
+    });
+    lotes.MainTable.Locate("ID_LOTE", 1);
+    lotes.B_Altera->Click();
+    EXPECT_EQ(seen, QStringList{"33"});
+    EXPECT_EQ(host.engine().execute("SELECT QUANTIDADE FROM ZELTA_PEC.TESTE_LOTE WHERE ID_LOTE = 1").rows[0][0].toInt(), 33);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 // The speed buttons, menu entries and grids as the consult mode finds them.

@@ -8,15 +8,37 @@
 #include "platform/ui/menu.h"
 
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QStandardItemModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <deque>
+#include <tuple>
 #include <QTest>
 
 namespace {
+
+// The list's grid, bound to its data source as a descendant builds it.
+ui::DBGrid* gradeDe(TF_EntryGrid5& f) {
+    auto* grid = new ui::DBGrid("DBGrid1", &f);
+    grid->setGeometry(10, 50, 400, 150);
+    grid->SetDataSource(&f.DS_MainTable);
+    grid->AddColumn("ID_LOTE", "Lote");
+    grid->AddColumn("NOME", "Nome");
+    grid->AddColumn("QUANTIDADE");
+    f.Grid = grid;
+    return grid;
+}
+
+// A click on a column's title, as the user makes it.
+void clicaTitulo(ui::DBGrid* grid, const QString& field) {
+    QHeaderView* header = grid->horizontalHeader();
+    const int section = grid->ColumnByField(field)->Index();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+}
 
 using Browse = LotsFixture;
 
@@ -128,70 +150,83 @@ TEST_F(Browse, LocalizaHandsTheEditedValueOver) {
 
 TEST_F(Browse, TitleClicksRewriteOnlyTheOrderLines) {
     TF_Lotes f;
+    ui::DBGrid* grid = gradeDe(f);
     f.show();
     const QString base = f.MainTable.SQL[0];
     auto names = [&] {
         QStringList out;
-        for (f.MainTable.First(); !f.MainTable.Eof(); f.MainTable.Next()) out << f.MainTable.FieldByName("NOME").AsString();
+        for (int r = 0; r < grid->RowCount(); ++r) out << grid->ColumnByField("NOME")->Text(r);
         return out;
     };
     host.engine().execute("INSERT INTO ZELTA_PEC.TESTE_LOTE (ID_LOTE, NOME, QUANTIDADE) VALUES (3, 'LOTE 0', 30)");
 
-    f.CliqueTitulo(f.MainTable, "NOME");
+    clicaTitulo(grid, "NOME");
     EXPECT_EQ(f.MainTable.SQL.lines(), (QStringList{base, "/* Clausula WHERE */", "/* Clausula ORDER BY */",
                                                    "ORDER BY \"NOME\""}));
     EXPECT_EQ(names(), (QStringList{"LOTE 0", "LOTE A", "LOTE B"}));
-    f.CliqueTitulo(f.MainTable, "QUANTIDADE");
+    clicaTitulo(grid, "QUANTIDADE");
     EXPECT_EQ(f.MainTable.SQL.Text().count("/* Clausula WHERE */"), 1);
     EXPECT_EQ(f.MainTable.SQL.lines().last(), "ORDER BY \"QUANTIDADE\"");
     EXPECT_EQ(names(), (QStringList{"LOTE A", "LOTE B", "LOTE 0"}));
+    clicaTitulo(grid, "QUANTIDADE");
+    EXPECT_EQ(f.MainTable.SQL.lines().last(), "ORDER BY \"QUANTIDADE\"") << "every click ascends";
 
     // a quote inside the name is doubled
-    f.CliqueTitulo(f.MainTable, "A\"B");
+    f.CliqueTitulo(grid->AddColumn("A\"B"));
     EXPECT_EQ(f.MainTable.SQL.lines().last(), "ORDER BY \"A\"\"B\"");
 
-    // a field that is not a column: the error goes on, the previous statement is back and open.
-    // The substitute reads an unknown quoted name as a text where the host's database
-    // refuses it, so the refusal is the host's, as its error reads.
-    f.CliqueTitulo(f.MainTable, "QUANTIDADE");
+    // a statement that fails to open: the error reaches the user, the previous
+    // statement is back and open. The substitute reads an unknown quoted name as
+    // a text where the host's database refuses it, so the refusal is the host's.
+    clicaTitulo(grid, "QUANTIDADE");
+    grid->AddColumn("NAO_EXISTE", "Erro");
     f.MainTable.BeforeOpen = [](data::Query& q) {
         if (q.SQL.Text().contains("NAO_EXISTE")) throw core::Exception("ORA-00904: \"NAO_EXISTE\": invalid identifier");
     };
     const QStringList good = f.MainTable.SQL.lines();
-    EXPECT_THROW(f.CliqueTitulo(f.MainTable, "NAO_EXISTE"), core::Exception);
+    EXPECT_THROW(f.CliqueTitulo(*grid->ColumnByField("NAO_EXISTE")), core::Exception);
     EXPECT_EQ(f.MainTable.SQL.lines(), good);
     EXPECT_TRUE(f.MainTable.Active());
+    EXPECT_EQ(names(), (QStringList{"LOTE A", "LOTE B", "LOTE 0"}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the hourglass is gone";
 
     // a marker on the first line counts as none
     data::Query q;
     q.SetDatabaseName("Data_Base");
     q.SQL = {"/* Clausula ORDER BY */ SELECT NOME FROM ZELTA_PEC.TESTE_LOTE"};
-    f.CliqueTitulo(q, "NOME");
+    data::DataSource ds{&q};
+    ui::DBGrid other("other", &f);
+    other.SetDataSource(&ds);
+    f.CliqueTitulo(other.AddColumn("NOME"));
     EXPECT_EQ(q.SQL.Count(), 4);
     EXPECT_TRUE(q.Active());
 }
 
 TEST_F(Browse, TheDetailsTitleClickAndTheGridViewsDirection) {
     TF_Lotes f;
+    ui::DBGrid* grid = gradeDe(f);
     f.show();
     data::Query q;
     q.SetDatabaseName("Data_Base");
     q.SQL = {"SELECT NOME, QUANTIDADE FROM ZELTA_PEC.TESTE_LOTE", "/* Clausula WHERE */"};
-    f.detalhe.CliqueTitulo(q, "NOME");
+    data::DataSource ds{&q};
+    f.detalhe.DBGrid1->SetDataSource(&ds);
+    ui::GridColumn& nome = f.detalhe.DBGrid1->AddColumn("NOME");
+    f.detalhe.CliqueTitulo(nome);
     EXPECT_EQ(q.SQL.Text().count("/* Clausula WHERE */"), 2) << "the detail adds it with its first order";
-    f.detalhe.CliqueTitulo(q, "NOME");
+    f.detalhe.CliqueTitulo(nome);
     EXPECT_EQ(q.SQL.Text().count("/* Clausula WHERE */"), 2);
 
+    grid->OnTitleClick = [&](ui::GridColumn& c) { f.CliqueTituloCxGrid(c); };
     const char* expected[] = {"ORDER BY \"QUANTIDADE\" ASC", "ORDER BY \"QUANTIDADE\" DESC", "ORDER BY \"NOME\" ASC",
                               "ORDER BY \"QUANTIDADE\" ASC"};
     const char* clicked[] = {"QUANTIDADE", "QUANTIDADE", "NOME", "QUANTIDADE"};
     for (int i = 0; i < 4; ++i) {
-        f.CliqueTituloCxGrid(f.MainTable, clicked[i]);
+        clicaTitulo(grid, clicked[i]);
         EXPECT_EQ(f.MainTable.SQL.lines().last(), expected[i]) << i;
     }
-    f.MainTable.First();
-    EXPECT_EQ(f.MainTable.FieldByName("QUANTIDADE").AsInteger(), 10);
+    EXPECT_EQ(grid->ColumnByField("QUANTIDADE")->Value(0).toInt(), 10);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 // A filter dialog that applies the criteria it was given plus one of its own.
@@ -278,20 +313,60 @@ TEST_F(Browse, CopiaRegistrosCopiesEveryRowInOrder) {
     EXPECT_EQ(names, (QStringList{"LOTE A", "LOTE B", "TERCEIRO"}));
 }
 
-TEST_F(Browse, ThePrintListsTheFirstGridThatIsSet) {
+TEST_F(Browse, ThePrintListsTheDataGridsOwnColumns) {
     TF_Lotes f;
     f.show();
     f.B_Print->Click();
     EXPECT_TRUE(dialogs.modalForms.empty()) << "no grid set: no listing";
 
-    f.Grid = new ui::DBGrid("DBGrid1", &f);
-    QStandardItemModel model(0, 2);
-    model.setHorizontalHeaderLabels({"Lote", "Nome"});
-    model.setHeaderData(0, Qt::Horizontal, "ID_LOTE", Qt::EditRole);
-    model.setHeaderData(1, Qt::Horizontal, "NOME", Qt::EditRole);
-    f.Grid->setModel(&model);
+    ui::DBGrid* grid = gradeDe(f);
+    grid->Columns(0).SetVisible(false);
+    grid->Columns(1).SetWidth(140);
+    const report::GridColumns listed = ColunasDaGrade(grid, report::GridKind::DataGrid, &f.MainTable);
+    ASSERT_EQ(listed.columns.size(), 3u);
+    const std::tuple<QString, QString, bool> expected[] = {
+        {"Lote", "ID_LOTE", false}, {"Nome", "NOME", true}, {"QUANTIDADE", "QUANTIDADE", true}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const report::ColumnDescription& c = listed.columns[i];
+        EXPECT_EQ(std::tie(c.title, c.fieldName, c.visible), expected[i]) << i;
+    }
+    EXPECT_EQ(listed.columns[1].width, 140);
+    EXPECT_EQ(listed.dataSet, &f.MainTable);
+
     f.B_Print->Click();
     EXPECT_EQ(dialogs.modalForms, std::vector<QString>{"F_Preview"}) << "the listing's preview";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(Browse, TheGridPaintsInPlaceAndItsTickIsNeverWritten) {
+    TF_Lotes f;
+    f.MainTable.SQL = {"SELECT ID_LOTE, NOME, QUANTIDADE, 0 SEL FROM ZELTA_PEC.TESTE_LOTE"};
+    f.MainTable.DeclareSelectionField("SEL");
+    ui::DBGrid* grid = gradeDe(f);
+    grid->AddColumn("SEL", "Sel").AsCheck("1", "0");
+    int scrolls = 0;
+    f.MainTable.AfterScroll = [&](data::Query&) { ++scrolls; };
+    f.show();
+    scrolls = 0;
+    grid->resize(420, 160);
+    grid->grab();  // a full paint of every row
+    EXPECT_EQ(scrolls, 0) << "painting moves no row";
+    EXPECT_EQ(f.MainTable.RecNo(), 1);
+
+    // ticking the second row posts it at once, and the save leaves the table alone
+    const QModelIndex tick = grid->model()->index(1, grid->ColumnByField("SEL")->Index());
+    ASSERT_TRUE(grid->model()->setData(tick, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(f.MainTable.State(), data::DataSetState::Browse);
+    EXPECT_EQ(grid->ColumnByField("SEL")->Value(1).toInt(), 1);
+    EXPECT_FALSE(f.MainTable.UpdatesPending()) << "a tick makes no row pending";
+    int modifies = 0;
+    f.UPD_MainTable.ModifySQL = {"UPDATE ZELTA_PEC.TESTE_LOTE SET NOME = 'ESCRITO' WHERE ID_LOTE = :OLD_ID_LOTE"};
+    f.detalhe.OnCommit = [&](bool) { ++modifies; };
+    f.detalhe.MainTable = &f.MainTable;
+    f.detalhe.Grava();
+    EXPECT_EQ(modifies, 1);
+    EXPECT_EQ(nomes(), (QStringList{"LOTE A", "LOTE B"})) << "no update statement ran";
+    EXPECT_EQ(grid->ColumnByField("SEL")->Value(1).toInt(), 1) << "the tick stays on screen";
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 

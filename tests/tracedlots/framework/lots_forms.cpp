@@ -5,6 +5,7 @@
 #include "platform/data/query.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
+#include "platform/ui/db_edits.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/guard.h"
 #include "tests/support/temp_dir.h"
@@ -13,22 +14,16 @@
 
 TF_LoteDetalhe::TF_LoteDetalhe() {
     setObjectName("F_LoteDetalhe");
-    edtNome = new QLineEdit(this);
-    edtNome->setObjectName("edtNome");
+    edtNome = new ui::DBEdit("edtNome", this);
     edtNome->setGeometry(10, 60, 200, 22);
-    edtQuantidade = new QLineEdit(this);
-    edtQuantidade->setObjectName("edtQuantidade");
+    edtQuantidade = new ui::DBEdit("edtQuantidade", this);
     edtQuantidade->setGeometry(10, 90, 200, 22);
     DBGrid1 = new ui::DBGrid("DBGrid1", this);
     DBGrid1->setGeometry(10, 120, 300, 100);
     FirstTabField = edtNome;
-    bind(edtNome, "NOME");
-    bind(edtQuantidade, "QUANTIDADE");
     OnShow = [this] {
         TF_DetailGrid5::FormShow();
         ++shows;
-        edtNome->setText(MainTable->FieldByName("NOME").AsString());
-        edtQuantidade->setText(MainTable->FieldByName("QUANTIDADE").AsString());
     };
     OnCommit = [this](bool exclusao) {
         commits.push_back(exclusao);
@@ -37,13 +32,6 @@ TF_LoteDetalhe::TF_LoteDetalhe() {
         q.SQL = {"INSERT INTO ZELTA_PEC.TESTE_COMMIT (EXCLUSAO) VALUES (:EXCLUSAO)"};
         q.ParamByName("EXCLUSAO").SetAsInteger(exclusao ? 1 : 0);
         q.ExecSQL();
-    };
-}
-
-void TF_LoteDetalhe::bind(QLineEdit* edit, const char* field) {
-    // the edit hands its text to the field when it is left
-    ui::events(edit).OnExit = [this, edit, field] {
-        if (MainTable->State() != data::DataSetState::Browse) MainTable->FieldByName(field).SetAsString(edit->text());
     };
 }
 
@@ -56,6 +44,10 @@ TF_Lotes::TF_Lotes() {
     UPD_MainTable.ModifySQL = {"UPDATE ZELTA_PEC.TESTE_LOTE SET NOME = :NOME, QUANTIDADE = :QUANTIDADE "
                                "WHERE ID_LOTE = :OLD_ID_LOTE"};
     UPD_MainTable.DeleteSQL = {"DELETE ZELTA_PEC.TESTE_LOTE WHERE ID_LOTE = :OLD_ID_LOTE"};
+    detalhe.edtNome->SetDataSource(&DS_MainTable);
+    detalhe.edtNome->SetDataField("NOME");
+    detalhe.edtQuantidade->SetDataSource(&DS_MainTable);
+    detalhe.edtQuantidade->SetDataField("QUANTIDADE");
     MainTable.AfterInsert = [](data::Query& q) { q.FieldByName("ID_LOTE").SetAsInteger(q.RecordCount() + 100); };
     B_Novo->OnClick = [this] { detalhe.NovoRegistro(MainTable); };
     B_Altera->OnClick = [this] {

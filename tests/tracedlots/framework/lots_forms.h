@@ -4,6 +4,7 @@
 // a screen of the library would build them on the two base forms.
 
 #include "platform/core/variant.h"
+#include "platform/ui/db_edits.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/tracedlots/support/host_session.h"
 #include "tracedlots/framework/C_DetailGrid5.h"
@@ -21,14 +22,12 @@ class DBGrid;
 class TF_LoteDetalhe : public TF_DetailGrid5 {
 public:
     TF_LoteDetalhe();
-    QLineEdit* edtNome;
-    QLineEdit* edtQuantidade;
+    // bound by the browse screen to its data source
+    ui::DBEdit* edtNome;
+    ui::DBEdit* edtQuantidade;
     ui::DBGrid* DBGrid1;
     int shows = 0;
     std::vector<bool> commits;  // OnCommit's argument, call by call
-
-private:
-    void bind(QLineEdit* edit, const char* field);
 };
 
 class TF_Lotes : public TF_EntryGrid5 {

@@ -6,6 +6,8 @@
 #include "platform/data/query.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
+#include "platform/ui/db_choices.h"
+#include "platform/ui/db_edits.h"
 #include "platform/ui/db_grid.h"
 #include "tracepoint/frame/NumEdit.h"
 #include "tracedlots/entry/U_Biblioteca.h"
@@ -254,13 +256,20 @@ TEST(HabilitaControles, SwitchesEachControlByItsClass) {
     auto* combo = new QComboBox(nested);
     combo->setEditable(true);
     auto* grid = new ui::DBGrid("grid", nested);
+    auto* dbEdit = new ui::DBEdit("dbEdit", nested);
+    auto* dbDate = new ui::DBDateEdit("dbDate", nested);
+    auto* dbCheck = new ui::DBCheckBox("dbCheck", "Marca", nested);
+    auto* dbRadio = new ui::DBRadioGroup("dbRadio", "Sexo", nested);
+    auto* dbLookup = new ui::DBLookupComboBox("dbLookup", nested);
     auto* outside = new ui::Button("fora", "X", &form);
 
     HabilitaControles(panel, false);
-    EXPECT_TRUE(edit->isReadOnly());
-    EXPECT_TRUE(ui::IsEnabled(edit)) << "a plain edit stays enabled";
+    for (QLineEdit* e : {edit, static_cast<QLineEdit*>(dbEdit)}) {
+        EXPECT_TRUE(e->isReadOnly()) << e->metaObject()->className();
+        EXPECT_TRUE(ui::IsEnabled(e)) << "a plain or data edit stays enabled";
+    }
     EXPECT_FALSE(numero->isReadOnly()) << "the numeric edit is another kind of edit";
-    for (QWidget* w : std::initializer_list<QWidget*>{button, memo, numero, check, date, combo, grid})
+    for (QWidget* w : std::initializer_list<QWidget*>{button, memo, numero, check, date, combo, grid, dbDate, dbCheck, dbRadio, dbLookup})
         EXPECT_FALSE(ui::IsEnabled(w)) << w->metaObject()->className();
     EXPECT_TRUE(ui::IsEnabled(panel));
     EXPECT_TRUE(ui::IsEnabled(nested)) << "containers are left as they are";
@@ -270,7 +279,8 @@ TEST(HabilitaControles, SwitchesEachControlByItsClass) {
 
     HabilitaControles(panel, true);
     EXPECT_FALSE(edit->isReadOnly());
-    for (QWidget* w : std::initializer_list<QWidget*>{button, memo, numero, check, date, combo, grid})
+    EXPECT_FALSE(dbEdit->isReadOnly());
+    for (QWidget* w : std::initializer_list<QWidget*>{button, memo, numero, check, date, combo, grid, dbDate, dbCheck, dbRadio, dbLookup})
         EXPECT_TRUE(ui::IsEnabled(w)) << w->metaObject()->className();
 }
 
