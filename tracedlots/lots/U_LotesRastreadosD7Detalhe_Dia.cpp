@@ -115,15 +115,15 @@ void TF_LotesRastreadosD7Detalhe::Q_DiaBeforePost(data::Query& DataSet) {
 
     const core::Variant raca = DataSet.FieldByName("id_raca").Value();
     if (!raca.isNullOrEmpty()) {
-        Q_Pesquisa.Close();
-        Q_Pesquisa.SQL = SqlRaca();
-        Q_Pesquisa.ParamByName("id_raca").SetValue(raca);
-        Q_Pesquisa.Open();
-        if (!Q_Pesquisa.IsEmpty())
-            DataSet.FieldByName("descricao_raca").SetValue(Q_Pesquisa.FieldByName("descricao").Value());
+        data::Query q;
+        q.SetDatabaseName("Data_Base");
+        q.SQL = SqlRaca();
+        q.ParamByName("id_raca").SetValue(raca);
+        q.Open();
+        if (!q.IsEmpty())
+            DataSet.FieldByName("descricao_raca").SetValue(q.FieldByName("descricao").Value());
         else
             MessageDlg("Atenção! Raça não Cadastrada!", ui::MsgIcon::Warning, ui::MsgButtons::Ok);
-        Q_Pesquisa.Close();
     }
 
     const QString numero = DataSet.FieldByName("NUMERO_DIA").AsString();
@@ -131,13 +131,12 @@ void TF_LotesRastreadosD7Detalhe::Q_DiaBeforePost(data::Query& DataSet) {
         recusaNumeroDia("O D.I.A. deve ter um tamanho de 14, 15 ou 16 caracteres ! ");
 
     if (DataSet.State() == data::DataSetState::Insert) {
-        Q_Pesquisa.Close();
-        Q_Pesquisa.SQL = SqlDiaExistente();
-        Q_Pesquisa.ParamByName("DIA").SetAsString(numero);
-        Q_Pesquisa.Open();
-        const bool existe = !Q_Pesquisa.IsEmpty();
-        Q_Pesquisa.Close();
-        if (existe) recusaNumeroDia("Já existe este Documento de Identificação Animal !");
+        data::Query q;
+        q.SetDatabaseName("Data_Base");
+        q.SQL = SqlDiaExistente();
+        q.ParamByName("DIA").SetAsString(numero);
+        q.Open();
+        if (!q.IsEmpty()) recusaNumeroDia("Já existe este Documento de Identificação Animal !");
     }
 
     const data::Field& nascimento = DataSet.FieldByName("DATA_NASCIMENTO");
