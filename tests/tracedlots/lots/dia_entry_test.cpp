@@ -366,6 +366,30 @@ TEST_F(DiaEntry, WithoutAReaderTheKeyboardStillSaves) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+// "&Novo" shows the screen again: the breeds are read anew and the reader
+// reopened, which drops a half-received packet.
+TEST_F(DiaEntry, NovoReopensTheBreedsAndTheReader) {
+    dialogs.steps.push_back([&](ui::Form&) {
+        EXPECT_EQ(tela->dbLkpRaca->count(), 4);
+        host.engine().execute("INSERT INTO ZELTA_PEC.RACA (ID_RACA, CODIGO_RACA, DESCRICAO) VALUES (5, 5, 'GIR')");
+        leitor.send("99999");
+        QTest::qWait(100);
+        preencheAnimal("M", "15/09/2023", 30, 1);
+        tela->SetFocus(tela->DBEdit3);
+        digita(tela->DBEdit3, "1055200001000600");
+        tela->B_Novo->click();
+        EXPECT_TRUE(armazenado("1055200001000600"));
+        EXPECT_EQ(tela->dbLkpRaca->count(), 5);
+        EXPECT_EQ(tela->ActiveControl(), tela->DBEdit3);
+        leitor.send("1055200001000601\r\n");
+        EXPECT_TRUE(espera([&] { return armazenado("1055200001000601").has_value(); }));
+        sai();
+    });
+    tela->NovoRegistro(qDia());
+    EXPECT_FALSE(armazenado("999991055200001000601"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 // Cancel to the pending-change question keeps the screen and its reader.
 TEST_F(DiaEntry, ACancelledCloseKeepsTheReaderOpen) {
     dialogs.steps.push_back([&](ui::Form&) {
