@@ -64,7 +64,7 @@ TF_LotesRastreadosD7DetalheDia::TF_LotesRastreadosD7DetalheDia(TF_LotesRastreado
     : TF_DetailGrid5(detalhe) {
     setObjectName("F_LotesRastreadosD7DetalheDia");
     SetCaption("Lotes Rastreados Detalhe - D.I.A.");
-    resize(470, 330);
+    resize(470, 320);
 
     b_porta = BotaoModelo(ToolBar1, "b_porta", "&Configurar", "Configurar a porta do leitor");
     ComPort = new serial::ComPort(this, "ComPort");
@@ -94,15 +94,15 @@ TF_LotesRastreadosD7DetalheDia::TF_LotesRastreadosD7DetalheDia(TF_LotesRastreado
     DBText1 = campo(new ui::DBText("DBText1", this), ds, "NUMERO_GTA", 16, 68, 200, 21);
     rotulo("Documento de Identificação Animal (F2)", this, 16, 96);
     DBEdit3 = campo(new ui::DBEdit("DBEdit3", this), ds, "NUMERO_DIA", 16, 112, 200, 21);
-    dbRgSexo = campo(new ui::DBRadioGroup("dbRgSexo", "Sexo (F3)", this), ds, "SEXO", 16, 140, 200, 48);
+    dbRgSexo = campo(new ui::DBRadioGroup("dbRgSexo", "Sexo (F3)", this), ds, "SEXO", 16, 140, 200, 60);
     dbRgSexo->SetItems({"Macho", QString::fromUtf8("Fêmea")}, {"M", "F"});
     dbRgSexo->SetColumns(2);
-    rotulo("Data de Nascimento (F4)", this, 16, 196);
-    dbDataNascimento = campo(new ui::DBDateEdit("dbDataNascimento", this), ds, "DATA_NASCIMENTO", 16, 212, 110, 21);
-    rotulo("Idade Meses (F6)", this, 240, 196);
-    dbIdadeMeses = campo(new ui::DBSpinEdit("dbIdadeMeses", this), ds, "IDADE_MESES", 240, 212, 80, 21);
-    rotulo("Raça (F5)", this, 16, 242);
-    dbLkpRaca = campo(new ui::DBLookupComboBox("dbLkpRaca", this), ds, "ID_RACA", 16, 258, 300, 22);
+    rotulo("Data de Nascimento (F4)", this, 16, 208);
+    dbDataNascimento = campo(new ui::DBDateEdit("dbDataNascimento", this), ds, "DATA_NASCIMENTO", 16, 224, 110, 21);
+    rotulo("Idade Meses (F6)", this, 240, 208);
+    dbIdadeMeses = campo(new ui::DBSpinEdit("dbIdadeMeses", this), ds, "IDADE_MESES", 240, 224, 80, 21);
+    rotulo("Raça (F5)", this, 16, 254);
+    dbLkpRaca = campo(new ui::DBLookupComboBox("dbLkpRaca", this), ds, "ID_RACA", 16, 270, 300, 22);
     dbLkpRaca->SetListSource(&ds_Raca, "ID_RACA", "DESCRICAO");
     FirstTabField = DBEdit3;
 
