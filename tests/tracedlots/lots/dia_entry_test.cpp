@@ -479,21 +479,40 @@ TEST_F(DiaEntry, AReadingDuringAKeyboardSaveWaitsForIt) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
-TEST_F(DiaEntry, WithoutTheUpdateRightReadingsAndTheBreedSaveNothing) {
-    host.engine().execute("INSERT INTO SUBST.USUARIO (USUARIO, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('ZELTA', 0, 1, 0)");
-    ASSERT_TRUE(qDia().Locate("NUMERO_DIA", "1055200001000022"));
-    dialogs.steps.push_back([&](ui::Form&) {
-        leitor.send("1055200001000500\r\n");
-        QTest::qWait(200);
-        tela->SetFocus(tela->dbLkpRaca);
-        tecla(Qt::Key_Return);
-        tela->B_Sair->Click();
-    });
-    tela->AlteraRegistro(qDia());
-    EXPECT_TRUE(armazenado("1055200001000022"));
-    EXPECT_FALSE(armazenado("1055200001000500"));
-    EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+// A reading saves and starts a row, as "&Novo" does: it takes the same rights.
+TEST_F(DiaEntry, ReadingsTakeTheRightsOfNovo) {
+    struct Case {
+        const char* nome;
+        int noInsert, noUpdate;
+        QStringList erros;
+    };
+    const Case cases[] = {
+        {"a look without the update right: ignored", 0, 1, {}},
+        {"no insert right: refused before anything changes", 1, 0, {"Usuário sem permissão para incluir registros."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        host.engine().execute("DELETE FROM SUBST.USUARIO WHERE USUARIO = 'ZELTA'");
+        host.engine().execute("INSERT INTO SUBST.USUARIO (USUARIO, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('ZELTA', :i, :u, 0)",
+                              {{"i", c.noInsert}, {"u", c.noUpdate}});
+        ASSERT_TRUE(qDia().Locate("NUMERO_DIA", "1055200001000022"));
+        errors.clear();
+        dialogs.steps.push_back([&](ui::Form&) {
+            leitor.send("1055200001000500\r\n");
+            QTest::qWait(200);
+            EXPECT_EQ(tela->DBEdit3->text(), "1055200001000022");
+            if (c.noUpdate) {  // nor does the breed save
+                tela->SetFocus(tela->dbLkpRaca);
+                tecla(Qt::Key_Return);
+            }
+            dialogs.answers = {ui::mrNo};
+            tela->B_Sair->Click();
+        });
+        tela->AlteraRegistro(qDia());
+        EXPECT_TRUE(armazenado("1055200001000022"));
+        EXPECT_FALSE(armazenado("1055200001000500"));
+        EXPECT_EQ(errors, c.erros);
+    }
 }
 
 }  // namespace
