@@ -92,10 +92,10 @@ TF_LotesRastreadosTransferir::TF_LotesRastreadosTransferir(QWidget* owner) : TF_
 
     lblOrdemCompra = new QLabel("Ordem Compra:", this);
     lblOrdemCompra->setObjectName("lblOrdemCompra");
-    lblOrdemCompra->setGeometry(8, 48, 80, 16);
+    lblOrdemCompra->setGeometry(8, 48, 100, 16);
     txtOrdemCompra = new QLabel(this);
     txtOrdemCompra->setObjectName("txtOrdemCompra");
-    txtOrdemCompra->setGeometry(92, 48, 120, 16);
+    txtOrdemCompra->setGeometry(112, 48, 120, 16);
 
     gbGTADestino = new QGroupBox("GTA Destino", this);
     gbGTADestino->setObjectName("gbGTADestino");
