@@ -150,6 +150,7 @@ void TF_PesquisaPalavraBase::fillColumnList(int selected, const QString& dropped
     ComboBox1->clear();
     for (int i = 0; i < query.FieldCount(); ++i) ComboBox1->addItem(query.Fields(i).FieldName());
     ComboBox1->setCurrentIndex(selected);
+    if (dropped.isEmpty()) return;
     for (int i = ComboBox1->count() - 1; i >= 0; --i) {
         if (ComboBox1->itemText(i).toUpper() == dropped) {
             ComboBox1->removeItem(i);

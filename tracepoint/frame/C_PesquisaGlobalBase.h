@@ -103,8 +103,8 @@ protected:
     // The tool-bar button "&Localizar", disabled until a word is typed.
     ui::SpeedButton* addLocalizaButton();
     // ComboBox1 gets the field names in field order, item `selected` (from 0, over
-    // every field) is chosen, then the last item named `dropped` (in upper case)
-    // leaves the list; the chosen column stays chosen.
+    // every field) is chosen, then the last item named `dropped` (in upper case),
+    // when one is given, leaves the list; the chosen column stays chosen.
     void fillColumnList(int selected, const QString& dropped);
     // The word into the statement between its markers and the query reopened.
     void searchWord();
