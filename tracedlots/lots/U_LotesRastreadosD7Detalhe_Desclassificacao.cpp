@@ -35,9 +35,9 @@ void TF_LotesRastreadosD7Detalhe::criaDesclassificacao() {
     layout->addWidget(grdMotivo);
     grdMotivo->SetDataSource(&dsMotivos);
     grdMotivo->SetReadOnly(true);
-    grdMotivo->AddColumn("MOTIVO_DESCLASSIFICACAO", "Motivo").SetReadOnly(true);
-    grdMotivo->AddColumn("DESCRICAO", "Desclassificação").SetReadOnly(true);
-    grdMotivo->AddColumn("RESULTADO_CLASSIFICACAO", "Resultado Desclassificação").SetReadOnly(true);
+    grdMotivo->AddColumn("MOTIVO_DESCLASSIFICACAO", "Motivo").SetReadOnly(true).SetWidth(120);
+    grdMotivo->AddColumn("DESCRICAO", "Desclassificação").SetReadOnly(true).SetWidth(480);
+    grdMotivo->AddColumn("RESULTADO_CLASSIFICACAO", "Resultado Desclassificação").SetReadOnly(true).SetWidth(200);
     ui::events(grdMotivo).PopupMenu = PopupMenu2;
     ReabreMotivos = [this] {
         Q_Motivos.Close();
