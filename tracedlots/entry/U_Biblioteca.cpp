@@ -8,6 +8,7 @@
 #include "tracedlots/entry/U_Datamodule_Library.h"
 #include "tracedlots/entry/U_Erro.h"
 #include "tracedlots/framework/C_PesquisaGlobal5.h"
+#include "tracedlots/framework/C_PesquisaGlobal5Report.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
 #include <QWidget>
@@ -15,9 +16,10 @@
 QWidget* LibraryApplication() { return ui::Application("tracedlots"); }
 
 void InicializaBiblioteca() {
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5(LibraryApplication());
+    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report(LibraryApplication());
     F_Erro = new TF_Erro(LibraryApplication());
     DataModule_Library = new TDataModule_Library(LibraryApplication());
-    F_PesquisaGlobal5 = new TF_PesquisaGlobal5(LibraryApplication());
     core::formatSettings().shortDateFormat = "dd/mm/yyyy";
 }
 
@@ -29,6 +31,8 @@ void FinalizaBiblioteca() {
     ui::SetExceptionHandler({});
     delete F_PesquisaGlobal5;
     F_PesquisaGlobal5 = nullptr;
+    delete F_PesquisaGlobal5Report;
+    F_PesquisaGlobal5Report = nullptr;
     delete F_Erro;
     F_Erro = nullptr;
     // screens still open are closed and freed before the database they use goes

@@ -195,16 +195,23 @@ void TF_PesquisaGlobalBase::Word_SearchKeyDown(int& Key, Qt::KeyboardModifiers) 
     if (Key == ui::VK_RETURN) B_Localiza->Click();
 }
 
+data::WordSearch TF_PesquisaGlobalBase::PesquisaDigitada() const {
+    const QString coluna = ComboBox1->currentText();
+    const data::Field* campo = query.FindField(coluna);
+    return {coluna, campo ? campo->DataType() : data::FieldType::Unknown, ComboBox2->currentText(),
+            caseRule(RadioMaiuscula, RadioMinuscula), Word_Search->text()};
+}
+
 void TF_PesquisaGlobalBase::B_LocalizaClick() {
     {
         const auto cursor = hourglass();
-        const QString coluna = ComboBox1->currentText();
-        const data::Field* campo = query.FindField(coluna);
-        data::applyWordSearch(query, {coluna, campo ? campo->DataType() : data::FieldType::Unknown,
-                                      ComboBox2->currentText(), caseRule(RadioMaiuscula, RadioMinuscula),
-                                      Word_Search->text()});
+        data::applyWordSearch(query, PesquisaDigitada());
         query.Open();
     }
+    ConfereLinhas();
+}
+
+void TF_PesquisaGlobalBase::ConfereLinhas() {
     const int linhas = query.RecordCount();
     if (linhas == 1) {
         B_OK->Click();

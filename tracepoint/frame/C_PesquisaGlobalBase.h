@@ -8,6 +8,7 @@
 #include "platform/core/variant.h"
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
+#include "platform/data/word_search.h"
 #include "platform/ui/form.h"
 
 class QComboBox;
@@ -75,6 +76,13 @@ public:
     void DBGrid1TitleClick(const QString& fieldName);
     // The after-open event of the query: ROWID columns are not shown.
     void QueryAfterOpen();
+
+protected:
+    // The search the user set up: the chosen column, operator, case rule and word.
+    data::WordSearch PesquisaDigitada() const;
+    // After a search: one row confirms the dialog; several stay on the first and
+    // end the handler with the silent abort.
+    void ConfereLinhas();
 
 private:
     void fillColumnList(int DefaultField);
