@@ -101,7 +101,11 @@ void TF_PesquisaBase::columnsFollowFields() {
         same = DBGrid1->Columns(i).FieldName() == query.Fields(i).FieldName();
     if (same) return;
     DBGrid1->ClearColumns();
-    for (int i = 0; i < query.FieldCount(); ++i) DBGrid1->AddColumn(query.Fields(i).FieldName());
+    for (int i = 0; i < query.FieldCount(); ++i) {
+        const QString nome = query.Fields(i).FieldName();
+        DBGrid1->AddColumn(nome, nome);
+    }
+    DBGrid1->resizeColumnsToContents();
 }
 
 void TF_PesquisaBase::B_OKClick() { SetModalResult(ui::mrOk); }

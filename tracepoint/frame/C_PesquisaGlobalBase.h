@@ -68,7 +68,8 @@ protected:
     TF_PesquisaBase(QWidget* owner, const QString& name, const QString& gridName, const QString& pesquisar1);
 
     ui::SpeedButton* addToolButton(const QString& name, const QString& caption);
-    // The grid's columns are the result's fields, each statement its own.
+    // The grid's columns are the result's fields, titled by their names and as
+    // wide as the rows read; each statement its own.
     void columnsFollowFields();
 
     ui::SpeedButton* searchButton_ = nullptr;  // the one F3 clicks
