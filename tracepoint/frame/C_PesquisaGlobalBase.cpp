@@ -161,7 +161,10 @@ void TF_PesquisaGlobalBase::QueryAfterOpen() {
         same = DBGrid1->Columns(i).FieldName() == query.Fields(i).FieldName();
     if (!same) {
         DBGrid1->ClearColumns();
-        for (int i = 0; i < query.FieldCount(); ++i) DBGrid1->AddColumn(query.Fields(i).FieldName());
+        for (int i = 0; i < query.FieldCount(); ++i) {
+            const QString nome = query.Fields(i).FieldName();
+            DBGrid1->AddColumn(nome, nome);  // the title a user clicks to order by it
+        }
     }
     for (int i = 0; i < DBGrid1->ColumnCount(); ++i)
         DBGrid1->Columns(i).SetVisible(DBGrid1->Columns(i).FieldName().toUpper() != QLatin1String("ROWID"));

@@ -183,7 +183,7 @@ void TF_PesquisaGlobalReportBase::montaColunas(bool multipla) {
     for (int i = 0; i < query.FieldCount(); ++i) {
         const QString nome = query.Fields(i).FieldName();
         if (nome == campoSel || nome == campoAtivo_) continue;
-        cxGrid1->AddColumn(nome).SetReadOnly(true);
+        cxGrid1->AddColumn(nome, nome).SetReadOnly(true);
     }
     if (!campoAtivo_.isEmpty()) cxGrid1->AddColumn(campoAtivo_).SetVisible(false);  // read by the painting
     cxGrid1->horizontalHeader()->setSectionResizeMode(oferecidas > 3 ? QHeaderView::ResizeToContents
