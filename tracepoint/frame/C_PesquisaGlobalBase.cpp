@@ -103,7 +103,7 @@ void TF_PesquisaBase::columnsFollowFields() {
     DBGrid1->ClearColumns();
     for (int i = 0; i < query.FieldCount(); ++i) {
         const QString nome = query.Fields(i).FieldName();
-        DBGrid1->AddColumn(nome, nome);
+        DBGrid1->AddColumn(nome, nome);  // the title a user reads, and clicks to order by it
     }
     DBGrid1->resizeColumnsToContents();
 }
@@ -187,7 +187,7 @@ void TF_PesquisaPalavraBase::Word_SearchKeyDown(int& Key, Qt::KeyboardModifiers)
     if (Key == ui::VK_RETURN) searchButton_->Click();
 }
 
-data::WordSearch TF_PesquisaPalavraBase::PesquisaDigitada() const {
+data::WordSearch TF_PesquisaPalavraBase::palavraDigitada() const {
     const QString coluna = ComboBox1->currentText();
     const data::Field* campo = query.FindField(coluna);
     return {coluna, campo ? campo->DataType() : data::FieldType::Unknown, ComboBox2->currentText(),
@@ -196,7 +196,7 @@ data::WordSearch TF_PesquisaPalavraBase::PesquisaDigitada() const {
 
 void TF_PesquisaPalavraBase::searchWord() {
     const ui::HourGlass cursor;
-    data::applyWordSearch(query, PesquisaDigitada());
+    data::applyWordSearch(query, palavraDigitada());
     query.Open();
 }
 

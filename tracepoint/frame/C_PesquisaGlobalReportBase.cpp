@@ -1,6 +1,7 @@
 #include "tracepoint/frame/C_PesquisaGlobalReportBase.h"
 
 #include "platform/core/exception.h"
+#include "platform/data/word_search.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
 #include "platform/ui/cursor.h"
@@ -9,14 +10,15 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/tool_bar.h"
+#include "tracepoint/frame/C_PesquisaMarcacao.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
-#include <QPainter>
+#include <QLineEdit>
 #include <QScopeGuard>
-#include <QStyleOptionButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -25,40 +27,26 @@ constexpr int kAlturaMarcacao = 34;
 constexpr int kLarguraMinimaColuna = 50;
 constexpr char kSel[] = "SEL";
 
-// The glyph of a tick button: a check box ticked, clear or half-ticked (invert).
-QIcon iconeMarcacao(QWidget* widget, QStyle::StateFlag estado) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QStyleOptionButton opcao;
-    opcao.initFrom(widget);
-    opcao.rect = pixmap.rect();
-    opcao.state = QStyle::State_Enabled | estado;
-    widget->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opcao, &painter, widget);
-    return QIcon(pixmap);
-}
-
-ui::SpeedButton* botaoMarcacao(const char* nome, const QString& dica, QStyle::StateFlag estado, QFrame* painel,
-                               int x) {
-    auto* b = new ui::SpeedButton(QString::fromLatin1(nome), QString(), painel);
-    b->setToolTip(dica);
-    b->setIcon(iconeMarcacao(b, estado));
-    b->setGeometry(x, 4, 28, 26);
-    return b;
-}
-
 QColor corFundoFocado() { return QColor(10, 36, 106); }
 
 }  // namespace
 
 TF_PesquisaGlobalReportBase::TF_PesquisaGlobalReportBase(QWidget* owner, const QString& name)
-    : TF_PesquisaGlobalBase(owner, name) {
+    : TF_PesquisaPalavraBase(owner, name, QStringLiteral("cxGrid1"), QStringLiteral("&Localizar"),
+                             data::searchOperators(), QStringLiteral("Localizar")) {
     resize(640, 460);
-    const int topoGrade = Panel1->geometry().bottom() + 1 + kAlturaSituacao;
+    B_Localiza = addLocalizaButton();
+    B_Tabela = addToolButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
+    ui::SetVisible(B_Tabela, false);
+    searchButton_ = B_Localiza;
+    ui::events(Word_Search).PopupMenu = PopupMenu2;
+    // a tick is no change of the row: nothing is ever written of it
+    query.DeclareField(kSel, data::FieldType::Int32);
+    query.DeclareSelectionField(kSel);
 
     pnlAtivo = new QFrame(this);
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
-    pnlAtivo->setGeometry(0, Panel1->geometry().bottom() + 1, width(), kAlturaSituacao);
+    pnlAtivo->setFixedHeight(kAlturaSituacao);
     chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
     chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
     chkAtivos->setGeometry(4, 3, 90, 20);
@@ -67,8 +55,21 @@ TF_PesquisaGlobalReportBase::TF_PesquisaGlobalReportBase(QWidget* owner, const Q
     chkInativos->setObjectName(QStringLiteral("chkInativos"));
     chkInativos->setGeometry(100, 3, 90, 20);
 
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setGeometry(0, topoGrade, width(), height() - topoGrade - kAlturaMarcacao);
+    pnlMultiplasSelecao = new QFrame(this);
+    pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
+    pnlMultiplasSelecao->setFixedHeight(kAlturaMarcacao);
+    b_SelecionarTodos = BotaoMarcacao(QStringLiteral("b_SelecionarTodos"), Marcacao::Todos,
+                                      QStringLiteral("Selecionar Todos"), pnlMultiplasSelecao, 4, 5);
+    b_DesmarcarTodos = BotaoMarcacao(QStringLiteral("b_DesmarcarTodos"), Marcacao::Nenhum,
+                                     QStringLiteral("Desmarcar Todos"), pnlMultiplasSelecao, 32, 5);
+    b_InverterSelecao = BotaoMarcacao(QStringLiteral("b_InverterSelecao"), Marcacao::Inverter,
+                                      QString::fromUtf8("Inverter Seleção"), pnlMultiplasSelecao, 60, 5);
+
+    // the status line under the word's panel, the tick buttons under the grid
+    auto* colunas = qobject_cast<QVBoxLayout*>(layout());
+    colunas->insertWidget(colunas->indexOf(Panel1) + 1, pnlAtivo);
+    colunas->addWidget(pnlMultiplasSelecao);
+
     cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGrid1->horizontalHeader()->setMinimumSectionSize(kLarguraMinimaColuna);
@@ -80,23 +81,8 @@ TF_PesquisaGlobalReportBase::TF_PesquisaGlobalReportBase(QWidget* owner, const Q
     }
     cxGrid1->setPalette(cores);
 
-    pnlMultiplasSelecao = new QFrame(this);
-    pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
-    pnlMultiplasSelecao->setGeometry(0, height() - kAlturaMarcacao, width(), kAlturaMarcacao);
-    b_SelecionarTodos = botaoMarcacao("b_SelecionarTodos", QStringLiteral("Selecionar Todos"), QStyle::State_On,
-                                      pnlMultiplasSelecao, 4);
-    b_DesmarcarTodos = botaoMarcacao("b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"), QStyle::State_Off,
-                                     pnlMultiplasSelecao, 34);
-    b_InverterSelecao = botaoMarcacao("b_InverterSelecao", QString::fromUtf8("Inverter Seleção"),
-                                      QStyle::State_NoChange, pnlMultiplasSelecao, 64);
-
-    // what differs from the single-choice dialog: the columns are laid out by
-    // Open, the search is this dialog's own, titles do not order
-    query.AfterOpen = nullptr;
-    OnShow = [this] { FormShow(); };
     OnClose = [this](ui::CloseAction&) { FormClose(); };
     B_Localiza->OnClick = [this] { B_LocalizaClick(); };
-    cxGrid1->OnTitleClick = nullptr;
     cxGrid1->OnDblClick = [this] { cxGrid1DBTableView1DblClick(); };
     cxGrid1->OnCellStyle = [this](int row, const ui::GridColumn& column, ui::CellStyle& style) {
         cxGrid1DBTableView1CustomDrawCell(row, column, style);
@@ -183,7 +169,7 @@ void TF_PesquisaGlobalReportBase::montaColunas(bool multipla) {
     for (int i = 0; i < query.FieldCount(); ++i) {
         const QString nome = query.Fields(i).FieldName();
         if (nome == campoSel || nome == campoAtivo_) continue;
-        cxGrid1->AddColumn(nome).SetReadOnly(true);
+        cxGrid1->AddColumn(nome, nome).SetReadOnly(true);
     }
     if (!campoAtivo_.isEmpty()) cxGrid1->AddColumn(campoAtivo_).SetVisible(false);  // read by the painting
     cxGrid1->horizontalHeader()->setSectionResizeMode(oferecidas > 3 ? QHeaderView::ResizeToContents
@@ -201,27 +187,17 @@ void TF_PesquisaGlobalReportBase::selecionaPadroes() {
     ComboBox2->setCurrentIndex(parametrosPesquisa.DefaultOperator.toInt() - 1);
 }
 
-data::Field& TF_PesquisaGlobalReportBase::sel() const { return query.FieldByName(kSel); }
-
 // OK on an empty result chooses nothing: an empty list, in either mode.
 QStringList TF_PesquisaGlobalReportBase::resultado(bool multipla) {
-    QStringList lista;
-    if (query.IsEmpty()) return lista;
-    const int campo = ColunaResultado() + (multipla ? 1 : 0);
-    if (!multipla) return {query.Fields(campo).AsString()};
-    query.DisableControls();
-    const auto libera = qScopeGuard([this] { query.EnableControls(); });
-    query.First();
-    if (query.RecordCount() == 1) return {query.Fields(campo).AsString()};  // ticked or not
-    for (; !query.Eof(); query.Next())
-        if (core::isOne(sel().Value())) lista << query.Fields(campo).AsString();
-    return lista;
+    if (query.IsEmpty()) return {};
+    if (!multipla) return {query.Fields(ColunaResultado()).AsString()};
+    return ValoresMarcados(query, kSel, ColunaResultado() + 1);  // SEL is field 0
 }
 
 void TF_PesquisaGlobalReportBase::FormShow() {
     chkAtivos->setChecked(true);
     chkInativos->setChecked(false);
-    TF_PesquisaGlobalBase::FormShow();
+    TF_PesquisaPalavraBase::FormShow();
     B_LocalizaClick();
 }
 
@@ -236,8 +212,8 @@ void TF_PesquisaGlobalReportBase::B_LocalizaClick() {
         return;
     }
     {
-        ui::HourGlass cursor;
-        const data::WordSearch pesquisa = PesquisaDigitada();  // the column's kind, while the rows are there
+        const ui::HourGlass cursor;
+        const data::WordSearch pesquisa = palavraDigitada();  // the column's kind, while the rows are there
         baseStatement();  // the search replaces the rows at once: the base rows need no run of their own
         data::applyWordSearch(query, pesquisa);
         statusLine();
@@ -264,7 +240,7 @@ void TF_PesquisaGlobalReportBase::cxGrid1DBTableView1DblClick() {
     if (query.IsEmpty()) return;
     if (parametrosPesquisa.utilizaMultiplasSelecao) {
         query.Edit();
-        sel().SetAsInteger(1);
+        query.FieldByName(kSel).SetAsInteger(1);
         query.Post();
     }
     B_OK->Click();
@@ -281,28 +257,6 @@ void TF_PesquisaGlobalReportBase::cxGrid1DBTableView1CustomDrawCell(int row, con
     style.foreground = situacao && situacao->Value(row).toString() != QLatin1String("1") ? Qt::red : Qt::black;
 }
 
-void TF_PesquisaGlobalReportBase::marcaTodos(int (*novo)(int atual)) {
-    if (query.IsEmpty()) return;
-    const int atual = query.RecNo();
-    query.DisableControls();
-    const auto libera = qScopeGuard([this] { query.EnableControls(); });
-    data::Field& marca = sel();
-    for (query.First(); !query.Eof(); query.Next()) {
-        query.Edit();
-        marca.SetAsInteger(novo(int(marca.AsInteger())));
-        query.Post();
-    }
-    query.SetRecNo(atual);
-}
-
-void TF_PesquisaGlobalReportBase::b_SelecionarTodosClick() {
-    marcaTodos([](int) { return 1; });
-}
-
-void TF_PesquisaGlobalReportBase::b_DesmarcarTodosClick() {
-    marcaTodos([](int) { return 0; });
-}
-
-void TF_PesquisaGlobalReportBase::b_InverterSelecaoClick() {
-    marcaTodos([](int atual) { return atual != 0 ? 0 : 1; });
-}
+void TF_PesquisaGlobalReportBase::b_SelecionarTodosClick() { MarcaTodos(query, kSel, Marcacao::Todos); }
+void TF_PesquisaGlobalReportBase::b_DesmarcarTodosClick() { MarcaTodos(query, kSel, Marcacao::Nenhum); }
+void TF_PesquisaGlobalReportBase::b_InverterSelecaoClick() { MarcaTodos(query, kSel, Marcacao::Inverter); }

@@ -35,7 +35,7 @@ struct TParametrosPesquisa {
     bool utilizaMultiplasSelecao = false;
 };
 
-class TF_PesquisaGlobalReportBase : public TF_PesquisaGlobalBase {
+class TF_PesquisaGlobalReportBase : public TF_PesquisaPalavraBase {
     Q_OBJECT
 
 public:
@@ -43,6 +43,8 @@ public:
 
     TParametrosPesquisa parametrosPesquisa;
 
+    ui::SpeedButton* B_Localiza;
+    ui::SpeedButton* B_Tabela;  // hidden, no action
     ui::DBGrid*& cxGrid1 = DBGrid1;
     QFrame* pnlAtivo;
     QCheckBox* chkAtivos;
@@ -56,7 +58,7 @@ public:
     // the user cancels or anything fails, which is not reported.
     std::optional<QStringList> Open();
 
-    void FormShow();
+    void FormShow() override;
     void FormClose();
     void B_LocalizaClick();
     void chkAtivosClick();
@@ -86,9 +88,6 @@ private:
     void selecionaPadroes();
     QStringList resultado(bool multipla);
     void statusLine();
-    void marcaTodos(int (*novo)(int atual));
-    bool statusFilter() const;
-    data::Field& sel() const;
 
     QString campoAtivo_;  // the status field as the result names it; empty without a status filter
 };

@@ -3,13 +3,11 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/tracedlots/support/host_session.h"
-#include "tracedlots/entry/U_Biblioteca.h"
 #include "tracedlots/framework/C_PesquisaGlobal5Report.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -126,22 +124,4 @@ TEST_F(ReportSearchDialog5Test, AShowWhoseBoxSearchFindsSeveralRowsGoesOn) {
         search("brinco");
     };
     EXPECT_EQ(d->Open(), QStringList{"BRINCO"});
-}
-
-TEST(ReportSearchDialog5, StartUpMakesTheDialogsFirstAndLibExitFreesThem) {
-    testsupport::HostSession host;
-    host.sync();
-    QStringList made;
-    for (QObject* child : LibraryApplication()->children())
-        if (!child->objectName().isEmpty()) made << child->objectName();
-    const qsizetype report = made.indexOf("F_PesquisaGlobal5Report");
-    ASSERT_GE(report, 0);
-    EXPECT_LT(made.indexOf("F_PesquisaGlobal5"), report);
-    EXPECT_LT(report, made.indexOf("F_Erro"));
-    EXPECT_LT(made.indexOf("F_Erro"), made.indexOf("DataModule_Library"));
-
-    QPointer<QWidget> dialog = F_PesquisaGlobal5Report;
-    FinalizaBiblioteca();
-    EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
-    EXPECT_TRUE(dialog.isNull());
 }

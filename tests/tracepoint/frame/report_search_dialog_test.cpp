@@ -27,11 +27,16 @@ QStringList offered(const QComboBox* combo) {
     return items;
 }
 
+// The titles of the columns shown, each the title of its own field.
 QStringList shownColumns(const ui::DBGrid* grid) {
-    QStringList names;
-    for (int i = 0; i < grid->ColumnCount(); ++i)
-        if (grid->Columns(i).Visible()) names << grid->Columns(i).FieldName();
-    return names;
+    QStringList titles;
+    for (int i = 0; i < grid->ColumnCount(); ++i) {
+        const ui::GridColumn& c = grid->Columns(i);
+        if (!c.Visible()) continue;
+        EXPECT_EQ(c.Caption(), c.FieldName());
+        titles << c.Caption();
+    }
+    return titles;
 }
 
 QStringList siglas(const data::Query& rows) {
