@@ -5,6 +5,7 @@
 #include "platform/data/query.h"
 #include "tracedlots/framework/C_DetailGrid5.h"
 #include "tracedlots/framework/siLang.h"
+#include "tracedlots/lots/U_LotesRastreadosD7Detalhe_Sql.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
 #include <cmath>
@@ -22,14 +23,6 @@ const char* const kRecusaGTA = "OPERAÇÃO NÃO PERMITIDA! GTA desclassificada! 
 const char* const kRecusaDIA = "OPERAÇÃO NÃO PERMITIDA! Existem DIA´s desclassificados para esta Guia de Trânsito. "
                                "Por favor verifique!";
 const char* const kSemMotivo = "É Necessário selecionar um motivo!";
-
-// Lines shared by the statements that reach a receipt's slaughter records.
-const char* const kAbatesDoRecebimento =
-    "SELECT R.ID_REGISTRO_ABATE FROM ZELTA_PEC.REGISTRO_ABATE R"
-    " WHERE R.ID_LOTE_ABATE IN (SELECT C.ID_LOTE_ABATE"
-    "                             FROM ZELTA_PEC.LOTE_ABATE_CURRAL C, ZELTA_PEC.ITEM_RECEBIMENTO_GADO I"
-    "                            WHERE I.ID_ITEM_RECEBIMENTO_GADO = C.ID_ITEM_RECEBIMENTO_GADO"
-    "                              AND I.ID_RECEBIMENTO_GADO = :ID_RECEBIMENTO_GADO)";
 
 struct Consulta : data::Query {
     Consulta() { SetDatabaseName(kDatabase); }
@@ -249,8 +242,6 @@ QString SqlMotivosDIA(const core::Variant& idDia) {
            TextoId(idDia) + ")";
 }
 
-data::StringList SqlAbatesRecebimento() { return {kAbatesDoRecebimento}; }
-
 core::Variant ResultadoMotivo(const core::Variant& idRecebimentoGado, const QString& motivo) {
     Consulta q;
     q.SQL = {"SELECT DM.RESULTADO_CLASSIFICACAO",
@@ -279,7 +270,7 @@ struct Dono {
 
 const Dono& donoGTA() {
     static const Dono d{"ZELTA_PEC.HISTORICO_ANOMALIA_GTA", "ID_HISTORICO_ANOMALIA_GTA", "ID_GTA", "ZELTA_PEC.SQ_HISTORICO_ANOMALIA_GTA",
-                        kAbatesDoRecebimento};
+                        SqlRastreabilidade().Text()};
     return d;
 }
 
@@ -361,6 +352,10 @@ void InsereAnomaliaDIA(const core::Variant& idRecebimentoGado, const core::Varia
 
 void ApagaAnomaliaDIA(const core::Variant& idDia) { apagaAnomalia(donoDIA(), {}, idDia); }
 
+bool DIATemAnomalia(const core::Variant& idDia) {
+    return existe({"select 1 from zelta_pec.historico_anomalia_dia h where h.id_dia = :ID_DIA"}, "ID_DIA", idDia);
+}
+
 bool GTATemAnomalia(const core::Variant& idGta) {
     return existe({"select 1 from zelta_pec.historico_anomalia_gta h where h.id_gta = :ID_GTA"}, "ID_GTA", idGta);
 }
@@ -434,6 +429,7 @@ void DesclassificadoDIAMudou(const TelaDesclassificacao& tela, const core::Varia
     if (!VerificaSequenciaLote(tela) || !VerificaGTADesclassificada(tela)) {
         editando(dia);
         dia.FieldByName("DESCLASSIFICADO").SetValue(anterior);
+        dia.Post();  // a grid that posts its ticks at once has written the new value already
         return;
     }
     editando(dia);
@@ -472,8 +468,14 @@ void EscolheMotivosDIA(const TelaDesclassificacao& tela) {
     if (!pergunta("Deseja Inserir os motivos (" + texto + "), para todos registros selecionados?",
                   ui::MsgIcon::Question))
         return;  // the clicked row keeps its new value, still unwritten
-    // the walk writes the clicked row only when it is ticked itself
+    // the walk writes the clicked row only when it is ticked itself; left out, it
+    // keeps no flag without a motive (a grid posts its tick at once)
     if (emEdicao(dia)) dia.Cancel();
+    if (!ehUm(valor(dia, "TRANSFERIR")) && ehUm(valor(dia, "DESCLASSIFICADO")) && !DIATemAnomalia(id)) {
+        dia.Edit();
+        dia.FieldByName("DESCLASSIFICADO").SetAsInteger(0);
+        dia.Post();
+    }
     for (dia.First(); !dia.Eof(); dia.Next())
         if (ehUm(valor(dia, "TRANSFERIR"))) desclassificaDIA(tela, texto);
     dia.Locate("ID_DIA", id);

@@ -44,9 +44,6 @@ data::StringList SqlMotivos();
 QString SqlMotivosLote(const core::Variant& idGta);
 // The same for a DIA, leaving out the motives already in its history.
 QString SqlMotivosDIA(const core::Variant& idDia);
-// The receipt's slaughter records (:ID_RECEBIMENTO_GADO): those of the lots
-// whose corral rows hold items of the receipt.
-data::StringList SqlAbatesRecebimento();
 
 // The result the destination of the receipt's purchase order gives a motive:
 // its first row that disqualifies, "EX" when there is none.
@@ -54,7 +51,7 @@ core::Variant ResultadoMotivo(const core::Variant& idRecebimentoGado, const QStr
 
 // The history statements. None starts or ends a transaction.
 // Q_Insere_Anomalia: per code of key 10, a permit row and a 'CUR' row on every
-// slaughter record of the receipt that lacks that code.
+// slaughter record of the receipt (those Q_Rastreabilidade lists) that lacks that code.
 void InsereAnomaliaLote(const core::Variant& idRecebimentoGado, const core::Variant& idGta);
 // Q_Apaga_Anomalia: the receipt's slaughter-record rows of the permit's
 // motives (whatever their control point), then the permit's rows.
@@ -67,6 +64,7 @@ void ApagaAnomaliaDIA(const core::Variant& idDia);
 
 // The guards' questions to the database.
 bool GTATemAnomalia(const core::Variant& idGta);
+bool DIATemAnomalia(const core::Variant& idDia);
 bool DIAsDaGTATemAnomalia(const core::Variant& idGta);
 
 // The motive choice (the multiple-choice dialog on `sql`): the chosen codes,

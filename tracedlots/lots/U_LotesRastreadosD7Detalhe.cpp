@@ -94,6 +94,7 @@ TF_LotesRastreadosD7Detalhe::TF_LotesRastreadosD7Detalhe(TF_LotesRastreadosD7* l
     tabMotivos = new QWidget;
     tabMotivos->setObjectName("tabMotivos");
     PageControlGTA->addTab(tabMotivos, "Motivos Desclassificação Lote");
+    criaDesclassificacao();
     DBEditOUTRO_DESCRICAO = pagina072006_.outroDescricao;
     DBEditVACINA_OUTRA_DESCRICAO = pagina072006_.vacinaOutraDescricao;
     connect(PageControlGTA, &QTabWidget::currentChanged, this, [this] {
@@ -594,6 +595,4 @@ void TF_LotesRastreadosD7Detalhe::B_ImportarPreSumarioClick() {
 // ---------------------------------------------------------------------------
 // Built by the disqualification, closing and transfer of the permit.
 
-void TF_LotesRastreadosD7Detalhe::b_DesclassificaClick() {}
-void TF_LotesRastreadosD7Detalhe::btnFecharClick() {}
 void TF_LotesRastreadosD7Detalhe::b_tranferirClick() {}

@@ -18,6 +18,7 @@
 #include "platform/ui/scripted_dialogs.h"
 #include "tracedlots/framework/C_DetailGrid5.h"
 #include "tracedlots/lots/U_DesclassificacaoGTA.h"
+#include "tracedlots/lots/U_LotesRastreadosD7Detalhe_Sql.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +133,7 @@ struct Desclassificacao : ::testing::Test {
         tela.temAbates = [this] {
             data::Query q;
             q.SetDatabaseName("Data_Base");
-            q.SQL = SqlAbatesRecebimento();
+            q.SQL = SqlRastreabilidade();
             q.ParamByName("ID_RECEBIMENTO_GADO").SetValue(gta.FieldByName("ID_RECEBIMENTO_GADO").Value());
             q.Open();
             return !q.IsEmpty();
@@ -174,12 +175,13 @@ struct Desclassificacao : ::testing::Test {
         dia.ParamByName("GTA").SetAsInteger(id);
         dia.Open();
     }
-    // The user ticks "Desclassificado" on a DIA row.
-    void marcaDia(int id, int valor) {
+    // The user ticks "Desclassificado" on a DIA row; a grid may post the tick before the handler runs.
+    void marcaDia(int id, int valor, bool gradePosta = false) {
         ASSERT_TRUE(dia.Locate("ID_DIA", id));
         const core::Variant anterior = dia.FieldByName("DESCLASSIFICADO").Value();
         dia.Edit();
         dia.FieldByName("DESCLASSIFICADO").SetAsInteger(valor);
+        if (gradePosta) dia.Post();
         DesclassificadoDIAMudou(tela, anterior, true);
     }
     void marcaTransferir(int id) {
@@ -583,6 +585,31 @@ TEST_F(Desclassificacao, APostRefusedBeforeClosingOrReopeningLeavesTheServerAsIt
     EXPECT_EQ(um("SELECT FECHADO || USUARIO_FECHAMENTO FROM ZELTA_PEC.GTA WHERE ID_GTA = 1"), "1ZELTA");
     EXPECT_EQ(gta.FieldByName("FECHADO").AsInteger(), 1);
     EXPECT_EQ(gta.FieldByName("USUARIO_FECHAMENTO").AsString(), "ZELTA");
+}
+
+TEST_F(Desclassificacao, ATickTheGridPostedAtOnceIsWrittenBackWhenNothingIsRecorded) {
+    const auto flag = [this](int id) {
+        return um("SELECT DESCLASSIFICADO FROM ZELTA_PEC.DIA WHERE ID_DIA = " + QString::number(id));
+    };
+    abreGta(1);
+    escolha = std::nullopt;
+    marcaDia(1001, 1, true);
+    EXPECT_EQ(flag(1001), "0");
+
+    sql("INSERT INTO ZELTA_PEC.HISTORICO_ANOMALIA_GTA VALUES (5, 1, 'NE', 'M1')");
+    marcaDia(1001, 1, true);  // refused: the permit has history
+    EXPECT_EQ(flag(1001), "0");
+    sql("DELETE FROM ZELTA_PEC.HISTORICO_ANOMALIA_GTA");
+
+    // group question answered Yes, the clicked row not ticked
+    varios = true;
+    escolha = QStringList{"M1"};
+    marcaTransferir(1002);
+    dialogs.answers = {ui::mrYes};
+    marcaDia(1001, 1, true);
+    EXPECT_EQ(flag(1001), "0");
+    EXPECT_EQ(flag(1002), "1");
+    EXPECT_EQ(doDia(), QStringList({"1002:M1:NE"}));
 }
 
 }  // namespace
