@@ -1,6 +1,8 @@
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe_Sql.h"
 
 #include "platform/core/exception.h"
+#include "platform/data/query.h"
+#include "platform/data/update_sql.h"
 
 #include <cmath>
 
@@ -57,6 +59,81 @@ data::StringList SqlNotaFiscal() {
             "   AND CI.ID_CIDADE = CE.CODIGO_CIDADE",
             "   AND NE.NUMERO_NOTA_FISCAL_PRODUTOR = :NOTA",
             "   AND NE.ID_ORDEM_COMPRA_GADO        = :ORDEM"};
+}
+
+data::StringList SqlDia() {
+    return {"SELECT /*PRG# 7387*/ D.*,",
+            "       DECODE(D.SEXO,'M','Macho','F','Femea','') DESCRICAO_SEXO,",
+            "       R.DESCRICAO DESCRICAO_RACA, G.NUMERO_GTA,",
+            "       MD.CODIGO, MD.DESCRICAO, MD.SIGLA,",
+            "       RC.RESULTADO_CLASSIFICACAO,",
+            "       0 TRANSFERIR,",
+            "       RE.ID_REGISTRO_ABATE, RE.SEQUENCIA_ABATE,",
+            "       COUNT(D.ID_DIA) OVER () QTDE,",
+            "       SUBSTR(zelta_pec.pkg_historico_anomalia_dia.concatena_anomalias_dia(d.id_dia), 1, 70) MOTIVOS_DESCLAS",
+            "  FROM ZELTA_PEC.DIA D, ZELTA_PEC.GTA G, ZELTA_PEC.RACA R, ZELTA_PEC.MOTIVO_DESCLASSIFICACAO MD,",
+            "       ZELTA_PEC.REGISTRO_CURRAL RC, ZELTA_PEC.REGISTRO_ABATE RE",
+            " WHERE G.ID_GTA = D.ID_GTA",
+            "   AND D.ID_RACA = R.ID_RACA(+)",
+            "   AND D.MOTIVO_DESCLASSIFICACAO = MD.SIGLA(+)",
+            "   AND D.ID_DIA = RC.ID_DIA(+)",
+            "   AND D.ID_DIA = RE.ID_DIA(+)",
+            "   AND D.ID_GTA                  = :GTA",
+            " ORDER BY d.id_dia, d.id_sem_brinco"};
+}
+
+void DeclaraCamposDia(data::Query& dia) {
+    using data::FieldType;
+    dia.DeclareField("DESCRICAO_SEXO", FieldType::String, 10);
+    dia.DeclareField("TRANSFERIR", FieldType::Float);
+    dia.DeclareField("QTDE", FieldType::Float);
+    dia.DeclareField("MOTIVOS_DESCLAS", FieldType::String, 70);
+    dia.DeclareSelectionField("TRANSFERIR");
+}
+
+void PreparaUpdDia(data::UpdateSql& upd) {
+    upd.InsertSQL = {"INSERT INTO ZELTA_PEC.DIA",
+                     "  (ID_DIA, NUMERO_DIA, ID_GTA, SEXO, DATA_NASCIMENTO, IDADE_MESES, ID_IDADE, ID_RACA)",
+                     "VALUES",
+                     "  (:ID_DIA, :NUMERO_DIA, :ID_GTA, :SEXO, :DATA_NASCIMENTO, :IDADE_MESES, :ID_IDADE, :ID_RACA)"};
+    upd.ModifySQL = {"UPDATE ZELTA_PEC.DIA",
+                     "   SET DESCLASSIFICADO = :DESCLASSIFICADO,",
+                     "       NUMERO_DIA = :NUMERO_DIA,",
+                     "       MOTIVO_DESCLASSIFICACAO = :MOTIVO_DESCLASSIFICACAO,",
+                     "       SEXO = :SEXO,",
+                     "       DATA_NASCIMENTO = :DATA_NASCIMENTO,",
+                     "       IDADE_MESES = :IDADE_MESES,",
+                     "       ID_IDADE = :ID_IDADE,",
+                     "       ID_RACA = :ID_RACA",
+                     " WHERE ID_DIA = :OLD_ID_DIA"};
+}
+
+data::StringList SqlRastreabilidade() {
+    return {"SELECT RA.ID_REGISTRO_ABATE",
+            "  FROM ZELTA_PEC.REGISTRO_ABATE RA",
+            " WHERE RA.ID_LOTE_ABATE IN (SELECT C.ID_LOTE_ABATE",
+            "                              FROM ZELTA_PEC.LOTE_ABATE_CURRAL C, ZELTA_PEC.ITEM_RECEBIMENTO_GADO I",
+            "                             WHERE C.ID_ITEM_RECEBIMENTO_GADO = I.ID_ITEM_RECEBIMENTO_GADO",
+            "                               AND I.ID_RECEBIMENTO_GADO = :ID_RECEBIMENTO_GADO)"};
+}
+
+data::StringList SqlVerificaDiaAbate() {
+    return {"select 1", "  from zelta_pec.registro_abate r, zelta_pec.dia d", " where r.id_dia = d.id_dia",
+            "   and d.id_dia = :id_dia"};
+}
+
+data::StringList SqlRaca() {
+    return {" select r.descricao ", "   from zelta_pec.raca r ", "  where r.id_raca = :id_raca"};
+}
+
+data::StringList SqlDiaExistente() {
+    return {"SELECT /*PRG# 7387*/ 1 FROM ZELTA_PEC.DIA WHERE NUMERO_DIA = :DIA"};
+}
+
+data::StringList SqlExcluiDiasMarcados() {
+    // the permit is bound, not written into the text
+    return {"Begin", "DELETE FROM ZELTA_PEC.DIA D", "  WHERE ID_GTA = :ID_GTA",
+            "  AND ID_DIA IN (SELECT NUMERO FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 1);", "End;"};
 }
 
 bool AceitaCaractereSerie(QChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -5,6 +5,11 @@
 #include "platform/core/variant.h"
 #include "platform/data/string_list.h"
 
+namespace data {
+class Query;
+class UpdateSql;
+}  // namespace data
+
 namespace lotesrastreados {
 
 // Slaughter lots offered in "Seq. Lote": those of :DATA_ABATE holding items of
@@ -17,6 +22,24 @@ QString SqlPesquisaEstado();
 QString SqlPesquisaNotaFiscal(const core::Variant& idOrdemCompraGado);
 // The origin of invoice :NOTA of order :ORDEM.
 data::StringList SqlNotaFiscal();
+
+// The DIAs of permit :GTA with their breed, motive, corral result and
+// slaughter record, the tick TRANSFERIR (always 0) and the count QTDE.
+data::StringList SqlDia();
+// The kinds of its computed columns; TRANSFERIR is a selection, never written.
+void DeclaraCamposDia(data::Query& dia);
+// Insert and modify of a DIA row (rows are deleted by SqlExcluiDiasMarcados only).
+void PreparaUpdDia(data::UpdateSql& upd);
+// The slaughter records of the lots holding items of :ID_RECEBIMENTO_GADO.
+data::StringList SqlRastreabilidade();
+// A row when DIA :id_dia was slaughtered.
+data::StringList SqlVerificaDiaAbate();
+// The description of breed :id_raca.
+data::StringList SqlRaca();
+// A row when DIA number :DIA exists in any permit.
+data::StringList SqlDiaExistente();
+// Deletes the DIAs of permit :ID_GTA ticked under scratch key 1, in one block.
+data::StringList SqlExcluiDiasMarcados();
 
 // "Série" takes letters only; every other character, Backspace too, is dropped.
 bool AceitaCaractereSerie(QChar c);
