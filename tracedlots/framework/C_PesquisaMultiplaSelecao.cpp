@@ -7,48 +7,16 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menu.h"
+#include "tracepoint/frame/C_PesquisaMarcacao.h"
 
 #include <QComboBox>
 #include <QFrame>
-#include <QIcon>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QScopeGuard>
 
 namespace {
 
 constexpr char kSel[] = "SEL";
-
-enum class Glyph { All, None, Invert };
-
-// A box ticked, a box clear, or one of each.
-QIcon tickGlyph(Glyph glyph) {
-    QPixmap pixmap(20, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto box = [&p](int x, bool ticked) {
-        p.setPen(QPen(QColor(0, 0, 128), 1.2));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(x + 0.5, 3.5, 9, 9));
-        if (!ticked) return;
-        p.setPen(QPen(QColor(0, 128, 0), 2));
-        p.drawPolyline(QPolygonF({QPointF(x + 2.5, 8), QPointF(x + 4.5, 10.5), QPointF(x + 8, 5)}));
-    };
-    box(1, glyph != Glyph::None);
-    box(10, glyph == Glyph::All);
-    return QIcon(pixmap);
-}
-
-ui::SpeedButton* tickButton(const QString& name, Glyph glyph, const QString& hint, QWidget* panel, int x) {
-    auto* b = new ui::SpeedButton(name, {}, panel);
-    b->setIcon(tickGlyph(glyph));
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setGeometry(x, 28, 26, 24);
-    return b;
-}
 
 }  // namespace
 
@@ -65,12 +33,12 @@ TF_PesquisaMultiplaSelecao::TF_PesquisaMultiplaSelecao(QWidget* owner)
     B_Localiza = addLocalizaButton();
     searchButton_ = B_Localiza;
     ui::events(Word_Search).PopupMenu = PopupMenu2;
-    b_SelecionarTodos = tickButton(QStringLiteral("b_SelecionarTodos"), Glyph::All,
-                                   QStringLiteral("Selecionar Todos"), Panel1, 550);
-    b_DesmarcarTodos = tickButton(QStringLiteral("b_DesmarcarTodos"), Glyph::None,
-                                  QStringLiteral("Desmarcar Todos"), Panel1, 578);
-    b_InverterSelecao = tickButton(QStringLiteral("b_InverterSelecao"), Glyph::Invert,
-                                   QStringLiteral("Inverter Seleção"), Panel1, 606);
+    b_SelecionarTodos = BotaoMarcacao(QStringLiteral("b_SelecionarTodos"), Marcacao::Todos,
+                                      QStringLiteral("Selecionar Todos"), Panel1, 550, 28);
+    b_DesmarcarTodos = BotaoMarcacao(QStringLiteral("b_DesmarcarTodos"), Marcacao::Nenhum,
+                                     QStringLiteral("Desmarcar Todos"), Panel1, 578, 28);
+    b_InverterSelecao = BotaoMarcacao(QStringLiteral("b_InverterSelecao"), Marcacao::Inverter,
+                                      QStringLiteral("Inverter Seleção"), Panel1, 606, 28);
     DBGrid1->OnDblClick = {};  // a double click ticks a row, it never confirms
 
     B_Localiza->OnClick = [this] { B_LocalizaClick(); };
@@ -102,7 +70,7 @@ std::optional<QStringList> TF_PesquisaMultiplaSelecao::Open(const QString& SQL, 
     ui::SetTag(this, 1);
 
     if (ShowModal() != ui::mrOk) return std::nullopt;
-    return resultado(ResultField);
+    return ValoresMarcados(query, kSel, ResultField);
 }
 
 // The tick first, editable; the caller's columns after it, titled by their names.
@@ -117,49 +85,11 @@ void TF_PesquisaMultiplaSelecao::bindColumns() {
     DBGrid1->resizeColumnsToContents();
 }
 
-std::optional<QStringList> TF_PesquisaMultiplaSelecao::resultado(int ResultField) {
-    QStringList lista;
-    query.First();
-    if (query.RecordCount() == 1) {
-        lista << query.Fields(ResultField).AsString();
-        return lista;
-    }
-    const data::Field& sel = query.FieldByName(kSel);
-    for (; !query.Eof(); query.Next())
-        if (sel.AsInteger() == 1) lista << query.Fields(ResultField).AsString();
-    return lista;
-}
-
 void TF_PesquisaMultiplaSelecao::B_LocalizaClick() {
     searchWord();
     confirmSingleHit();
 }
 
-// Every row in the grid's order, then back to the row the user was on.
-template <class Tick> void TF_PesquisaMultiplaSelecao::marcaTodos(Tick tick) {
-    if (!query.Active() || query.IsEmpty()) return;
-    const int atual = query.RecNo();
-    query.DisableControls();
-    const auto volta = qScopeGuard([&] {
-        query.SetRecNo(atual);
-        query.EnableControls();
-    });
-    data::Field& sel = query.FieldByName(kSel);
-    for (query.First(); !query.Eof(); query.Next()) {
-        query.Edit();
-        sel.SetAsInteger(tick(sel.AsInteger() != 0) ? 1 : 0);
-        query.Post();
-    }
-}
-
-void TF_PesquisaMultiplaSelecao::b_SelecionarTodosClick() {
-    marcaTodos([](bool) { return true; });
-}
-
-void TF_PesquisaMultiplaSelecao::b_DesmarcarTodosClick() {
-    marcaTodos([](bool) { return false; });
-}
-
-void TF_PesquisaMultiplaSelecao::b_InverterSelecaoClick() {
-    marcaTodos([](bool ticked) { return !ticked; });
-}
+void TF_PesquisaMultiplaSelecao::b_SelecionarTodosClick() { MarcaTodos(query, kSel, Marcacao::Todos); }
+void TF_PesquisaMultiplaSelecao::b_DesmarcarTodosClick() { MarcaTodos(query, kSel, Marcacao::Nenhum); }
+void TF_PesquisaMultiplaSelecao::b_InverterSelecaoClick() { MarcaTodos(query, kSel, Marcacao::Inverter); }

@@ -58,6 +58,4 @@ public:
 
 private:
     void bindColumns();
-    template <class Tick> void marcaTodos(Tick tick);
-    std::optional<QStringList> resultado(int ResultField);
 };

@@ -72,7 +72,7 @@ public:
 private:
     void LocalizaPorGTA();
     void LocalizaPorRecebimento();
-    void naoLocalizado();
+    [[noreturn]] void naoLocalizado();
     QString joinsDaPesquisa() const;
     bool alvoConfere() const;
 

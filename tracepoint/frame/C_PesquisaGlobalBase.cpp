@@ -101,7 +101,11 @@ void TF_PesquisaBase::columnsFollowFields() {
         same = DBGrid1->Columns(i).FieldName() == query.Fields(i).FieldName();
     if (same) return;
     DBGrid1->ClearColumns();
-    for (int i = 0; i < query.FieldCount(); ++i) DBGrid1->AddColumn(query.Fields(i).FieldName());
+    for (int i = 0; i < query.FieldCount(); ++i) {
+        const QString nome = query.Fields(i).FieldName();
+        DBGrid1->AddColumn(nome, nome);  // the title a user reads, and clicks to order by it
+    }
+    DBGrid1->resizeColumnsToContents();
 }
 
 void TF_PesquisaBase::B_OKClick() { SetModalResult(ui::mrOk); }
@@ -183,13 +187,16 @@ void TF_PesquisaPalavraBase::Word_SearchKeyDown(int& Key, Qt::KeyboardModifiers)
     if (Key == ui::VK_RETURN) searchButton_->Click();
 }
 
-void TF_PesquisaPalavraBase::searchWord() {
-    const ui::HourGlass cursor;
+data::WordSearch TF_PesquisaPalavraBase::palavraDigitada() const {
     const QString coluna = ComboBox1->currentText();
     const data::Field* campo = query.FindField(coluna);
-    data::applyWordSearch(query, {coluna, campo ? campo->DataType() : data::FieldType::Unknown,
-                                  ComboBox2->currentText(), caseRule(RadioMaiuscula, RadioMinuscula),
-                                  Word_Search->text()});
+    return {coluna, campo ? campo->DataType() : data::FieldType::Unknown, ComboBox2->currentText(),
+            caseRule(RadioMaiuscula, RadioMinuscula), Word_Search->text()};
+}
+
+void TF_PesquisaPalavraBase::searchWord() {
+    const ui::HourGlass cursor;
+    data::applyWordSearch(query, palavraDigitada());
     query.Open();
 }
 

@@ -21,6 +21,10 @@ class QLineEdit;
 class QRadioButton;
 class QVBoxLayout;
 
+namespace data {
+struct WordSearch;
+}  // namespace data
+
 namespace ui {
 class DBGrid;
 class MenuItem;
@@ -67,7 +71,8 @@ protected:
     TF_PesquisaBase(QWidget* owner, const QString& name, const QString& gridName, const QString& pesquisar1);
 
     ui::SpeedButton* addToolButton(const QString& name, const QString& caption);
-    // The grid's columns are the result's fields, each statement its own.
+    // The grid's columns are the result's fields, titled by their names and as
+    // wide as the rows read; each statement its own.
     void columnsFollowFields();
 
     ui::SpeedButton* searchButton_ = nullptr;  // the one F3 clicks
@@ -106,6 +111,8 @@ protected:
     // every field) is chosen, then the last item named `dropped` (in upper case),
     // when one is given, leaves the list; the chosen column stays chosen.
     void fillColumnList(int selected, const QString& dropped);
+    // The search the panel holds: the chosen column with its kind, comparison, case and word.
+    data::WordSearch palavraDigitada() const;
     // The word into the statement between its markers and the query reopened.
     void searchWord();
     // One row is the user's choice; several end the search silently on the first.

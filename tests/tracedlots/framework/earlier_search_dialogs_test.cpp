@@ -58,6 +58,7 @@ TEST_F(SearchDialog2, TheRowidStaysInTheListAndTheGridAndAnEmptyWordStillSearche
         EXPECT_EQ(d->ComboBox1->currentText(), "UF");
         ASSERT_EQ(d->DBGrid1->ColumnCount(), 3);
         EXPECT_TRUE(d->DBGrid1->Columns(0).Visible());
+        EXPECT_EQ(d->DBGrid1->Columns(2).Caption(), "NOME");  // titled by the field's name
         d->ComboBox1->setCurrentText("NOME");
         d->ComboBox2->setCurrentText("=");
         key(form, Qt::Key_F3);  // no word: "=" matches nothing

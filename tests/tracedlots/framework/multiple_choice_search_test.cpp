@@ -77,10 +77,14 @@ TEST_F(MultipleChoice, OkReturnsTheTickedRowsInTheGridsOrderAndNothingReachesThe
         EXPECT_EQ(ticks(d), QStringList({"", "", "", ""})) << "a tick shows as a box, not a text";
         EXPECT_EQ(d.QueryConsulta.FieldByName("SEL").AsInteger(), 0);  // the row clicked last
         d.SetFocus(d.cxGrid1);
+        d.QueryConsulta.SetRecNo(2);
+        d.cxGrid1->SetSelectedIndex(0);
+        key(form, Qt::Key_Space);  // the keyboard ticks the current row
+        EXPECT_EQ(d.QueryConsulta.FieldByName("SEL").AsInteger(), 1);
         key(form, Qt::Key_Return);
     });
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(*result, QStringList({"TB", "SD"}));
+    EXPECT_EQ(*result, QStringList({"TB", "BR", "SD"}));
     for (const QString& text : data::StatementLog::instance().texts())
         EXPECT_TRUE(text.startsWith("SELECT")) << text.toStdString();
 }

@@ -7,6 +7,7 @@
 #include "tracedlots/framework/C_PesquisaGlobal.h"
 #include "tracedlots/framework/C_PesquisaGlobal2.h"
 #include "tracedlots/framework/C_PesquisaGlobal5.h"
+#include "tracedlots/framework/C_PesquisaGlobal5Report.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -48,8 +49,8 @@ TEST(SearchDialogs, StartUpCreatesTheDialogsBeforeTheErrorDialogAndLibExitLeaves
     testsupport::HostSession host;
     host.sync();
     const QObjectList owned = LibraryApplication()->children();
-    const std::vector<QObject*> inOrder = {F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_Erro,
-                                           DataModule_Library};
+    const std::vector<QObject*> inOrder = {F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
+                                           F_PesquisaGlobal5Report, F_Erro, DataModule_Library};
     std::vector<QPointer<QObject>> alive;
     qsizetype last = -1;
     for (QObject* o : inOrder) {
@@ -63,5 +64,6 @@ TEST(SearchDialogs, StartUpCreatesTheDialogsBeforeTheErrorDialogAndLibExitLeaves
     EXPECT_EQ(F_PesquisaGlobal, nullptr);
     EXPECT_EQ(F_PesquisaGlobal2, nullptr);
     EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
     for (const auto& o : alive) EXPECT_TRUE(o.isNull());
 }

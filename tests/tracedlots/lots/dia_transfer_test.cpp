@@ -1,3 +1,4 @@
+#include "tests/tracedlots/lots/gta_fixture.h"
 #include "tests/tracedlots/support/host_session.h"
 
 #include "platform/core/exception.h"
@@ -12,6 +13,7 @@
 #include "tracedlots/routines/U_Rotinas5.h"
 
 #include <QComboBox>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -261,6 +263,49 @@ TEST_F(Transfer, AFailingMoveIsNotReportedAsDone) {
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(reopened, 0);
     EXPECT_EQ(gtas({11, 12}), (std::vector<int>{1, 1}));
+}
+
+// From the permit editor of the demo plant: GTA 1 (receipt 201, DIAs 1 to 6, 1
+// and 2 slaughtered) and GTA 2 (receipt 202) are the permits of order 101.
+using TransferFromTheEditor = GtaFixture;
+
+TEST_F(TransferFromTheEditor, TheTickedDiasLeaveTheGridForThePermitOfTheReceiptTyped) {
+    abre(1, hoje(), 1);
+    mostra([&] {
+        tela->PageControlGTA->setCurrentWidget(tela->TabSheet2);
+        data::Query& dia = tela->Q_Dia;
+        auto marca = [&](long long id) {
+            ASSERT_TRUE(dia.Locate("ID_DIA", id));
+            dia.Edit();
+            dia.FieldByName("TRANSFERIR").SetAsFloat(1);
+            dia.Post();
+        };
+        marca(2);
+        marca(4);
+        tela->b_tranferir->Click();
+        EXPECT_EQ(mensagens().value(0), QString::fromUtf8("Atenção, Operação não permitida! D.I.A.(s) ( "
+                                                          "1055200001000022 ) já registrado(s) no Ponto de Controle #1"));
+
+        ASSERT_TRUE(dia.Locate("ID_DIA", 2));
+        dia.Edit();
+        dia.FieldByName("TRANSFERIR").SetAsFloat(0);
+        dia.Post();
+        marca(5);
+        dialogs.steps.push_back([&](ui::Form& f) {
+            auto& t = dynamic_cast<TF_LotesRastreadosTransferir&>(f);
+            EXPECT_EQ(t.txtOrdemCompra->text(), "101");
+            Transfer::type(t, "202");
+            EXPECT_EQ(t.txtRecebimento->text(), "GTA: 123457 Seq.Lote: 2");  // its receipt's lots
+            QTest::mouseClick(t.B_CONFIRMA, Qt::LeftButton);
+        });
+        tela->b_tranferir->Click();
+        EXPECT_EQ(mensagens().value(1), QString::fromUtf8("Transferência concluída!"));
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM ZELTA_PEC.DIA WHERE ID_GTA = 2 AND ID_DIA IN (4, 5)"), 2);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM ZELTA_PEC.DIA WHERE ID_GTA = 1"), 4);
+        EXPECT_EQ(dia.RecordCount(), 4);  // reopened without the two
+        EXPECT_FALSE(dia.Locate("ID_DIA", 4));
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
 }  // namespace
