@@ -187,13 +187,16 @@ void TF_PesquisaPalavraBase::Word_SearchKeyDown(int& Key, Qt::KeyboardModifiers)
     if (Key == ui::VK_RETURN) searchButton_->Click();
 }
 
-void TF_PesquisaPalavraBase::searchWord() {
-    const ui::HourGlass cursor;
+data::WordSearch TF_PesquisaPalavraBase::PesquisaDigitada() const {
     const QString coluna = ComboBox1->currentText();
     const data::Field* campo = query.FindField(coluna);
-    data::applyWordSearch(query, {coluna, campo ? campo->DataType() : data::FieldType::Unknown,
-                                  ComboBox2->currentText(), caseRule(RadioMaiuscula, RadioMinuscula),
-                                  Word_Search->text()});
+    return {coluna, campo ? campo->DataType() : data::FieldType::Unknown, ComboBox2->currentText(),
+            caseRule(RadioMaiuscula, RadioMinuscula), Word_Search->text()};
+}
+
+void TF_PesquisaPalavraBase::searchWord() {
+    const ui::HourGlass cursor;
+    data::applyWordSearch(query, PesquisaDigitada());
     query.Open();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/core/variant.h"
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
+#include "platform/data/word_search.h"
 #include "platform/ui/form.h"
 
 class QComboBox;
@@ -107,6 +108,8 @@ protected:
     // every field) is chosen, then the last item named `dropped` (in upper case),
     // when one is given, leaves the list; the chosen column stays chosen.
     void fillColumnList(int selected, const QString& dropped);
+    // The search the user set up: the chosen column, operator, case rule and word.
+    data::WordSearch PesquisaDigitada() const;
     // The word into the statement between its markers and the query reopened.
     void searchWord();
     // One row is the user's choice; several end the search silently on the first.

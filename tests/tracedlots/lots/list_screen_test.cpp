@@ -24,6 +24,7 @@
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -145,6 +146,16 @@ TEST_F(Tela, ShowingSearchesTomorrowByTheServerClockForTheHostsCompany) {
     ASSERT_TRUE(f.MainTable.Locate("RECEBIMENTO", 207));
     EXPECT_EQ(grid->ColumnByField("DESCRICAO_RASTREADO")->Text(f.MainTable.RecNo() - 1), "R");
     EXPECT_EQ(f.MainTable.FieldByName("VALOR_GTA").DisplayFormat(), "##,###,##0.00");
+}
+
+TEST_F(Tela, ACompanyTheUserMayNotSeeGivesWayToTheFirstOneInTheBoxAndTheList) {
+    sql("INSERT INTO SUBST.PERMISSAO_EMPRESA (USUARIO, CODIGO_EMPRESA, PERMITIDO) VALUES ('ZELTA', 1, 0)");
+    TF_LotesRastreadosD7& f = abre();
+    EXPECT_EQ(f.DBLookupComboBox1->count(), 1);
+    EXPECT_EQ(f.DBLookupComboBox1->KeyValue().toDouble(), 2.0);
+    EXPECT_TRUE(f.DBLookupComboBox1->currentText().startsWith(" 02 - "));
+    ASSERT_EQ(f.MainTable.RecordCount(), 1);
+    EXPECT_EQ(f.MainTable.FieldByName("RECEBIMENTO").AsInteger(), 209);
 }
 
 TEST_F(Tela, CommandsFollowTheRowTheParameterAndTheRights) {
@@ -371,6 +382,17 @@ TEST_F(Tela, ATickOfAnExpiredPermitIsRefusedAndAListWithoutNumbersChangesNothing
     vencida.ParamByName("V").SetAsDateTime(hoje() - 20);  // issued ten days ago
     vencida.ExecSQL();
     TF_LotesRastreadosD7& f = abre();
+    SCOPED_TRACE("ticked in the grid");
+    ASSERT_TRUE(f.MainTable.Locate("ID_GTA", 7));
+    const int linha = f.MainTable.RecNo() - 1;
+    QAbstractItemModel* model = f.cxGrid3->model();
+    EXPECT_FALSE(model->setData(model->index(linha, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(mensagens(), QStringList{QString::fromUtf8("Data de validade não pode ser menor que data de emissão !")});
+    f.MainTable.Cancel();
+    EXPECT_FALSE(f.cxGrid3->ColumnByField("FLAG")->IsChecked(linha));
+
+    SCOPED_TRACE("ticked by the button");
+    dialogs.messages.clear();
     ui::Guard([&] { f.b_SelecionarTodos->Click(); });  // as the button's click runs it
     EXPECT_EQ(mensagens(), QStringList{QString::fromUtf8("Data de validade não pode ser menor que data de emissão !")});
     EXPECT_EQ(dialogs.messages.at(0).icon, ui::MsgIcon::Warning);
@@ -469,6 +491,18 @@ TEST_F(Tela, TheDiaListHasAPagePerTickedPermitWithItsCountAndLeavesOutDiasWithou
     ASSERT_FALSE(denovo.empty());
     ASSERT_TRUE(imagem(denovo[0], "ppImage2"));
     EXPECT_FALSE(imagem(denovo[0], "ppImage2")->image.isNull());
+}
+
+TEST_F(Tela, APermitTickedInTheGridIsPrintedAndNeverSaved) {
+    TF_LotesRastreadosD7& f = abre();
+    ASSERT_TRUE(f.MainTable.Locate("ID_GTA", 7));
+    QAbstractItemModel* model = f.cxGrid3->model();
+    ASSERT_TRUE(model->setData(model->index(f.MainTable.RecNo() - 1, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(f.MainTable.UpdatesPending());
+    const std::vector<report::Page> paginas = imprime(f, dialogs);
+    EXPECT_EQ(chaveZero(), 1);
+    ASSERT_EQ(paginas.size(), 1u);
+    EXPECT_TRUE(paginas[0].texts().contains("1055200005000016"));
 }
 
 TEST_F(Tela, PrintingWithoutTicksClearsTheScratchKeyAndShowsAnEmptyList) {
