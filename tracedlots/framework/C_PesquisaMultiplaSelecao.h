@@ -12,8 +12,8 @@
 //
 // A caller creates one for each use, without owner, calls Open once and frees it:
 //
-//     TF_PesquisaMultiplaSelecao pesquisa(nullptr);
-//     const std::optional<QStringList> motivos = pesquisa.Open(sql, 1, 2, 3, {});
+//     const auto pesquisa = std::make_unique<TF_PesquisaMultiplaSelecao>(nullptr);
+//     const std::optional<QStringList> motivos = pesquisa->Open(sql, 1, 2, 3, {});
 //     if (!motivos) return;  // the user cancelled
 //
 // Ticks live in the rows read only, never in the database, and are gone at
