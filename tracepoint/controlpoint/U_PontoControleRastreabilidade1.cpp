@@ -614,16 +614,7 @@ void TF_PontoControleRastreabilidade1::FormShow() {
         AbreLeitorRFID();
     }
 
-    auto* motivos = static_cast<QStandardItemModel*>(dblkDesclassificacao->model());
-    motivos->clear();
-    Q_MotivoDesclassificacao.First();
-    while (!Q_MotivoDesclassificacao.Eof()) {
-        auto* item = new QStandardItem(Q_MotivoDesclassificacao.FieldByName("SIGLA").AsString());
-        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        item->setData(Qt::Unchecked, Qt::CheckStateRole);
-        motivos->appendRow(item);
-        Q_MotivoDesclassificacao.Next();
-    }
+    RecarregaMotivos();
 
     AjustaQuadroSequencias();
 
@@ -651,13 +642,13 @@ void TF_PontoControleRastreabilidade1::FormShow() {
     } catch (const std::exception&) {
     }
 
-    operacaoTela.atalhoAcionado = 0;
+    operacaoTela.atalhoAcionado = atalhoInicial;
     AcionaAtalho();
 
     CarregaGeneros();
 
     if (core::isOne(Parametros.utilizaSeqLoteAutomatica)) {
-        operacaoTela.atalhoAcionado = 114;
+        operacaoTela.atalhoAcionado = atalhoLote;
         AcionaAtalho();
     }
 
