@@ -1,4 +1,5 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
 
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
@@ -32,11 +33,9 @@
 
 QPointer<TF_PontoControleRastreabilidade1> F_PontoControleRastreabilidade1;
 
-namespace {
+using namespace pontocontrole;
 
-const QColor corSilver(192, 192, 192);
-const QColor corBtnFace(240, 240, 240);
-const QColor corCinza(128, 128, 128);
+namespace {
 
 constexpr int larguraPrincipal = 753;
 constexpr int larguraSequencias = 441;

@@ -1,4 +1,5 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
 
 // Field state machine and keys: every key, field handler, reader command and
 // confirmation moves the screen through AcionaAtalho and nowhere else.
@@ -21,11 +22,9 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 
-namespace {
+using namespace pontocontrole;
 
-const QColor corSilver(192, 192, 192);
-const QColor corBtnFace(240, 240, 240);
-const QColor corDestaque(247, 234, 164);  // the workstation's colour 10808055
+namespace {
 
 void pintaFundo(QWidget* w, const QColor& cor) {
     QPalette p = w->palette();
@@ -33,12 +32,6 @@ void pintaFundo(QWidget* w, const QColor& cor) {
     p.setColor(QPalette::Base, cor);
     w->setPalette(p);
     w->setAutoFillBackground(true);
-}
-
-void pintaFonte(QWidget* w, const QColor& cor) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, cor);
-    w->setPalette(p);
 }
 
 bool ehTeclaFuncao(int key) {

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString crlf = QStringLiteral("\r");
+constexpr QLatin1Char crlf('\r');  // the notice's line break, as the workstation writes it
 
 core::TDateTime dataDoAbate(const QDateEdit* edt) {
     return core::toTDateTime(edt->date().startOfDay());

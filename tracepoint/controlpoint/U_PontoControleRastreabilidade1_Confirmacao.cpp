@@ -1,4 +1,5 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
 
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
@@ -16,13 +17,9 @@
 // Confirmation of the animal: the checks, the slaughter record with its
 // anomaly history and the correlation in one transaction, then the labels.
 
-namespace {
+using namespace pontocontrole;
 
-void pintaTexto(QLabel* rotulo, const QColor& cor) {
-    QPalette p = rotulo->palette();
-    p.setColor(QPalette::WindowText, cor);
-    rotulo->setPalette(p);
-}
+namespace {
 
 // A value bound with the statement's declared type; Null stays NULL.
 void liga(data::Query& q, const char* nome, data::FieldType tipo, const core::Variant& valor) {
@@ -95,7 +92,7 @@ void TF_PontoControleRastreabilidade1::PreparaConfirmacao() {
 
 void TF_PontoControleRastreabilidade1::RecusaConfirmacao(const QString& mensagem, const QColor& cor, TAtalho estado) {
     lblMensagem->setText(mensagem);
-    pintaTexto(lblMensagem, cor);
+    pintaFonte(lblMensagem, cor);
     operacaoTela.atalhoAcionado = estado;
     DestacaAtalho();
 }
@@ -388,7 +385,7 @@ void TF_PontoControleRastreabilidade1::GravaConfirmacao() {
                 EnviaCorrelacionamentoEcoTrace();
             } catch (...) {
                 lblMensagem->setText(QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"));
-                pintaTexto(lblMensagem, Qt::red);
+                pintaFonte(lblMensagem, Qt::red);
                 operacaoTela.atalhoAcionado = atalhoConfirma;
                 DestacaAtalho();
                 throw;
@@ -407,7 +404,7 @@ void TF_PontoControleRastreabilidade1::GravaConfirmacao() {
         lblMensagem->setText(QStringLiteral("CONFIRMADO!"));
     } catch (const std::exception& e) {
         if (conexao.InTransaction()) conexao.Rollback();
-        pintaTexto(lblMensagemTecnica, Qt::white);
+        pintaFonte(lblMensagemTecnica, Qt::white);
         QFont fonte = lblMensagemTecnica->font();
         fonte.setPointSize(11);
         lblMensagemTecnica->setFont(fonte);

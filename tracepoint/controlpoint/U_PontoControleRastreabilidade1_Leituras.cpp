@@ -1,4 +1,5 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
 
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
@@ -17,6 +18,8 @@
 // Reader input, command barcodes and RFID: every reading of the serial
 // reader, the keyboard-wedge reader and the manual barcode box ends in
 // InterpretaLeitura; RFID tags take their own path.
+
+using namespace pontocontrole;
 
 namespace {
 
@@ -46,8 +49,6 @@ void cores(QWidget* w, const QColor& fundo, const QColor& texto) {
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
-
-const QColor corBtnFace(240, 240, 240);
 
 // A command's value read with the workstation's number format.
 std::optional<double> numero(const QString& valor) {
