@@ -134,10 +134,9 @@ void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura)
 
     auto interpreta = [&] {
         static const std::pair<const char*, TAtalho> comandos[] = {
-            {"900000", atalhoConfirma}, {"F11", atalhoQualidade}, {"F1", atalhoTipificacao},
-            {"F2", atalhoBrinco},       {"F3", atalhoLote},       {"F4", atalhoCracha},
-            {"F5", atalhoSexo},         {"F6", atalhoIdade},      {"F7", atalhoRaca},
-            {"F8", atalhoDesclassificacao}, {"F9", atalhoGenero},
+            {"900000", atalhoConfirma}, {"F11", atalhoQualidade},       {"F1", atalhoTipificacao}, {"F2", atalhoBrinco},
+            {"F3", atalhoLote},         {"F4", atalhoCracha},           {"F5", atalhoSexo},        {"F6", atalhoIdade},
+            {"F7", atalhoRaca},         {"F8", atalhoDesclassificacao}, {"F9", atalhoGenero},
         };
         for (const auto& [texto, estado] : comandos)
             if (l == QLatin1String(texto)) {
@@ -149,8 +148,10 @@ void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura)
         if (l.startsWith(QLatin1Char('S')) && l.mid(1, 1) != QLatin1String("B")) {
             aciona(atalhoSexo);
             if (const auto n = numero(valor)) {
-                if (*n == 1) edtSexo->setText(QStringLiteral("M"));
-                else if (*n == 2) edtSexo->setText(QStringLiteral("F"));
+                if (*n == 1)
+                    edtSexo->setText(QStringLiteral("M"));
+                else if (*n == 2)
+                    edtSexo->setText(QStringLiteral("F"));
             }
             AvaliaDesclassificacaoSexo();
         } else if (l.startsWith(QLatin1Char('I'))) {

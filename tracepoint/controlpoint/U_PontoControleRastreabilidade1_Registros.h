@@ -145,26 +145,26 @@ struct TSiglaRastreabilidade {
 // virtual-key code, so the key handlers store the key they got as the state;
 // the three states without a key lie outside the keys' range.
 enum TAtalho : std::int32_t {
-    atalhoSaiCampo = -1,      // Enter in a field: the field is left, none is armed
-    atalhoInicial = 0,        // reset at show: the lot is awaited
-    atalhoProximoAnimal = 1,  // after a confirmation: the next animal
-    atalhoTipificacao = 112,  // F1 carcass typing
-    atalhoBrinco = 113,       // F2 ear tag
-    atalhoLote = 114,         // F3 lot
-    atalhoCracha = 115,       // F4 badge or label number
-    atalhoSexo = 116,         // F5 sex
-    atalhoIdade = 117,        // F6 age class
-    atalhoRaca = 118,         // F7 breed
+    atalhoSaiCampo = -1,           // Enter in a field: the field is left, none is armed
+    atalhoInicial = 0,             // reset at show: the lot is awaited
+    atalhoProximoAnimal = 1,       // after a confirmation: the next animal
+    atalhoTipificacao = 112,       // F1 carcass typing
+    atalhoBrinco = 113,            // F2 ear tag
+    atalhoLote = 114,              // F3 lot
+    atalhoCracha = 115,            // F4 badge or label number
+    atalhoSexo = 116,              // F5 sex
+    atalhoIdade = 117,             // F6 age class
+    atalhoRaca = 118,              // F7 breed
     atalhoDesclassificacao = 119,  // F8 manual disqualification motives
-    atalhoGenero = 120,       // F9 genre
-    atalhoCarimbo = 121,      // F10 receiving stamp
-    atalhoQualidade = 122,    // F11 carcass quality
-    atalhoConfirma = 123,     // F12 confirm
+    atalhoGenero = 120,            // F9 genre
+    atalhoCarimbo = 121,           // F10 receiving stamp
+    atalhoQualidade = 122,         // F11 carcass quality
+    atalhoConfirma = 123,          // F12 confirm
 };
 static_assert(atalhoTipificacao == ui::VK_F1 && atalhoBrinco == ui::VK_F2 && atalhoLote == ui::VK_F3 &&
-              atalhoCracha == ui::VK_F4 && atalhoSexo == ui::VK_F5 && atalhoIdade == ui::VK_F6 &&
-              atalhoRaca == ui::VK_F7 && atalhoDesclassificacao == ui::VK_F8 && atalhoGenero == ui::VK_F9 &&
-              atalhoCarimbo == ui::VK_F10 && atalhoQualidade == ui::VK_F11 && atalhoConfirma == ui::VK_F12,
+                  atalhoCracha == ui::VK_F4 && atalhoSexo == ui::VK_F5 && atalhoIdade == ui::VK_F6 &&
+                  atalhoRaca == ui::VK_F7 && atalhoDesclassificacao == ui::VK_F8 && atalhoGenero == ui::VK_F9 &&
+                  atalhoCarimbo == ui::VK_F10 && atalhoQualidade == ui::VK_F11 && atalhoConfirma == ui::VK_F12,
               "a function key's state is its virtual-key code");
 static_assert(atalhoSaiCampo < ui::VK_F1 && atalhoProximoAnimal < ui::VK_F1,
               "the states without a key stay outside the function keys");

@@ -83,8 +83,8 @@ TEST_F(EarTag, ReadingsBecomeSiglasOrFullNumbersOnlyInTheEarTagField) {
     };
     const Case cases[] = {
         {atalhoBrinco, " SB 123 ", "SB"},
-        {atalhoBrinco, "SB", "SB"},        // a bare SB goes on unchanged and is the default sigla itself
-        {atalhoBrinco, "SB1", "SB1"},      // no blank after SB
+        {atalhoBrinco, "SB", "SB"},    // a bare SB goes on unchanged and is the default sigla itself
+        {atalhoBrinco, "SB1", "SB1"},  // no blank after SB
         {atalhoBrinco, "SB-EX9", "SB-EX"},
         {atalhoBrinco, "NRX", "NR"},
         {atalhoBrinco, "123456", "10500001234560"},   // the one not yet slaughtered 14-character DIA
