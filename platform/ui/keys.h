@@ -27,7 +27,16 @@ constexpr int VK_DOWN = 40;
 constexpr int VK_INSERT = 45;
 constexpr int VK_DELETE = 46;
 constexpr int VK_F1 = 112;
+constexpr int VK_F2 = 113;
 constexpr int VK_F3 = 114;
+constexpr int VK_F4 = 115;
+constexpr int VK_F5 = 116;
+constexpr int VK_F6 = 117;
+constexpr int VK_F7 = 118;
+constexpr int VK_F8 = 119;
+constexpr int VK_F9 = 120;
+constexpr int VK_F10 = 121;
+constexpr int VK_F11 = 122;
 constexpr int VK_F12 = 123;
 
 // The virtual-key code of a key event; 0 for a key the workstation has no code for here.

@@ -1,4 +1,5 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
 
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
@@ -32,11 +33,9 @@
 
 QPointer<TF_PontoControleRastreabilidade1> F_PontoControleRastreabilidade1;
 
-namespace {
+using namespace pontocontrole;
 
-const QColor corSilver(192, 192, 192);
-const QColor corBtnFace(240, 240, 240);
-const QColor corCinza(128, 128, 128);
+namespace {
 
 constexpr int larguraPrincipal = 753;
 constexpr int larguraSequencias = 441;
@@ -614,16 +613,7 @@ void TF_PontoControleRastreabilidade1::FormShow() {
         AbreLeitorRFID();
     }
 
-    auto* motivos = static_cast<QStandardItemModel*>(dblkDesclassificacao->model());
-    motivos->clear();
-    Q_MotivoDesclassificacao.First();
-    while (!Q_MotivoDesclassificacao.Eof()) {
-        auto* item = new QStandardItem(Q_MotivoDesclassificacao.FieldByName("SIGLA").AsString());
-        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        item->setData(Qt::Unchecked, Qt::CheckStateRole);
-        motivos->appendRow(item);
-        Q_MotivoDesclassificacao.Next();
-    }
+    RecarregaMotivos();
 
     AjustaQuadroSequencias();
 
@@ -651,13 +641,13 @@ void TF_PontoControleRastreabilidade1::FormShow() {
     } catch (const std::exception&) {
     }
 
-    operacaoTela.atalhoAcionado = 0;
+    operacaoTela.atalhoAcionado = atalhoInicial;
     AcionaAtalho();
 
     CarregaGeneros();
 
     if (core::isOne(Parametros.utilizaSeqLoteAutomatica)) {
-        operacaoTela.atalhoAcionado = 114;
+        operacaoTela.atalhoAcionado = atalhoLote;
         AcionaAtalho();
     }
 

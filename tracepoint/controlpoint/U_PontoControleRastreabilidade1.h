@@ -208,6 +208,20 @@ private:
 
     // field state machine
     void AcionaAtalho();
+    bool PainelDoAtalhoOculto() const;
+    void AtalhoInicial();
+    void AtalhoProximoAnimal();
+    void AtalhoClassificacaoCarcaca(bool tipificacao);
+    void AtalhoBrinco();
+    void AtalhoLote();
+    void AtalhoCracha();
+    void AtalhoSexo();
+    void AtalhoIdade();
+    void AtalhoRaca();
+    void AtalhoDesclassificacao();
+    void AtalhoGenero();
+    void AtalhoCarimbo();
+    void RecarregaMotivos();
     void DesabilitaCampos();
     void AtualizaBotaoConfirma();
     void DestacaAtalho();
@@ -317,7 +331,7 @@ private:
     void PreparaConfirmacao();
     bool ConfirmaAnimal();
     void GravaConfirmacao();
-    void RecusaConfirmacao(const QString& mensagem, const QColor& cor, int estado);
+    void RecusaConfirmacao(const QString& mensagem, const QColor& cor, TAtalho estado);
     bool CampoFaltandoParaConfirmar();
     bool AnimalJaConfirmado();
     static QString SequenciaComTresDigitos(const QString& sequencia);

@@ -1,4 +1,5 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
 
 // Field state machine and keys: every key, field handler, reader command and
 // confirmation moves the screen through AcionaAtalho and nowhere else.
@@ -21,11 +22,9 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 
-namespace {
+using namespace pontocontrole;
 
-const QColor corSilver(192, 192, 192);
-const QColor corBtnFace(240, 240, 240);
-const QColor corDestaque(247, 234, 164);  // the workstation's colour 10808055
+namespace {
 
 void pintaFundo(QWidget* w, const QColor& cor) {
     QPalette p = w->palette();
@@ -33,12 +32,6 @@ void pintaFundo(QWidget* w, const QColor& cor) {
     p.setColor(QPalette::Base, cor);
     w->setPalette(p);
     w->setAutoFillBackground(true);
-}
-
-void pintaFonte(QWidget* w, const QColor& cor) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, cor);
-    w->setPalette(p);
 }
 
 bool ehTeclaFuncao(int key) {
@@ -83,222 +76,245 @@ private:
 void TF_PontoControleRastreabilidade1::AcionaAtalho() {
     FechaListas();
     DesabilitaCampos();
+    if (PainelDoAtalhoOculto()) return;
 
-    auto& estado = operacaoTela.atalhoAcionado;
-    switch (estado) {
-    case 0:
-        operacaoTela.leuCracha = false;
-        LimpaDadosAnimal();
-        LimpaIdentificadorRFID();
-        estado = 114;
-        operacaoTela.selecionouLoteAbate = false;
-        lblDescricaoLote->setText(QStringLiteral("?"));
-        lblDescricaoQtd->setText(QStringLiteral("?"));
-        lblDescricaoDestino->setText(QStringLiteral("?"));
-        if (BrincoAnteriorReal()) {
-            edtBrinco->setText(QStringLiteral("?"));
-            LimpaCamposAnimal(true);
-        }
-        break;
-
-    case 1:
-        operacaoTela.leuCracha = false;
-        lblMensagem->clear();
-        lblMensagemTecnica->clear();
-        LimpaDadosAnimal();
-        edtBrinco->setText(QStringLiteral("?"));
-        ui::SetVisible(pnlAguardandoBrinco, true);
-        if (BrincoAnteriorReal()) LimpaCamposAnimal(true);
-        if (!core::isOne(Parametros.utilizaSeqLoteAutomatica))
-            CarregaLoteAbate();
-        else
-            SelecionaLoteEscala();
-        MostraLegendasLote();
-        CalculaSequenciaAbate();
-        if (!RegistroAbate.quantidadeCbAbatidaLote.isNullOrEmpty() && !RegistroAbate.quantidadeCbLote.isNullOrEmpty() &&
-            RegistroAbate.quantidadeCbAbatidaLote.toDouble() >= RegistroAbate.quantidadeCbLote.toDouble())
-            MensagemAtalho(QStringLiteral("LOTE ENCERRADO!"), Qt::red);
-        else if (operacaoTela.selecionouLoteAbate)
-            MensagemAtalho(QStringLiteral("Aguardando Leitura do BRINCO!"), Qt::white);
-        operacaoTela.leuCracha = false;
-        estado = 113;
-        break;
-
-    case 112:
-    case 122: {
-        if (!ui::IsVisible(pnlTipificacaoQualidade)) return;
-        if (!PrecisaBrinco()) break;
-        const bool tipificacao = estado == 112;
-        data::Query& lista = tipificacao ? CDS_Tipificacao : CDS_Qualidade;
-        lista.Close();
-        lista.Open();
-        lblMensagemTecnica->clear();
-        if (tipificacao) {
-            ArmaCampo(pnlEdtTipificacao, DBLkTipificacao, false);
-            AtualizaTipificacao();
-        } else {
-            ArmaCampo(pnlEdtQualidade, DBLkQualidade, false);
-            AtualizaQualidade();
-        }
-        break;
-    }
-
-    case 113:
-        if (operacaoTela.selecionouLoteAbate) {
-            ui::SetVisible(pnlAguardandoBrinco, false);
-            ArmaCampo(pnlEdtBrinco, edtBrinco, true);
-        } else {
-            estado = 114;
-            MensagemAtalho(QStringLiteral("Selecione o Lote para informar o Brinco!"), Qt::white);
-        }
-        break;
-
-    case 114:
-        lblMensagem->clear();
-        lblMensagemTecnica->clear();
-        if (!core::isOne(Parametros.utilizaSeqLoteAutomatica)) {
-            EscolheLoteNaPesquisa();
-        } else {
-            SelecionaLoteEscala();
-            MensagemAtalho(QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."), Qt::white);
-        }
-        // a keyboard-wedge station has the ear-tag field armed by the search already
-        if (operacaoTela.selecionouLoteAbate && Parametros.tipo_leitor.toString() != QLatin1String("L")) {
-            estado = 113;
-            ui::SetVisible(pnlAguardandoBrinco, true);
-            CalculaSequenciaAbate();
-            edtBrinco->setText(QStringLiteral("?"));
-            if (BrincoAnteriorReal()) LimpaCamposAnimal(false);
-        }
-        MostraLegendasLote();
-        if (!RegistroAbate.idLoteAbate.isNullOrEmpty()) CarregaCarimbos(RegistroAbate.idLoteAbate.toDouble());
-        RegistroAbate.id_recebimento_gado = core::Variant::Null();
-        break;
-
-    case 115: {
-        const bool pontoCracha = core::isOne(Parametros.pontoLeituraCracha);
-        const QString metodo = Parametros.metodoIdentificaAnimalAbate.toString();
-        if (!pontoCracha && metodo != QLatin1String("C")) {
-            MensagemAtalho(QStringLiteral("A Etiqueta será impressa no 2º PONTO!"), Qt::white);
-        } else if (!pontoCracha) {
-            MostraAviso(QStringLiteral("O Crachá será lido no 2º Ponto de Controle!"), 15, false);
-            if (operacaoTela.leuBrinco) {
-                estado = 116;
-            } else {
-                estado = 113;
-                MensagemAtalho(QStringLiteral("É necessário LER O BRINCO antes!"), Qt::white);
-            }
-        } else if (metodo == QLatin1String("C")) {
-            if (operacaoTela.leuBrinco) {
-                ArmaCampo(pnlEdtCracha, edtCracha, true);
-            } else {
-                estado = 113;
-                MensagemAtalho(QStringLiteral("É necessário LER O BRINCO antes!"), Qt::white);
-            }
-        } else if (metodo == QLatin1String("E")) {
-            MensagemAtalho(QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"), Qt::white);
-        }
-        break;
-    }
-
-    case 116:
-        if (!PrecisaBrinco(false)) break;
-        ArmaCampo(pnlEdtSexo, edtSexo, false);
-        RegistroAbate.sexo.value = RegistroAbate.sexo.value.toString() == QLatin1String("F") ? QStringLiteral("M")
-                                                                                              : QStringLiteral("F");
-        edtSexo->setText(RegistroAbate.sexo.value.toString());
-        AvaliaDesclassificacaoSexo();
-        break;
-
-    case 117:
-        if (!PrecisaBrinco()) break;
-        ArmaCampo(pnlEdtIdade, edtIdade, true);
-        AvaliaDesclassificacaoIdade();
-        break;
-
-    case 118:
-        if (!PrecisaBrinco()) break;
-        ArmaCampo(pnlEdtRaca, dblkRaca, false);
-        AvaliaDesclassificacaoRaca();
-        break;
-
-    case 119: {
-        if (!PrecisaBrinco()) break;
-        RegistroAbate.anomalias.desclassificadoCanaleta = false;
-        auto* motivos = static_cast<QStandardItemModel*>(dblkDesclassificacao->model());
-        motivos->clear();
-        if (Q_MotivoDesclassificacao.Active()) {
-            Q_MotivoDesclassificacao.First();
-            while (!Q_MotivoDesclassificacao.Eof()) {
-                auto* item = new QStandardItem(Q_MotivoDesclassificacao.FieldByName("SIGLA").AsString());
-                item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-                item->setData(Qt::Unchecked, Qt::CheckStateRole);
-                motivos->appendRow(item);
-                Q_MotivoDesclassificacao.Next();
-            }
-        }
-        ArmaCampo(pnlEdtDesclassificacao, dblkDesclassificacao, false);
-        if (listaAberta(dblkDesclassificacao))
-            dblkDesclassificacao->hidePopup();
-        else if (dblkDesclassificacao->isVisible())
-            dblkDesclassificacao->showPopup();
-        DesmarcaMotivos();
-        MarcaDesclassificacaoCanaleta();
-        break;
-    }
-
-    case 120: {
-        if (!ui::IsVisible(pnlGeneroContainer)) return;
-        const QString idade = edtIdade->text().trimmed();
-        if (idade.isEmpty() || !IdadeCadastrada(idade)) {
-            estado = 117;
-            QFont f = lblMensagemTecnica->font();
-            f.setPointSize(15);
-            lblMensagemTecnica->setFont(f);
-            pintaFonte(lblMensagemTecnica, Qt::white);
-            lblMensagemTecnica->setText(idade.isEmpty() ? QStringLiteral("É necessário informar a Idade antes !")
-                                                        : QStringLiteral("IDADE informada não cadastrada!!"));
-            break;
-        }
-        if (!PrecisaBrinco()) break;
-        CDS_Genero.Close();
-        const QString sexo = edtSexo->text().trimmed();
-        CDS_Genero.ParamByName("sexo").SetAsString(sexo.isEmpty() ? QStringLiteral("X") : sexo);
-        CDS_Genero.ParamByName("ID_LOTE_ABATE").SetValue(RegistroAbate.idLoteAbate);
-        CDS_Genero.Open();
-        lblMensagemTecnica->clear();
-        ArmaCampo(pnlEdtGenero, DBLkGenero, false);
-        LeGeneroSelecionado();
-        break;
-    }
-
-    case 121:
-        if (!ui::IsVisible(pnlCarimboContainer)) return;
-        if (!PrecisaBrinco()) break;
-        ui::SetEnabled(pnlEdtCarimbo, true);
-        ui::SetEnabled(dblkCarimbo, true);
-        if (CDS_Carimbo.Active() && CDS_Carimbo.RecordCount() == 1) {
-            CDS_Carimbo.First();
-            DefineChaveLookup(dblkCarimbo, CDS_Carimbo.FieldByName("ID_RECEBIMENTO_GADO").Value());
-            LeCarimboSelecionado();
-            KeyPreview = true;
-        }
-        ui::SetFocus(dblkCarimbo);
-        LeCarimboSelecionado();
-        break;
-
-    default:  // 123, -1: nothing is armed
-        break;
+    switch (operacaoTela.atalhoAcionado) {
+    case atalhoInicial: AtalhoInicial(); break;
+    case atalhoProximoAnimal: AtalhoProximoAnimal(); break;
+    case atalhoTipificacao: AtalhoClassificacaoCarcaca(true); break;
+    case atalhoQualidade: AtalhoClassificacaoCarcaca(false); break;
+    case atalhoBrinco: AtalhoBrinco(); break;
+    case atalhoLote: AtalhoLote(); break;
+    case atalhoCracha: AtalhoCracha(); break;
+    case atalhoSexo: AtalhoSexo(); break;
+    case atalhoIdade: AtalhoIdade(); break;
+    case atalhoRaca: AtalhoRaca(); break;
+    case atalhoDesclassificacao: AtalhoDesclassificacao(); break;
+    case atalhoGenero: AtalhoGenero(); break;
+    case atalhoCarimbo: AtalhoCarimbo(); break;
+    default: break;  // atalhoConfirma, atalhoSaiCampo: nothing is armed
     }
 
     PintaAnomalias();
     AtualizaBotaoConfirma();
 
     // the confirmation makes its own checks, so it runs with the button disabled too
-    if (estado == 123) btnConfirma->Click();
+    if (operacaoTela.atalhoAcionado == atalhoConfirma) btnConfirma->Click();
 
     // a reading queued meanwhile runs here, inside this call
     ui::ProcessMessages();
+}
+
+// F1, F11, F9 and F10 leave right after the fields are disabled while their
+// panel is hidden: no repaint, no confirm-button update.
+bool TF_PontoControleRastreabilidade1::PainelDoAtalhoOculto() const {
+    switch (operacaoTela.atalhoAcionado) {
+    case atalhoTipificacao:
+    case atalhoQualidade: return !ui::IsVisible(pnlTipificacaoQualidade);
+    case atalhoGenero: return !ui::IsVisible(pnlGeneroContainer);
+    case atalhoCarimbo: return !ui::IsVisible(pnlCarimboContainer);
+    default: return false;
+    }
+}
+
+void TF_PontoControleRastreabilidade1::AtalhoInicial() {
+    operacaoTela.leuCracha = false;
+    LimpaDadosAnimal();
+    LimpaIdentificadorRFID();
+    operacaoTela.atalhoAcionado = atalhoLote;  // the lot is awaited; nothing is armed
+    operacaoTela.selecionouLoteAbate = false;
+    lblDescricaoLote->setText(QStringLiteral("?"));
+    lblDescricaoQtd->setText(QStringLiteral("?"));
+    lblDescricaoDestino->setText(QStringLiteral("?"));
+    if (BrincoAnteriorReal()) {
+        edtBrinco->setText(QStringLiteral("?"));
+        LimpaCamposAnimal(true);
+    }
+}
+
+void TF_PontoControleRastreabilidade1::AtalhoProximoAnimal() {
+    operacaoTela.leuCracha = false;
+    lblMensagem->clear();
+    lblMensagemTecnica->clear();
+    LimpaDadosAnimal();
+    edtBrinco->setText(QStringLiteral("?"));
+    ui::SetVisible(pnlAguardandoBrinco, true);
+    if (BrincoAnteriorReal()) LimpaCamposAnimal(true);
+    if (!core::isOne(Parametros.utilizaSeqLoteAutomatica))
+        CarregaLoteAbate();
+    else
+        SelecionaLoteEscala();
+    MostraLegendasLote();
+    CalculaSequenciaAbate();
+    if (!RegistroAbate.quantidadeCbAbatidaLote.isNullOrEmpty() && !RegistroAbate.quantidadeCbLote.isNullOrEmpty() &&
+        RegistroAbate.quantidadeCbAbatidaLote.toDouble() >= RegistroAbate.quantidadeCbLote.toDouble())
+        MensagemAtalho(QStringLiteral("LOTE ENCERRADO!"), Qt::red);
+    else if (operacaoTela.selecionouLoteAbate)
+        MensagemAtalho(QStringLiteral("Aguardando Leitura do BRINCO!"), Qt::white);
+    operacaoTela.leuCracha = false;
+    operacaoTela.atalhoAcionado = atalhoBrinco;  // the reader is awaited; the field is not armed
+}
+
+// F1 (typing) and F11 (quality) differ only in their list.
+void TF_PontoControleRastreabilidade1::AtalhoClassificacaoCarcaca(bool tipificacao) {
+    if (!PrecisaBrinco()) return;
+    data::Query& lista = tipificacao ? CDS_Tipificacao : CDS_Qualidade;
+    lista.Close();
+    lista.Open();
+    lblMensagemTecnica->clear();
+    if (tipificacao) {
+        ArmaCampo(pnlEdtTipificacao, DBLkTipificacao, false);
+        AtualizaTipificacao();
+    } else {
+        ArmaCampo(pnlEdtQualidade, DBLkQualidade, false);
+        AtualizaQualidade();
+    }
+}
+
+void TF_PontoControleRastreabilidade1::AtalhoBrinco() {
+    if (operacaoTela.selecionouLoteAbate) {
+        ui::SetVisible(pnlAguardandoBrinco, false);
+        ArmaCampo(pnlEdtBrinco, edtBrinco, true);
+    } else {
+        operacaoTela.atalhoAcionado = atalhoLote;
+        MensagemAtalho(QStringLiteral("Selecione o Lote para informar o Brinco!"), Qt::white);
+    }
+}
+
+void TF_PontoControleRastreabilidade1::AtalhoLote() {
+    lblMensagem->clear();
+    lblMensagemTecnica->clear();
+    if (!core::isOne(Parametros.utilizaSeqLoteAutomatica)) {
+        EscolheLoteNaPesquisa();
+    } else {
+        SelecionaLoteEscala();
+        MensagemAtalho(QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."), Qt::white);
+    }
+    // a keyboard-wedge station has the ear-tag field armed by the search already
+    if (operacaoTela.selecionouLoteAbate && Parametros.tipo_leitor.toString() != QLatin1String("L")) {
+        operacaoTela.atalhoAcionado = atalhoBrinco;
+        ui::SetVisible(pnlAguardandoBrinco, true);
+        CalculaSequenciaAbate();
+        edtBrinco->setText(QStringLiteral("?"));
+        if (BrincoAnteriorReal()) LimpaCamposAnimal(false);
+    }
+    MostraLegendasLote();
+    if (!RegistroAbate.idLoteAbate.isNullOrEmpty()) CarregaCarimbos(RegistroAbate.idLoteAbate.toDouble());
+    RegistroAbate.id_recebimento_gado = core::Variant::Null();
+}
+
+// By the badge's point and the identification method: the badge is read
+// here, at the second point, or a label is printed in its place.
+void TF_PontoControleRastreabilidade1::AtalhoCracha() {
+    const bool pontoCracha = core::isOne(Parametros.pontoLeituraCracha);
+    const QString metodo = Parametros.metodoIdentificaAnimalAbate.toString();
+    if (!pontoCracha && metodo != QLatin1String("C")) {
+        MensagemAtalho(QStringLiteral("A Etiqueta será impressa no 2º PONTO!"), Qt::white);
+    } else if (!pontoCracha) {
+        MostraAviso(QStringLiteral("O Crachá será lido no 2º Ponto de Controle!"), 15, false);
+        if (operacaoTela.leuBrinco) {
+            operacaoTela.atalhoAcionado = atalhoSexo;
+        } else {
+            operacaoTela.atalhoAcionado = atalhoBrinco;
+            MensagemAtalho(QStringLiteral("É necessário LER O BRINCO antes!"), Qt::white);
+        }
+    } else if (metodo == QLatin1String("C")) {
+        if (operacaoTela.leuBrinco) {
+            ArmaCampo(pnlEdtCracha, edtCracha, true);
+        } else {
+            operacaoTela.atalhoAcionado = atalhoBrinco;
+            MensagemAtalho(QStringLiteral("É necessário LER O BRINCO antes!"), Qt::white);
+        }
+    } else if (metodo == QLatin1String("E")) {
+        MensagemAtalho(QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"), Qt::white);
+    }
+}
+
+// Each activation flips the sex.
+void TF_PontoControleRastreabilidade1::AtalhoSexo() {
+    if (!PrecisaBrinco(false)) return;
+    ArmaCampo(pnlEdtSexo, edtSexo, false);
+    RegistroAbate.sexo.value =
+        RegistroAbate.sexo.value.toString() == QLatin1String("F") ? QStringLiteral("M") : QStringLiteral("F");
+    edtSexo->setText(RegistroAbate.sexo.value.toString());
+    AvaliaDesclassificacaoSexo();
+}
+
+void TF_PontoControleRastreabilidade1::AtalhoIdade() {
+    if (!PrecisaBrinco()) return;
+    ArmaCampo(pnlEdtIdade, edtIdade, true);
+    AvaliaDesclassificacaoIdade();
+}
+
+void TF_PontoControleRastreabilidade1::AtalhoRaca() {
+    if (!PrecisaBrinco()) return;
+    ArmaCampo(pnlEdtRaca, dblkRaca, false);
+    AvaliaDesclassificacaoRaca();
+}
+
+void TF_PontoControleRastreabilidade1::AtalhoDesclassificacao() {
+    if (!PrecisaBrinco()) return;
+    RegistroAbate.anomalias.desclassificadoCanaleta = false;
+    RecarregaMotivos();
+    ArmaCampo(pnlEdtDesclassificacao, dblkDesclassificacao, false);
+    if (listaAberta(dblkDesclassificacao))
+        dblkDesclassificacao->hidePopup();
+    else if (dblkDesclassificacao->isVisible())
+        dblkDesclassificacao->showPopup();
+    DesmarcaMotivos();
+    MarcaDesclassificacaoCanaleta();
+}
+
+// The genres depend on the age class and the sex, so the age comes first.
+void TF_PontoControleRastreabilidade1::AtalhoGenero() {
+    const QString idade = edtIdade->text().trimmed();
+    if (idade.isEmpty() || !IdadeCadastrada(idade)) {
+        operacaoTela.atalhoAcionado = atalhoIdade;
+        QFont f = lblMensagemTecnica->font();
+        f.setPointSize(15);
+        lblMensagemTecnica->setFont(f);
+        pintaFonte(lblMensagemTecnica, Qt::white);
+        lblMensagemTecnica->setText(idade.isEmpty() ? QStringLiteral("É necessário informar a Idade antes !")
+                                                    : QStringLiteral("IDADE informada não cadastrada!!"));
+        return;
+    }
+    if (!PrecisaBrinco()) return;
+    CDS_Genero.Close();
+    const QString sexo = edtSexo->text().trimmed();
+    CDS_Genero.ParamByName("sexo").SetAsString(sexo.isEmpty() ? QStringLiteral("X") : sexo);
+    CDS_Genero.ParamByName("ID_LOTE_ABATE").SetValue(RegistroAbate.idLoteAbate);
+    CDS_Genero.Open();
+    lblMensagemTecnica->clear();
+    ArmaCampo(pnlEdtGenero, DBLkGenero, false);
+    LeGeneroSelecionado();
+}
+
+// A lot with one receiving stamp has it taken at once.
+void TF_PontoControleRastreabilidade1::AtalhoCarimbo() {
+    if (!PrecisaBrinco()) return;
+    ui::SetEnabled(pnlEdtCarimbo, true);
+    ui::SetEnabled(dblkCarimbo, true);
+    if (CDS_Carimbo.Active() && CDS_Carimbo.RecordCount() == 1) {
+        CDS_Carimbo.First();
+        DefineChaveLookup(dblkCarimbo, CDS_Carimbo.FieldByName("ID_RECEBIMENTO_GADO").Value());
+        LeCarimboSelecionado();
+        KeyPreview = true;
+    }
+    ui::SetFocus(dblkCarimbo);
+    LeCarimboSelecionado();
+}
+
+// The items of the motive list, one per sigla, none ticked.
+void TF_PontoControleRastreabilidade1::RecarregaMotivos() {
+    auto* motivos = static_cast<QStandardItemModel*>(dblkDesclassificacao->model());
+    motivos->clear();
+    if (!Q_MotivoDesclassificacao.Active()) return;
+    for (Q_MotivoDesclassificacao.First(); !Q_MotivoDesclassificacao.Eof(); Q_MotivoDesclassificacao.Next()) {
+        auto* item = new QStandardItem(Q_MotivoDesclassificacao.FieldByName("SIGLA").AsString());
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setData(Qt::Unchecked, Qt::CheckStateRole);
+        motivos->appendRow(item);
+    }
 }
 
 void TF_PontoControleRastreabilidade1::DesabilitaCampos() {
@@ -359,20 +375,20 @@ void TF_PontoControleRastreabilidade1::DestacaAtalho() {
     const int estado = operacaoTela.atalhoAcionado;
     QWidget* destaque = nullptr;
     switch (estado) {
-    case 0:
-    case 114: destaque = pnlAtalhoLote; break;
-    case 1:
-    case 113: destaque = pnlAtalhoBrinco; break;
-    case 112: destaque = pnlAtalhoTipificacao; break;
-    case 115: destaque = pnlAtalhoCracha; break;
-    case 116: destaque = pnlAtalhoSexo; break;
-    case 117: destaque = pnlAtalhoIdade; break;
-    case 118: destaque = pnlAtalhoRaca; break;
-    case 120: destaque = pnlAtalhoGenero; break;
-    case 121: destaque = pnlAtalhoCarimbo; break;
-    case 122: destaque = pnlAtalhoQualidade; break;
+    case atalhoInicial:
+    case atalhoLote: destaque = pnlAtalhoLote; break;
+    case atalhoProximoAnimal:
+    case atalhoBrinco: destaque = pnlAtalhoBrinco; break;
+    case atalhoTipificacao: destaque = pnlAtalhoTipificacao; break;
+    case atalhoCracha: destaque = pnlAtalhoCracha; break;
+    case atalhoSexo: destaque = pnlAtalhoSexo; break;
+    case atalhoIdade: destaque = pnlAtalhoIdade; break;
+    case atalhoRaca: destaque = pnlAtalhoRaca; break;
+    case atalhoGenero: destaque = pnlAtalhoGenero; break;
+    case atalhoCarimbo: destaque = pnlAtalhoCarimbo; break;
+    case atalhoQualidade: destaque = pnlAtalhoQualidade; break;
     default:
-        if (estado == 123 || ui::IsEnabled(btnConfirma)) destaque = pnlAtalhoConfirma;
+        if (estado == atalhoConfirma || ui::IsEnabled(btnConfirma)) destaque = pnlAtalhoConfirma;
         break;
     }
     if (destaque) pintaFundo(destaque, corDestaque);
@@ -417,14 +433,14 @@ void TF_PontoControleRastreabilidade1::ArmaCampo(QWidget* painelInterno, QWidget
 // False, with the prompt, while no ear tag was accepted for the animal.
 bool TF_PontoControleRastreabilidade1::PrecisaBrinco(bool mudaEstado) {
     if (operacaoTela.leuBrinco) return true;
-    if (mudaEstado) operacaoTela.atalhoAcionado = 113;
+    if (mudaEstado) operacaoTela.atalhoAcionado = atalhoBrinco;
     MensagemAtalho(QStringLiteral("É necessário LER O BRINCO antes !"), Qt::white);
     return false;
 }
 
 void TF_PontoControleRastreabilidade1::SaiDoCampo(int Key) {
     KeyPreview = true;
-    operacaoTela.atalhoAcionado = Key == ui::VK_RETURN ? -1 : Key;
+    operacaoTela.atalhoAcionado = Key == ui::VK_RETURN ? atalhoSaiCampo : Key;
     AcionaAtalho();
 }
 
@@ -502,7 +518,7 @@ void TF_PontoControleRastreabilidade1::edtBrincoKeyDown(int& Key) {
     }
     if (!operacaoTela.leuBrinco) ValidaDigitacao();
     KeyPreview = true;
-    if (Key != ui::VK_RETURN && Key != 113) {
+    if (Key != ui::VK_RETURN && Key != atalhoBrinco) {
         operacaoTela.atalhoAcionado = Key;
         AcionaAtalho();
     }
@@ -512,7 +528,7 @@ void TF_PontoControleRastreabilidade1::edtCrachaKeyDown(int& Key) {
     if (Key != ui::VK_RETURN && !ehTeclaFuncao(Key)) return;
     if (!operacaoTela.leuCracha) ValidaDigitacao();
     KeyPreview = true;
-    if (Key != ui::VK_RETURN && Key != 115) {
+    if (Key != ui::VK_RETURN && Key != atalhoCracha) {
         operacaoTela.atalhoAcionado = Key;
         AcionaAtalho();
     }
@@ -593,7 +609,7 @@ void TF_PontoControleRastreabilidade1::LigaAtalhos() {
         e.OnEnter = [this] {
             edtCracha->clear();
             KeyPreview = false;
-            operacaoTela.atalhoAcionado = 115;
+            operacaoTela.atalhoAcionado = atalhoCracha;
             DestacaAtalho();
         };
         e.OnExit = [this] { KeyPreview = true; };

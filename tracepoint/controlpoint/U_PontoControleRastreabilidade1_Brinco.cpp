@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString crlf = QStringLiteral("\r");
+constexpr QLatin1Char crlf('\r');  // the notice's line break, as the workstation writes it
 
 core::TDateTime dataDoAbate(const QDateEdit* edt) {
     return core::toTDateTime(edt->date().startOfDay());
@@ -218,7 +218,7 @@ void TF_PontoControleRastreabilidade1::MensagemBrinco(const QString& texto, CorM
 
 QString TF_PontoControleRastreabilidade1::NormalizaBrinco(const QString& leitura) {
     const QString texto = leitura.trimmed();
-    if (operacaoTela.atalhoAcionado != 113) return texto;
+    if (operacaoTela.atalhoAcionado != atalhoBrinco) return texto;
 
     if (texto.left(3) == QLatin1String("SB ")) return SiglaRastreabilidade.SB;
     if (!SiglaRastreabilidade.SB_EX.isEmpty() && texto.left(5) == SiglaRastreabilidade.SB_EX)
@@ -297,7 +297,7 @@ void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString& brinco) {
     }
     const QString aparado = brinco.trimmed();
     if (aparado.isEmpty() || aparado == QLatin1String("?")) {
-        operacaoTela.atalhoAcionado = 113;
+        operacaoTela.atalhoAcionado = atalhoBrinco;
         MensagemBrinco(QStringLiteral("Informe o Número do BRINCO antes!"), CorMensagem::Branca);
         return finaliza();
     }
@@ -478,13 +478,13 @@ void TF_PontoControleRastreabilidade1::ProcessaCracha(const QString& cracha) {
     if (!operacaoTela.leuBrinco) {
         DesabilitaCampos();
         PintaAnomalias();
-        operacaoTela.atalhoAcionado = 113;
+        operacaoTela.atalhoAcionado = atalhoBrinco;
         MensagemBrinco(QStringLiteral("Informe o BRINCO para poder continuar!"), CorMensagem::Branca);
     } else if (Parametros.metodoIdentificaAnimalAbate.toString() == QLatin1String("E")) {
         // the label number is produced at confirmation
         DesabilitaCampos();
         PintaAnomalias();
-        operacaoTela.atalhoAcionado = 116;
+        operacaoTela.atalhoAcionado = atalhoSexo;
     } else {
         Q_VerificaCracha.Close();
         Q_VerificaCracha.ParamByName("BRINCO").SetAsString(cracha);
@@ -502,7 +502,7 @@ void TF_PontoControleRastreabilidade1::ProcessaCracha(const QString& cracha) {
             RegistroAbate.numeroCracha = cracha;
             DesabilitaCampos();
             PintaAnomalias();
-            operacaoTela.atalhoAcionado = 116;
+            operacaoTela.atalhoAcionado = atalhoSexo;
         }
     }
     AtualizaBotaoConfirma();

@@ -1,4 +1,5 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
 
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
@@ -16,13 +17,9 @@
 // Confirmation of the animal: the checks, the slaughter record with its
 // anomaly history and the correlation in one transaction, then the labels.
 
-namespace {
+using namespace pontocontrole;
 
-void pintaTexto(QLabel* rotulo, const QColor& cor) {
-    QPalette p = rotulo->palette();
-    p.setColor(QPalette::WindowText, cor);
-    rotulo->setPalette(p);
-}
+namespace {
 
 // A value bound with the statement's declared type; Null stays NULL.
 void liga(data::Query& q, const char* nome, data::FieldType tipo, const core::Variant& valor) {
@@ -93,9 +90,9 @@ void TF_PontoControleRastreabilidade1::PreparaConfirmacao() {
         "   AND R.ID_REGISTRO_ABATE = :id_registro_abate "};
 }
 
-void TF_PontoControleRastreabilidade1::RecusaConfirmacao(const QString& mensagem, const QColor& cor, int estado) {
+void TF_PontoControleRastreabilidade1::RecusaConfirmacao(const QString& mensagem, const QColor& cor, TAtalho estado) {
     lblMensagem->setText(mensagem);
-    pintaTexto(lblMensagem, cor);
+    pintaFonte(lblMensagem, cor);
     operacaoTela.atalhoAcionado = estado;
     DestacaAtalho();
 }
@@ -107,18 +104,18 @@ bool TF_PontoControleRastreabilidade1::CampoFaltandoParaConfirmar() {
     const bool genero = core::isOne(Parametros.informa_genero_primeiro_ponto);
 
     if (!operacaoTela.leuBrinco || RegistroAbate.numeroBrinco.toString().trimmed().size() < 2) {
-        RecusaConfirmacao(QStringLiteral("Informe o BRINCO para poder CONFIRMAR!"), branco, 113);
+        RecusaConfirmacao(QStringLiteral("Informe o BRINCO para poder CONFIRMAR!"), branco, atalhoBrinco);
         return true;
     }
     if (pontoCracha && Parametros.metodoIdentificaAnimalAbate.toString() == QLatin1String("C")) {
         const QString cracha = RegistroAbate.numeroCracha.toString();
         if (!(operacaoTela.leuCracha && cracha != QLatin1String("?") && !cracha.isEmpty())) {
-            RecusaConfirmacao(QStringLiteral("Informe o CRACHÁ para poder CONFIRMAR!"), branco, 115);
+            RecusaConfirmacao(QStringLiteral("Informe o CRACHÁ para poder CONFIRMAR!"), branco, atalhoCracha);
             return true;
         }
     }
     if (pontoCracha && RegistroAbate.sexo.value.toString().trimmed().isEmpty()) {
-        RecusaConfirmacao(QStringLiteral("Informe o SEXO para poder CONFIRMAR!"), branco, 116);
+        RecusaConfirmacao(QStringLiteral("Informe o SEXO para poder CONFIRMAR!"), branco, atalhoSexo);
         return true;
     }
     if (pontoCracha && RegistroAbate.idade.idFaixa.isNullOrEmpty()) {
@@ -128,30 +125,30 @@ bool TF_PontoControleRastreabilidade1::CampoFaltandoParaConfirmar() {
             mensagem = QStringLiteral("Informe a IDADE para poder CONFIRMAR!");
         else if (!IdadeCadastrada(codigo))
             mensagem = QStringLiteral("IDADE informada não cadastrada!!");
-        RecusaConfirmacao(mensagem, branco, 117);
+        RecusaConfirmacao(mensagem, branco, atalhoIdade);
         return true;
     }
     if (core::isOne(Parametros.obriga_raca_primeiro_ponto) && RegistroAbate.raca.idRaca.isNullOrEmpty()) {
-        RecusaConfirmacao(QStringLiteral("Informe a RAÇA para poder CONFIRMAR!"), branco, 118);
+        RecusaConfirmacao(QStringLiteral("Informe a RAÇA para poder CONFIRMAR!"), branco, atalhoRaca);
         return true;
     }
     if (genero && RegistroAbate.especie.idEspecieGado.isNullOrEmpty()) {
-        RecusaConfirmacao(QStringLiteral("Informe o GÊNERO para poder CONFIRMAR!"), branco, 120);
+        RecusaConfirmacao(QStringLiteral("Informe o GÊNERO para poder CONFIRMAR!"), branco, atalhoGenero);
         return true;
     }
     if (genero && !ExisteClassificacaoPesagem(Parametros.defaultCompany.toInt(),
                                               RegistroAbate.especie.idEspecieGado.toInt())) {
         RecusaConfirmacao(QStringLiteral("Não existe Classificação Pesagem para o Gênero Selecionado!"), vermelho,
-                          120);
+                          atalhoGenero);
         return true;
     }
     if (genero &&
         !SexoConfereGenero(RegistroAbate.especie.idEspecieGado.toInt(), RegistroAbate.sexo.value.toString())) {
-        RecusaConfirmacao(QStringLiteral("Sexo informado difere do Sexo do Gênero Selecionado!"), vermelho, 116);
+        RecusaConfirmacao(QStringLiteral("Sexo informado difere do Sexo do Gênero Selecionado!"), vermelho, atalhoSexo);
         return true;
     }
     if (core::isOne(Parametros.informar_veiculo_ponto1) && RegistroAbate.id_recebimento_gado.isNullOrEmpty()) {
-        RecusaConfirmacao(QStringLiteral("Informe o CARIMBO para poder CONFIRMAR!"), vermelho, 121);
+        RecusaConfirmacao(QStringLiteral("Informe o CARIMBO para poder CONFIRMAR!"), vermelho, atalhoCarimbo);
         return true;
     }
     return false;
@@ -176,7 +173,7 @@ bool TF_PontoControleRastreabilidade1::AnimalJaConfirmado() {
     RecusaConfirmacao(QStringLiteral("Animal já CONFIRMADO na sequência ") +
                           SequenciaComTresDigitos(q.FieldByName("SEQUENCIA_ABATE").AsString()) +
                           QStringLiteral("! Reimprima pela Ultima Etiqueta."),
-                      Qt::red, 113);
+                      Qt::red, atalhoBrinco);
     return true;
 }
 
@@ -316,7 +313,7 @@ void TF_PontoControleRastreabilidade1::btnConfirmaClick() {
     ConfirmaAnimal();  // a refusal leaves the screen on the animal, at the field named
 
     if (Parametros.tipo_leitor.toString() == QLatin1String("L")) {
-        operacaoTela.atalhoAcionado = 113;
+        operacaoTela.atalhoAcionado = atalhoBrinco;
         AcionaAtalho();
     }
 }
@@ -329,7 +326,7 @@ bool TF_PontoControleRastreabilidade1::ConfirmaAnimal() {
     }
     if (AnimalJaConfirmado()) return false;
     if (!operacaoTela.selecionouLoteAbate) {
-        RecusaConfirmacao(QStringLiteral("Selecione o LOTE para poder CONFIRMAR!"), Qt::white, 114);
+        RecusaConfirmacao(QStringLiteral("Selecione o LOTE para poder CONFIRMAR!"), Qt::white, atalhoLote);
         return false;
     }
     if (CampoFaltandoParaConfirmar()) return false;
@@ -368,7 +365,7 @@ void TF_PontoControleRastreabilidade1::GravaConfirmacao() {
             if (!duplicado.IsEmpty()) {
                 lblMensagem->setText(QStringLiteral("Atenção! Brinco já registrado na sequência ") +
                                      SequenciaComTresDigitos(duplicado.FieldByName("SEQUENCIA_ABATE").AsString()));
-                operacaoTela.atalhoAcionado = 113;
+                operacaoTela.atalhoAcionado = atalhoBrinco;
                 DestacaAtalho();
                 throw core::Exception(QStringLiteral(" "));
             }
@@ -388,8 +385,8 @@ void TF_PontoControleRastreabilidade1::GravaConfirmacao() {
                 EnviaCorrelacionamentoEcoTrace();
             } catch (...) {
                 lblMensagem->setText(QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"));
-                pintaTexto(lblMensagem, Qt::red);
-                operacaoTela.atalhoAcionado = 123;
+                pintaFonte(lblMensagem, Qt::red);
+                operacaoTela.atalhoAcionado = atalhoConfirma;
                 DestacaAtalho();
                 throw;
             }
@@ -401,13 +398,13 @@ void TF_PontoControleRastreabilidade1::GravaConfirmacao() {
         if (Parametros.metodoIdentificaAnimalAbate.toString() == QLatin1String("E")) EmiteEtiquetaIdentificacao();
         EmiteEtiquetaCouro();
 
-        operacaoTela.atalhoAcionado = 1;
+        operacaoTela.atalhoAcionado = atalhoProximoAnimal;
         AcionaAtalho();
         LimpaIdentificadorRFID();
         lblMensagem->setText(QStringLiteral("CONFIRMADO!"));
     } catch (const std::exception& e) {
         if (conexao.InTransaction()) conexao.Rollback();
-        pintaTexto(lblMensagemTecnica, Qt::white);
+        pintaFonte(lblMensagemTecnica, Qt::white);
         QFont fonte = lblMensagemTecnica->font();
         fonte.setPointSize(11);
         lblMensagemTecnica->setFont(fonte);

@@ -1,4 +1,5 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
 
 // Disqualification rules and classification lookups: which motives the lot's
 // destination counts, the sex, age, chronology and breed checks of the
@@ -16,9 +17,9 @@
 #include <QStandardItemModel>
 #include <QVariant>
 
-namespace {
+using namespace pontocontrole;
 
-const QColor corBtnFace(240, 240, 240);
+namespace {
 
 const char* const propriedadeChave = "chaveLookup";
 

@@ -1,4 +1,5 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
 
 #include "tracepoint/controlpoint/U_Impressora.h"
 #include "tracepoint/controlpoint/U_ImpressoraCouro.h"
@@ -32,6 +33,8 @@
 // label of a slaughtered animal, new or reprinted, by the ZPL engine or as
 // fixed-width text built by the database from the layout's registers.
 
+using namespace pontocontrole;
+
 namespace {
 
 const char* const avisoSemLayoutIdentificacao =
@@ -46,12 +49,6 @@ const char* const avisoSemLayoutCouro =
 const char* const avisoSemSQLCouro =
     "É necessário informar o SQL para o Layout %1, informado em: \"Parâmetros Compra de Gado\" - Aba \"Abate\" - "
     "\"Rastreabilidade\" - \"Ponto de Controle\" - Campo \"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro!";
-
-void pintaTexto(QLabel* rotulo, const QColor& cor) {
-    QPalette p = rotulo->palette();
-    p.setColor(QPalette::WindowText, cor);
-    rotulo->setPalette(p);
-}
 
 // The notice of a refused layout, then the silent abort that the routine's
 // failure handler treats like any other failure.
@@ -284,9 +281,9 @@ void TF_PontoControleRastreabilidade1::EmiteEtiquetaCouro() {
 }
 
 void TF_PontoControleRastreabilidade1::FalhaEtiqueta(const QString& sequencia, const QString& textoTecnico) {
-    pintaTexto(lblMensagem, Qt::red);
+    pintaFonte(lblMensagem, Qt::red);
     lblMensagem->setText(QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: ") + sequencia);
-    pintaTexto(lblMensagemTecnica, Qt::red);
+    pintaFonte(lblMensagemTecnica, Qt::red);
     QFont fonte = lblMensagemTecnica->font();
     fonte.setPointSize(9);
     lblMensagemTecnica->setFont(fonte);

@@ -1,4 +1,5 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
 
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
@@ -17,6 +18,8 @@
 // Reader input, command barcodes and RFID: every reading of the serial
 // reader, the keyboard-wedge reader and the manual barcode box ends in
 // InterpretaLeitura; RFID tags take their own path.
+
+using namespace pontocontrole;
 
 namespace {
 
@@ -46,8 +49,6 @@ void cores(QWidget* w, const QColor& fundo, const QColor& texto) {
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
-
-const QColor corBtnFace(240, 240, 240);
 
 // A command's value read with the workstation's number format.
 std::optional<double> numero(const QString& valor) {
@@ -79,7 +80,7 @@ void TF_PontoControleRastreabilidade1::LigaLeituras() {
 
 void TF_PontoControleRastreabilidade1::ComDataPacketPacket(const QString& str) {
     ui::Guard([&] {
-        if (operacaoTela.atalhoAcionado == 113) operacaoTela.brincoManual = 0;
+        if (operacaoTela.atalhoAcionado == atalhoBrinco) operacaoTela.brincoManual = 0;
         InterpretaLeitura(str);
     });
 }
@@ -119,7 +120,7 @@ void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura)
     lblMensagemTecnica->clear();
     const QString l = apara(leitura);
 
-    auto aciona = [this](int estado) {
+    auto aciona = [this](TAtalho estado) {
         operacaoTela.atalhoAcionado = estado;
         AcionaAtalho();
     };
@@ -127,14 +128,15 @@ void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura)
         if (operacaoTela.leuBrinco && core::isOne(Parametros.pontoLeituraCracha))
             operacaoTela.atalhoAcionado =
                 (Parametros.metodoIdentificaAnimalAbate.toString() != QLatin1String("C") || operacaoTela.leuCracha)
-                    ? 116
-                    : 115;
+                    ? atalhoSexo
+                    : atalhoCracha;
     };
 
     auto interpreta = [&] {
-        static const std::pair<const char*, int> comandos[] = {
-            {"900000", 123}, {"F11", 122}, {"F1", 112}, {"F2", 113}, {"F3", 114}, {"F4", 115},
-            {"F5", 116},     {"F6", 117},  {"F7", 118}, {"F8", 119}, {"F9", 120},
+        static const std::pair<const char*, TAtalho> comandos[] = {
+            {"900000", atalhoConfirma}, {"F11", atalhoQualidade},       {"F1", atalhoTipificacao}, {"F2", atalhoBrinco},
+            {"F3", atalhoLote},         {"F4", atalhoCracha},           {"F5", atalhoSexo},        {"F6", atalhoIdade},
+            {"F7", atalhoRaca},         {"F8", atalhoDesclassificacao}, {"F9", atalhoGenero},
         };
         for (const auto& [texto, estado] : comandos)
             if (l == QLatin1String(texto)) {
@@ -144,43 +146,45 @@ void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura)
 
         const QString valor = apara(l.mid(1));
         if (l.startsWith(QLatin1Char('S')) && l.mid(1, 1) != QLatin1String("B")) {
-            aciona(116);
+            aciona(atalhoSexo);
             if (const auto n = numero(valor)) {
-                if (*n == 1) edtSexo->setText(QStringLiteral("M"));
-                else if (*n == 2) edtSexo->setText(QStringLiteral("F"));
+                if (*n == 1)
+                    edtSexo->setText(QStringLiteral("M"));
+                else if (*n == 2)
+                    edtSexo->setText(QStringLiteral("F"));
             }
             AvaliaDesclassificacaoSexo();
         } else if (l.startsWith(QLatin1Char('I'))) {
-            aciona(117);
+            aciona(atalhoIdade);
             if (const auto n = numero(valor)) edtIdade->setText(core::floatToStr(*n));
             AvaliaDesclassificacaoIdade();
         } else if (l.startsWith(QLatin1Char('R'))) {
-            aciona(118);
+            aciona(atalhoRaca);
             if (const auto n = numero(valor)) PosicionaLookup(dblkRaca, CDS_Raca, "CODIGO_RACA", *n, "ID_RACA");
             AvaliaDesclassificacaoRaca();
         } else if (l.startsWith(QLatin1Char('T'))) {
-            aciona(112);
+            aciona(atalhoTipificacao);
             if (const auto n = numero(valor))
                 PosicionaLookup(DBLkTipificacao, CDS_Tipificacao, "ID_TIPIFICACAO_CARCACA", *n,
                                 "ID_TIPIFICACAO_CARCACA");
             AtualizaTipificacao();
         } else if (l.startsWith(QLatin1Char('Q'))) {
-            aciona(122);
+            aciona(atalhoQualidade);
             if (const auto n = numero(valor))
                 PosicionaLookup(DBLkQualidade, CDS_Qualidade, "ID_QUALIDADE_CARCACA", *n, "ID_QUALIDADE_CARCACA");
             AtualizaQualidade();
         } else if (l.startsWith(QLatin1Char('G'))) {
             CarregaGeneros();
-            aciona(120);
+            aciona(atalhoGenero);
             if (const auto n = numero(valor))
                 PosicionaLookup(DBLkGenero, CDS_Genero, "ID_ESPECIE_GADO", *n, "ID_ESPECIE_GADO");
             LeGeneroSelecionado();
         } else if (l.startsWith(QLatin1String("DM"))) {
-            aciona(119);
+            aciona(atalhoDesclassificacao);
             MarcaMotivoLido(apara(l.mid(2)));
             MarcaDesclassificacaoCanaleta();
         } else if (l.startsWith(QLatin1String("BC"))) {
-            aciona(113);
+            aciona(atalhoBrinco);
             const QString brinco = l.mid(2);
             edtBrinco->setText(brinco);
             ProcessaBrinco(brinco);
@@ -188,14 +192,14 @@ void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura)
         } else {
             const QString brinco = NormalizaBrinco(l);
             if (apara(brinco).isEmpty()) return;
-            if (operacaoTela.atalhoAcionado == 113) {
+            if (operacaoTela.atalhoAcionado == atalhoBrinco) {
                 edtBrinco->setText(brinco);
                 ProcessaBrinco(brinco);
                 seguimentoBrinco();
-            } else if (operacaoTela.atalhoAcionado == 115) {
+            } else if (operacaoTela.atalhoAcionado == atalhoCracha) {
                 edtCracha->setText(brinco);
                 ProcessaCracha(brinco);
-                if (operacaoTela.leuCracha) operacaoTela.atalhoAcionado = 116;
+                if (operacaoTela.leuCracha) operacaoTela.atalhoAcionado = atalhoSexo;
             }
         }
     };
@@ -254,20 +258,20 @@ void TF_PontoControleRastreabilidade1::MarcaMotivoLido(const QString& sigla) {
 
 // A typed ear tag is digits or a sigla; a badge anything but empty or "?".
 void TF_PontoControleRastreabilidade1::ValidaDigitacao() {
-    if (operacaoTela.atalhoAcionado == 113) {
+    if (operacaoTela.atalhoAcionado == atalhoBrinco) {
         const QString t = apara(edtBrinco->text());
         const bool sigla = t == SiglaRastreabilidade.SB_EX || t == SiglaRastreabilidade.SB ||
                            t == SiglaRastreabilidade.NR;
         if (t.isEmpty() || t == QLatin1String("?") || (ContemNaoNumerico(t) && !sigla)) {
-            operacaoTela.atalhoAcionado = 113;
+            operacaoTela.atalhoAcionado = atalhoBrinco;
             mensagem(lblMensagem, QStringLiteral("NÚMERO DO BRINCO INVÁLIDO!"), Qt::white);
             return;
         }
         InterpretaLeitura(edtBrinco->text());
-    } else if (operacaoTela.atalhoAcionado == 115) {
+    } else if (operacaoTela.atalhoAcionado == atalhoCracha) {
         const QString t = apara(edtCracha->text());
         if (t.isEmpty() || t == QLatin1String("?")) {
-            operacaoTela.atalhoAcionado = 115;
+            operacaoTela.atalhoAcionado = atalhoCracha;
             mensagem(lblMensagem, QStringLiteral("NÚMERO DO CRACHÁ INVÁLIDO!"), Qt::white);
             return;
         }
@@ -279,10 +283,10 @@ void TF_PontoControleRastreabilidade1::ValidaDigitacao() {
 // RFID
 
 void TF_PontoControleRastreabilidade1::ProcessaLeituraRFID(const QString& str) {
-    if (operacaoTela.atalhoAcionado == 113) {
+    if (operacaoTela.atalhoAcionado == atalhoBrinco) {
         // the ear-tag field is armed again: an RFID reading does not leave it
         KeyPreview = true;
-        operacaoTela.atalhoAcionado = 113;
+        operacaoTela.atalhoAcionado = atalhoBrinco;
         AcionaAtalho();
     }
     edtIdentificadorRFID->setText(NormalizaTagRFID(str));

@@ -223,7 +223,7 @@ void TF_PontoControleRastreabilidade1::EscolheLoteNaPesquisa() {
     auto encerra = [&] {
         operacaoTela.selecionouLoteAbate = core::notEmptyAsText(RegistroAbate.idLoteAbate);
         if (Parametros.tipo_leitor.toString() == QLatin1String("L")) {
-            operacaoTela.atalhoAcionado = 113;
+            operacaoTela.atalhoAcionado = atalhoBrinco;
             AcionaAtalho();
         }
         pesquisa.reset();

@@ -7,8 +7,10 @@
 // A Null or never-set variant equals neither 0 nor 1 (core::isOne).
 
 #include "platform/core/variant.h"
+#include "platform/ui/keys.h"
 
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 struct TSexo {
@@ -139,9 +141,37 @@ struct TSiglaRastreabilidade {
     QString SB;
 };
 
+// The field states of the screen. A function key's state is the key's own
+// virtual-key code, so the key handlers store the key they got as the state;
+// the three states without a key lie outside the keys' range.
+enum TAtalho : std::int32_t {
+    atalhoSaiCampo = -1,           // Enter in a field: the field is left, none is armed
+    atalhoInicial = 0,             // reset at show: the lot is awaited
+    atalhoProximoAnimal = 1,       // after a confirmation: the next animal
+    atalhoTipificacao = 112,       // F1 carcass typing
+    atalhoBrinco = 113,            // F2 ear tag
+    atalhoLote = 114,              // F3 lot
+    atalhoCracha = 115,            // F4 badge or label number
+    atalhoSexo = 116,              // F5 sex
+    atalhoIdade = 117,             // F6 age class
+    atalhoRaca = 118,              // F7 breed
+    atalhoDesclassificacao = 119,  // F8 manual disqualification motives
+    atalhoGenero = 120,            // F9 genre
+    atalhoCarimbo = 121,           // F10 receiving stamp
+    atalhoQualidade = 122,         // F11 carcass quality
+    atalhoConfirma = 123,          // F12 confirm
+};
+static_assert(atalhoTipificacao == ui::VK_F1 && atalhoBrinco == ui::VK_F2 && atalhoLote == ui::VK_F3 &&
+                  atalhoCracha == ui::VK_F4 && atalhoSexo == ui::VK_F5 && atalhoIdade == ui::VK_F6 &&
+                  atalhoRaca == ui::VK_F7 && atalhoDesclassificacao == ui::VK_F8 && atalhoGenero == ui::VK_F9 &&
+                  atalhoCarimbo == ui::VK_F10 && atalhoQualidade == ui::VK_F11 && atalhoConfirma == ui::VK_F12,
+              "a function key's state is its virtual-key code");
+static_assert(atalhoSaiCampo < ui::VK_F1 && atalhoProximoAnimal < ui::VK_F1,
+              "the states without a key stay outside the function keys");
+
 // The screen's operation state.
 struct TOperacao {
-    int atalhoAcionado = 0;  // 0, 1, 112..123 (F1..F12) or -1
+    std::int32_t atalhoAcionado = atalhoInicial;  // a TAtalho: the key handlers store the key's code itself
     bool selecionouLoteAbate = false;
     int brincoManual = 0;    // 1 typed, 0 from a reader
     bool leuBrinco = false;

@@ -132,17 +132,17 @@ TEST_F(Confirmation, EachMissingFieldRefusesWithItsMessageColourAndState) {
     };
     const Case cases[] = {
         {"no lot", [](auto&, auto&, TOperacao& op, auto&) { op.selecionouLoteAbate = false; },
-         "Selecione o LOTE para poder CONFIRMAR!", branco, 114},
+         "Selecione o LOTE para poder CONFIRMAR!", branco, atalhoLote},
         {"no ear tag", [](auto&, auto&, TOperacao& op, auto&) { op.leuBrinco = false; },
-         "Informe o BRINCO para poder CONFIRMAR!", branco, 113},
+         "Informe o BRINCO para poder CONFIRMAR!", branco, atalhoBrinco},
         {"one-character ear tag", [](auto&, TRegistroAbate& r, auto&, auto&) { r.numeroBrinco = " X "; },
-         "Informe o BRINCO para poder CONFIRMAR!", branco, 113},
+         "Informe o BRINCO para poder CONFIRMAR!", branco, atalhoBrinco},
         {"badge not read",
          [](TParametros& p, auto&, auto&, auto&) {
              p.pontoLeituraCracha = 1;
              p.metodoIdentificaAnimalAbate = "C";
          },
-         "Informe o CRACHÁ para poder CONFIRMAR!", branco, 115},
+         "Informe o CRACHÁ para poder CONFIRMAR!", branco, atalhoCracha},
         {"badge read as ?",
          [](TParametros& p, TRegistroAbate& r, TOperacao& op, auto&) {
              p.pontoLeituraCracha = 1;
@@ -150,59 +150,59 @@ TEST_F(Confirmation, EachMissingFieldRefusesWithItsMessageColourAndState) {
              op.leuCracha = true;
              r.numeroCracha = "?";
          },
-         "Informe o CRACHÁ para poder CONFIRMAR!", branco, 115},
+         "Informe o CRACHÁ para poder CONFIRMAR!", branco, atalhoCracha},
         {"no sex",
          [](TParametros& p, TRegistroAbate& r, auto&, auto&) {
              p.pontoLeituraCracha = 1;
              r.sexo.value = core::Variant::Null();
          },
-         "Informe o SEXO para poder CONFIRMAR!", branco, 116},
+         "Informe o SEXO para poder CONFIRMAR!", branco, atalhoSexo},
         {"sex field left empty after an ear tag",
          [](TParametros& p, auto&, auto&, Tela& t) {
              p.pontoLeituraCracha = 1;
              t.edtSexo->clear();
              Probe::AvaliaDesclassificacaoSexo(t);  // as every processed ear tag runs it
          },
-         "Informe o SEXO para poder CONFIRMAR!", branco, 116},
+         "Informe o SEXO para poder CONFIRMAR!", branco, atalhoSexo},
         {"blank sex",
          [](TParametros& p, TRegistroAbate& r, auto&, auto&) {
              p.pontoLeituraCracha = 1;
              r.sexo.value = QStringLiteral(" ");
          },
-         "Informe o SEXO para poder CONFIRMAR!", branco, 116},
+         "Informe o SEXO para poder CONFIRMAR!", branco, atalhoSexo},
         {"empty age",
          [](TParametros& p, TRegistroAbate& r, auto&, Tela& t) {
              p.pontoLeituraCracha = 1;
              r.idade.idFaixa = core::Variant::Null();
              t.edtIdade->clear();
          },
-         "Informe a IDADE para poder CONFIRMAR!", branco, 117},
+         "Informe a IDADE para poder CONFIRMAR!", branco, atalhoIdade},
         {"unknown age",
          [](TParametros& p, TRegistroAbate& r, auto&, Tela& t) {
              p.pontoLeituraCracha = 1;
              r.idade.idFaixa = core::Variant::Null();
              t.edtIdade->setText("9");
          },
-         "IDADE informada não cadastrada!!", branco, 117},
+         "IDADE informada não cadastrada!!", branco, atalhoIdade},
         {"no breed", [](TParametros& p, auto&, auto&, auto&) { p.obriga_raca_primeiro_ponto = 1; },
-         "Informe a RAÇA para poder CONFIRMAR!", branco, 118},
+         "Informe a RAÇA para poder CONFIRMAR!", branco, atalhoRaca},
         {"no genre", [](TParametros& p, auto&, auto&, auto&) { p.informa_genero_primeiro_ponto = 1; },
-         "Informe o GÊNERO para poder CONFIRMAR!", branco, 120},
+         "Informe o GÊNERO para poder CONFIRMAR!", branco, atalhoGenero},
         {"genre without weighing classification",
          [](TParametros& p, TRegistroAbate& r, auto&, auto&) {
              p.informa_genero_primeiro_ponto = 1;
              r.especie.idEspecieGado = 4;
          },
-         "Não existe Classificação Pesagem para o Gênero Selecionado!", vermelho, 120},
+         "Não existe Classificação Pesagem para o Gênero Selecionado!", vermelho, atalhoGenero},
         {"sex differs from the genre's",
          [](TParametros& p, TRegistroAbate& r, auto&, auto&) {
              p.informa_genero_primeiro_ponto = 1;
              r.especie.idEspecieGado = 3;
              r.sexo.value = "F";
          },
-         "Sexo informado difere do Sexo do Gênero Selecionado!", vermelho, 116},
+         "Sexo informado difere do Sexo do Gênero Selecionado!", vermelho, atalhoSexo},
         {"no stamp", [](TParametros& p, auto&, auto&, auto&) { p.informar_veiculo_ponto1 = 1; },
-         "Informe o CARIMBO para poder CONFIRMAR!", vermelho, 121},
+         "Informe o CARIMBO para poder CONFIRMAR!", vermelho, atalhoCarimbo},
     };
     const TParametros original = Probe::Parametros(*tela);
     for (const auto& c : cases) {
@@ -233,7 +233,7 @@ TEST_F(Confirmation, EachMissingFieldRefusesWithItsMessageColourAndState) {
     // the age is read again only after the checks, so the check sees the lost id
     confirma();
     EXPECT_EQ(mensagem(), "antes");
-    EXPECT_EQ(estado(), 117);
+    EXPECT_EQ(estado(), atalhoIdade);
 }
 
 // Ear tag kind and counting items -> the record's result and its history rows.
@@ -268,7 +268,7 @@ TEST_F(Confirmation, ResultAndHistoryFollowTheEarTagAndTheCountingItems) {
         {"NR sigla: NR", "UE-NR", [&](TAnomalia& a, Tela&) { ativa(a.DIA); }, "NR", {}},
         {"manual motives: the destination's verdict, the result untouched", "105000000000017",
          [](TAnomalia& a, Tela& t) {
-             Probe::operacaoTela(t).atalhoAcionado = 119;  // F8 opens the list of motives
+             Probe::operacaoTela(t).atalhoAcionado = atalhoDesclassificacao;  // F8 opens the list of motives
              Probe::AcionaAtalho(t);
              a.desclassificadoCanaleta = true;
              auto* m = static_cast<QStandardItemModel*>(t.dblkDesclassificacao->model());
@@ -382,7 +382,7 @@ TEST_F(Confirmation, StampOfTheNextScheduledLotIsThatLotsReceipt) {
         animal(brinco, idDia);
         Probe::RegistroAbate(*tela).idLoteAbate = lote;
         Probe::RegistroAbate(*tela).quantidadeCbLote = cabecas;
-        Probe::operacaoTela(*tela).atalhoAcionado = 121;  // F10: the lot's one stamp is taken
+        Probe::operacaoTela(*tela).atalhoAcionado = atalhoCarimbo;  // F10: the lot's one stamp is taken
         Probe::AcionaAtalho(*tela);
         EXPECT_EQ(tela->dblkCarimbo->currentText(), carimbo);
         confirma();
@@ -419,7 +419,7 @@ TEST_F(Confirmation, DuplicateDiaOnTheDateIsRefusedWithItsWholeSequence) {
         confirma();
         EXPECT_EQ(mensagem(), QString::fromUtf8("Atenção! Brinco já registrado na sequência ") + c.mostrada);
         EXPECT_EQ(tecnica(), QString::fromUtf8("Mensagem Técnica:  "));
-        EXPECT_EQ(estado(), 113);
+        EXPECT_EQ(estado(), atalhoBrinco);
         EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 1);
         EXPECT_FALSE(Global_Library->DBXConnection.InTransaction());
     }
@@ -520,7 +520,7 @@ TEST_F(Confirmation, CommittedAnimalIsNotConfirmedTwice) {
     confirma();
     EXPECT_EQ(mensagem(), QString::fromUtf8("Animal já CONFIRMADO na sequência 001! Reimprima pela Ultima Etiqueta."));
     EXPECT_EQ(cor(tela->lblMensagem), vermelho);
-    EXPECT_EQ(estado(), 113);
+    EXPECT_EQ(estado(), atalhoBrinco);
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 1);
 
     // a failed identification label deleted the record: the animal may be confirmed again
@@ -601,7 +601,7 @@ TEST_F(ConfirmationWithService, ServiceFailingThreeTimesCancelsTheConfirmation) 
     confirma();
     EXPECT_EQ(mensagem(), QString::fromUtf8("Falha na Integração Ecotrace - Correlacionamento"));
     EXPECT_EQ(cor(tela->lblMensagem), vermelho);
-    EXPECT_EQ(estado(), 123);
+    EXPECT_EQ(estado(), atalhoConfirma);
     EXPECT_EQ(tecnica(), QString::fromUtf8("Mensagem Técnica: Erro interno"));
     EXPECT_EQ(servico.requests(kCorrelacao).size(), 3);
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);

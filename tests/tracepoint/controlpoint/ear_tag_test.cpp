@@ -55,7 +55,7 @@ protected:
         r.destino.siglaDestinoAbate = QString::fromUtf8(siglaDestino);
         Probe::CarregaSiglasRastreabilidade(*tela, lote);
         Probe::operacaoTela(*tela).selecionouLoteAbate = true;
-        Probe::operacaoTela(*tela).atalhoAcionado = 113;
+        Probe::operacaoTela(*tela).atalhoAcionado = atalhoBrinco;
     }
 
     // The reading as the reader input hands it over, inside the event guard.
@@ -82,20 +82,20 @@ TEST_F(EarTag, ReadingsBecomeSiglasOrFullNumbersOnlyInTheEarTagField) {
         const char* esperado;
     };
     const Case cases[] = {
-        {113, " SB 123 ", "SB"},
-        {113, "SB", "SB"},        // a bare SB goes on unchanged and is the default sigla itself
-        {113, "SB1", "SB1"},      // no blank after SB
-        {113, "SB-EX9", "SB-EX"},
-        {113, "NRX", "NR"},
-        {113, "123456", "10500001234560"},   // the one not yet slaughtered 14-character DIA
-        {113, "333333", "10500003333330"},   // two dates: the latest
-        {113, "444444", "222222222444444"},  // twice on the date and company, once in the lot
-        {113, "555555", "555555"},           // only another company's
-        {113, "ABCDEF", "ABCDEF"},           // looked up although not a number
-        {113, "1050000123456", "1050000123456"},
-        {115, " SB 123 ", "SB 123"},
-        {115, "NRX", "NRX"},
-        {115, "123456", "123456"},
+        {atalhoBrinco, " SB 123 ", "SB"},
+        {atalhoBrinco, "SB", "SB"},    // a bare SB goes on unchanged and is the default sigla itself
+        {atalhoBrinco, "SB1", "SB1"},  // no blank after SB
+        {atalhoBrinco, "SB-EX9", "SB-EX"},
+        {atalhoBrinco, "NRX", "NR"},
+        {atalhoBrinco, "123456", "10500001234560"},   // the one not yet slaughtered 14-character DIA
+        {atalhoBrinco, "333333", "10500003333330"},   // two dates: the latest
+        {atalhoBrinco, "444444", "222222222444444"},  // twice on the date and company, once in the lot
+        {atalhoBrinco, "555555", "555555"},           // only another company's
+        {atalhoBrinco, "ABCDEF", "ABCDEF"},           // looked up although not a number
+        {atalhoBrinco, "1050000123456", "1050000123456"},
+        {atalhoCracha, " SB 123 ", "SB 123"},
+        {atalhoCracha, "NRX", "NRX"},
+        {atalhoCracha, "123456", "123456"},
     };
     for (const auto& c : cases) {
         Probe::operacaoTela(t).atalhoAcionado = c.estado;
@@ -239,7 +239,7 @@ TEST_F(EarTag, RefusalsBeforeAnyLookup) {
         escolheLote(300, "MI");
         operacao().selecionouLoteAbate = c.lote;
         registro().quantidadeCbAbatidaLote = c.abatidos;
-        operacao().atalhoAcionado = 116;
+        operacao().atalhoAcionado = atalhoSexo;
         ASSERT_TRUE(processa(c.brinco));
         EXPECT_EQ(mensagem(), QString::fromUtf8(c.mensagem));
         EXPECT_EQ(corMensagem(), c.cor) << c.mensagem;
@@ -247,7 +247,7 @@ TEST_F(EarTag, RefusalsBeforeAnyLookup) {
         EXPECT_TRUE(registro().numeroBrinco.isNull());
         EXPECT_TRUE(registro().DIA.idDIA.isNull());
     }
-    EXPECT_EQ(operacao().atalhoAcionado, 113) << "an empty reading goes back to the ear tag";
+    EXPECT_EQ(operacao().atalhoAcionado, atalhoBrinco) << "an empty reading goes back to the ear tag";
     EXPECT_TRUE(t.pnlAguardandoBrinco->isHidden());
 }
 
@@ -317,33 +317,33 @@ TEST_F(EarTag, BadgeOfTheSlaughterDate) {
     operacao().leuBrinco = false;
     ASSERT_TRUE(ui::Guard([&] { Probe::ProcessaCracha(t, "888"); }));
     EXPECT_FALSE(operacao().leuCracha);
-    EXPECT_EQ(operacao().atalhoAcionado, 113);
+    EXPECT_EQ(operacao().atalhoAcionado, atalhoBrinco);
     EXPECT_EQ(mensagem(), "Informe o BRINCO para poder continuar!");
 
     ASSERT_TRUE(processa("10500001234560"));
-    operacao().atalhoAcionado = 115;
+    operacao().atalhoAcionado = atalhoCracha;
     pintaMensagem(Qt::yellow);
     ASSERT_TRUE(ui::Guard([&] { Probe::ProcessaCracha(t, "777"); }));
     EXPECT_FALSE(operacao().leuCracha);
     EXPECT_TRUE(registro().numeroCracha.isNull());
     EXPECT_EQ(mensagem(), "Crachá já lido nesta data de abate (15/03/2024) !");
     EXPECT_EQ(corMensagem(), QColor(Qt::yellow));
-    EXPECT_EQ(operacao().atalhoAcionado, 115);
+    EXPECT_EQ(operacao().atalhoAcionado, atalhoCracha);
 
     ASSERT_TRUE(ui::Guard([&] { Probe::ProcessaCracha(t, "888"); })) << "used yesterday only";
     EXPECT_TRUE(operacao().leuCracha);
     EXPECT_EQ(registro().numeroCracha.toString(), "888");
-    EXPECT_EQ(operacao().atalhoAcionado, 116);
+    EXPECT_EQ(operacao().atalhoAcionado, atalhoSexo);
 }
 
 TEST_F(EarTag, LabelMethodTakesNoBadge) {
     Tela& t = abre();
     Probe::Parametros(t).metodoIdentificaAnimalAbate = "E";
     ASSERT_TRUE(processa("10500001234560"));
-    operacao().atalhoAcionado = 115;
+    operacao().atalhoAcionado = atalhoCracha;
     ASSERT_TRUE(ui::Guard([&] { Probe::ProcessaCracha(t, "777"); }));
     EXPECT_FALSE(operacao().leuCracha);
-    EXPECT_EQ(operacao().atalhoAcionado, 116);
+    EXPECT_EQ(operacao().atalhoAcionado, atalhoSexo);
     EXPECT_TRUE(registro().numeroCracha.isNullOrEmpty());
     EXPECT_NE(mensagem(), "Crachá já lido nesta data de abate (15/03/2024) !") << "no badge lookup";
 }
@@ -437,7 +437,7 @@ TEST_F(EarTag, ReaderHandsTheShortFormOverAsTheFullNumber) {
     EXPECT_TRUE(operacao().leuBrinco);
 
     t.edtBrinco->setText("?");
-    operacao().atalhoAcionado = 113;
+    operacao().atalhoAcionado = atalhoBrinco;
     EXPECT_FALSE(ui::Guard([&] { Probe::InterpretaLeitura(t, "222222"); }));
     EXPECT_EQ(dialogos.modalForms.size(), 1u);
     EXPECT_EQ(t.edtBrinco->text(), "?") << "the abandoned reading reaches no field";

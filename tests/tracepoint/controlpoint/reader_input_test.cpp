@@ -53,7 +53,7 @@ protected:
         r.quantidadeCbAbatidaLote = 0;
         Probe::operacaoTela(*tela).selecionouLoteAbate = true;
         Probe::CarregaSiglasRastreabilidade(*tela, lote);
-        estado() = 113;
+        estado() = atalhoBrinco;
     }
 
     int& estado() { return Probe::operacaoTela(*tela).atalhoAcionado; }
@@ -81,26 +81,26 @@ TEST_F(ReaderInput, CommandBarcodesSetStateAndFields) {
         std::function<void(Tela&)> confere;
     };
     const Caso casos[] = {
-        {"F1", 112, nullptr},
-        {"F2", 113, nullptr},
-        {"F5", 116, nullptr},
-        {"F6", 117, nullptr},
-        {"F7", 118, nullptr},
-        {"F8", 119, nullptr},
-        {"F11", 122, nullptr},
-        {"  F7\r\n", 118, nullptr},
-        {"S1", 116, [](Tela& t) { EXPECT_EQ(t.edtSexo->text(), "M"); }},
-        {"S2", 116, [](Tela& t) { EXPECT_EQ(t.edtSexo->text(), "F"); }},
-        {"S 2", 116, [](Tela& t) { EXPECT_EQ(t.edtSexo->text(), "F"); }},
-        {"S3", 116, [](Tela& t) { EXPECT_EQ(t.edtSexo->text(), "F") << "only the F5 flip"; }},
-        {"I03", 117, [](Tela& t) { EXPECT_EQ(t.edtIdade->text(), "3"); }},
-        {"IABC", 117, [](Tela& t) { EXPECT_EQ(t.edtIdade->text(), ""); }},
-        {"R99", 118, [](Tela& t) { EXPECT_TRUE(Probe::ChaveLookup(t.dblkRaca).isNullOrEmpty()); }},
-        {"R5", 118, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 7); }},
-        {"RX", 118, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 7) << "left as it was"; }},
-        {"T2", 112, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.DBLkTipificacao).toInt(), 2); }},
-        {"Q9", 122, [](Tela& t) { EXPECT_TRUE(Probe::ChaveLookup(t.DBLkQualidade).isNullOrEmpty()); }},
-        {"Q4", 122, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.DBLkQualidade).toInt(), 4); }},
+        {"F1", atalhoTipificacao, nullptr},
+        {"F2", atalhoBrinco, nullptr},
+        {"F5", atalhoSexo, nullptr},
+        {"F6", atalhoIdade, nullptr},
+        {"F7", atalhoRaca, nullptr},
+        {"F8", atalhoDesclassificacao, nullptr},
+        {"F11", atalhoQualidade, nullptr},
+        {"  F7\r\n", atalhoRaca, nullptr},
+        {"S1", atalhoSexo, [](Tela& t) { EXPECT_EQ(t.edtSexo->text(), "M"); }},
+        {"S2", atalhoSexo, [](Tela& t) { EXPECT_EQ(t.edtSexo->text(), "F"); }},
+        {"S 2", atalhoSexo, [](Tela& t) { EXPECT_EQ(t.edtSexo->text(), "F"); }},
+        {"S3", atalhoSexo, [](Tela& t) { EXPECT_EQ(t.edtSexo->text(), "F") << "only the F5 flip"; }},
+        {"I03", atalhoIdade, [](Tela& t) { EXPECT_EQ(t.edtIdade->text(), "3"); }},
+        {"IABC", atalhoIdade, [](Tela& t) { EXPECT_EQ(t.edtIdade->text(), ""); }},
+        {"R99", atalhoRaca, [](Tela& t) { EXPECT_TRUE(Probe::ChaveLookup(t.dblkRaca).isNullOrEmpty()); }},
+        {"R5", atalhoRaca, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 7); }},
+        {"RX", atalhoRaca, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 7) << "left as it was"; }},
+        {"T2", atalhoTipificacao, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.DBLkTipificacao).toInt(), 2); }},
+        {"Q9", atalhoQualidade, [](Tela& t) { EXPECT_TRUE(Probe::ChaveLookup(t.DBLkQualidade).isNullOrEmpty()); }},
+        {"Q4", atalhoQualidade, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.DBLkQualidade).toInt(), 4); }},
     };
     abre();
     for (const Caso& c : casos) {
@@ -133,7 +133,7 @@ TEST_F(ReaderInput, ReadingsThatAreNoCommandAreEarTagsInTheEarTagState) {
 
     // outside the ear-tag and badge states a plain reading only empties the messages
     escolheLote();
-    estado() = 118;
+    estado() = atalhoRaca;
     tela->edtBrinco->setText("?");
     tela->lblMensagem->setText("antes");
     Probe::InterpretaLeitura(*tela, "105000000000777");
@@ -211,7 +211,7 @@ TEST_F(ReaderInput, MotiveBarcodeTicksOnlyTheScannedMotive) {
     EXPECT_EQ(ticados(), QStringList({"ABSC", "CONT"}));
     leDM("DMXYZ");
     EXPECT_EQ(ticados(), QStringList({"ABSC", "CONT"}));
-    EXPECT_EQ(estado(), 119);
+    EXPECT_EQ(estado(), atalhoDesclassificacao);
     // the flag is set, then the list loses the focus with nothing ticked and drops it
     EXPECT_FALSE(Probe::RegistroAbate(*tela).anomalias.desclassificadoCanaleta);
 
@@ -244,21 +244,21 @@ TEST_F(ReaderInput, TypedEarTagIsDigitsOrASiglaAndATypedBadgeIsObeyed) {
         Probe::ValidaDigitacao(*tela);
         EXPECT_EQ(mensagem() == "NÚMERO DO BRINCO INVÁLIDO!", c.recusa) << mensagem().toStdString();
         if (c.recusa) {
-            EXPECT_EQ(estado(), 113);
+            EXPECT_EQ(estado(), atalhoBrinco);
             EXPECT_EQ(corDe(tela->lblMensagem, QPalette::WindowText), QColor(Qt::white));
         }
     }
 
     escolheLote();
-    estado() = 115;
+    estado() = atalhoCracha;
     tela->edtCracha->setText(" ");
     Probe::ValidaDigitacao(*tela);
     EXPECT_EQ(mensagem(), "NÚMERO DO CRACHÁ INVÁLIDO!");
-    EXPECT_EQ(estado(), 115);
+    EXPECT_EQ(estado(), atalhoCracha);
     tela->edtCracha->setText("F6");
     Probe::operacaoTela(*tela).leuBrinco = true;
     Probe::ValidaDigitacao(*tela);
-    EXPECT_EQ(estado(), 117) << "a command typed in the badge field is obeyed";
+    EXPECT_EQ(estado(), atalhoIdade) << "a command typed in the badge field is obeyed";
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
 }
 
@@ -286,7 +286,7 @@ TEST_F(ReaderInput, WedgeReaderDeliversTheCodeBetweenXAndEnter) {
     EXPECT_EQ(Probe::vCodigoBarraUSB(*tela), "xs2");
     EXPECT_EQ(tela->edtSexo->text(), "");
     digita("\r");
-    EXPECT_EQ(estado(), 116);
+    EXPECT_EQ(estado(), atalhoSexo);
     EXPECT_EQ(tela->edtSexo->text(), "F");
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
 }
@@ -345,7 +345,7 @@ TEST_F(SerialReaders, PacketsOfReaderOneAreReadings) {
     leitor.send("[I02][S1]");
     ASSERT_TRUE(espera([&] { return tela->edtSexo->text() == "M"; }));
     EXPECT_EQ(tela->edtIdade->text(), "2");
-    EXPECT_EQ(estado(), 116);
+    EXPECT_EQ(estado(), atalhoSexo);
 
     // noise outside a packet changes nothing
     escolheLote();
@@ -353,7 +353,7 @@ TEST_F(SerialReaders, PacketsOfReaderOneAreReadings) {
     leitor.send("\x01\xff garbage \r\n");
     QTest::qWait(100);
     EXPECT_EQ(tela->edtBrinco->text(), "?");
-    EXPECT_EQ(estado(), 113);
+    EXPECT_EQ(estado(), atalhoBrinco);
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
 }
 
@@ -385,7 +385,7 @@ TEST_F(SerialReaders, RFIDTagIsCutFromTheReaderLine) {
     rfid.send("<AAAAAAA982000111111111BBBBBBBBBBBB>");  // 34 characters
     ASSERT_TRUE(espera([&] { return tela->edtIdentificadorRFID->text() == "982000111111111"; }));
     EXPECT_EQ(Probe::RegistroAbate(*tela).tagRFID.toString(), "982000111111111");
-    EXPECT_EQ(estado(), 113) << "the ear tag is still awaited";
+    EXPECT_EQ(estado(), atalhoBrinco) << "the ear tag is still awaited";
     EXPECT_EQ(tela->ActiveControl(), tela->edtBrinco);
 
     struct Caso {

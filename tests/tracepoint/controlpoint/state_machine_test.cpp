@@ -77,7 +77,7 @@ protected:
 
 TEST_F(StateMachine, ShowLeavesTheScreenAwaitingTheLot) {
     abre();
-    EXPECT_EQ(estado(), 114);
+    EXPECT_EQ(estado(), atalhoLote);
     EXPECT_EQ(armado(), "");
     EXPECT_TRUE(Probe::KeyPreview(*tela));
     EXPECT_EQ(texto("lblDescricaoLote"), "?");
@@ -104,26 +104,26 @@ TEST_F(StateMachine, FunctionKeysMoveTheScreen) {
         const char* destacado;
     };
     const Caso casos[] = {
-        {"ear tag before a lot", false, false, "", "", Qt::Key_F2, 114, "",
+        {"ear tag before a lot", false, false, "", "", Qt::Key_F2, atalhoLote, "",
          "Selecione o Lote para informar o Brinco!", "pnlAtalhoLote"},
-        {"ear tag with a lot", true, false, "", "", Qt::Key_F2, 113, "edtBrinco", "", "pnlAtalhoBrinco"},
-        {"age before the ear tag", true, false, "", "", Qt::Key_F6, 113, "", "É necessário LER O BRINCO antes !",
-         "pnlAtalhoBrinco"},
-        {"breed before the ear tag", true, false, "", "", Qt::Key_F7, 113, "", "É necessário LER O BRINCO antes !",
-         "pnlAtalhoBrinco"},
-        {"sex before the ear tag stays on sex", true, false, "", "", Qt::Key_F5, 116, "",
+        {"ear tag with a lot", true, false, "", "", Qt::Key_F2, atalhoBrinco, "edtBrinco", "", "pnlAtalhoBrinco"},
+        {"age before the ear tag", true, false, "", "", Qt::Key_F6, atalhoBrinco, "",
+         "É necessário LER O BRINCO antes !", "pnlAtalhoBrinco"},
+        {"breed before the ear tag", true, false, "", "", Qt::Key_F7, atalhoBrinco, "",
+         "É necessário LER O BRINCO antes !", "pnlAtalhoBrinco"},
+        {"sex before the ear tag stays on sex", true, false, "", "", Qt::Key_F5, atalhoSexo, "",
          "É necessário LER O BRINCO antes !", "pnlAtalhoSexo"},
-        {"sex", true, true, "", "", Qt::Key_F5, 116, "edtSexo", "", "pnlAtalhoSexo"},
-        {"age", true, true, "", "", Qt::Key_F6, 117, "edtIdade", "", "pnlAtalhoIdade"},
-        {"breed", true, true, "", "", Qt::Key_F7, 118, "dblkRaca", "", "pnlAtalhoRaca"},
-        {"label printed at the second point", true, true, "", "", Qt::Key_F4, 115, "",
+        {"sex", true, true, "", "", Qt::Key_F5, atalhoSexo, "edtSexo", "", "pnlAtalhoSexo"},
+        {"age", true, true, "", "", Qt::Key_F6, atalhoIdade, "edtIdade", "", "pnlAtalhoIdade"},
+        {"breed", true, true, "", "", Qt::Key_F7, atalhoRaca, "dblkRaca", "", "pnlAtalhoRaca"},
+        {"label printed at the second point", true, true, "", "", Qt::Key_F4, atalhoCracha, "",
          "A Etiqueta será impressa no 2º PONTO!", "pnlAtalhoCracha"},
         {"label printed at confirmation", true, true, ", PONTO_LEITURA_CRACHA_RASTREAB, METODO_IDENTIFICA_ANIMAL_ABATE",
-         ", 1, 'E'", Qt::Key_F4, 115, "", "A Etiqueta será impressa ao CONFIRMAR com F12!", "pnlAtalhoCracha"},
+         ", 1, 'E'", Qt::Key_F4, atalhoCracha, "", "A Etiqueta será impressa ao CONFIRMAR com F12!", "pnlAtalhoCracha"},
         {"badge read here", true, true, ", PONTO_LEITURA_CRACHA_RASTREAB, METODO_IDENTIFICA_ANIMAL_ABATE", ", 1, 'C'",
-         Qt::Key_F4, 115, "edtCracha", "", "pnlAtalhoCracha"},
+         Qt::Key_F4, atalhoCracha, "edtCracha", "", "pnlAtalhoCracha"},
         {"badge before the ear tag", true, false, ", PONTO_LEITURA_CRACHA_RASTREAB, METODO_IDENTIFICA_ANIMAL_ABATE",
-         ", 1, 'C'", Qt::Key_F4, 113, "", "É necessário LER O BRINCO antes!", "pnlAtalhoBrinco"},
+         ", 1, 'C'", Qt::Key_F4, atalhoBrinco, "", "É necessário LER O BRINCO antes!", "pnlAtalhoBrinco"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -170,7 +170,7 @@ TEST_F(StateMachine, BadgeAtTheSecondPointIsANotice) {
     brincoLido();
     tecla(Qt::Key_F4);
     ASSERT_EQ(dialogos.modalForms.size(), 1u);
-    EXPECT_EQ(estado(), 116) << "the ear tag was read: on to the sex";
+    EXPECT_EQ(estado(), atalhoSexo) << "the ear tag was read: on to the sex";
     EXPECT_EQ(armado(), "");
 }
 
@@ -181,7 +181,7 @@ TEST_F(StateMachine, SexFlipsAtEachActivation) {
     tecla(Qt::Key_F5);
     EXPECT_EQ(controle<QLineEdit>("edtSexo")->text(), "F");
     tela->ActiveControl()->clearFocus();
-    Probe::operacaoTela(*tela).atalhoAcionado = 116;
+    Probe::operacaoTela(*tela).atalhoAcionado = atalhoSexo;
     Probe::AcionaAtalho(*tela);
     EXPECT_EQ(controle<QLineEdit>("edtSexo")->text(), "M");
     EXPECT_EQ(Probe::RegistroAbate(*tela).sexo.value.toString(), "M");
@@ -194,7 +194,7 @@ TEST_F(StateMachine, EnterInAFieldLeavesIt) {
     tecla(Qt::Key_F6);
     ASSERT_EQ(armado(), "edtIdade");
     tecla(Qt::Key_Return);
-    EXPECT_EQ(estado(), -1);
+    EXPECT_EQ(estado(), atalhoSaiCampo);
     EXPECT_FALSE(ui::IsEnabled(controle("pnlEdtIdade")));
     EXPECT_TRUE(Probe::KeyPreview(*tela));
     EXPECT_TRUE(ui::IsEnabled(controle("btnConfirma")));
@@ -232,7 +232,7 @@ TEST_F(StateMachine, GenreNeedsATypedAgeFirst) {
     loteEscolhido();
     brincoLido();
     tecla(Qt::Key_F9);
-    EXPECT_EQ(estado(), 117);
+    EXPECT_EQ(estado(), atalhoIdade);
     EXPECT_EQ(texto("lblMensagemTecnica"), "É necessário informar a Idade antes !");
     EXPECT_EQ(controle<QLabel>("lblMensagemTecnica")->font().pointSize(), 15);
     EXPECT_EQ(armado(), "");
@@ -245,7 +245,7 @@ TEST_F(StateMachine, HiddenPanelStopsRightAfterDisablingTheFields) {
     Probe::AtualizaBotaoConfirma(*tela);
     ASSERT_TRUE(ui::IsEnabled(controle("btnConfirma")));
     tecla(Qt::Key_F1);
-    EXPECT_EQ(estado(), 112);
+    EXPECT_EQ(estado(), atalhoTipificacao);
     EXPECT_EQ(armado(), "");
     for (const char* atalho : {"pnlAtalhoConfirma", "pnlAtalhoSexo", "pnlAtalhoLote", "pnlAtalhoTipificacao"})
         EXPECT_EQ(fundo(atalho), silver) << atalho << ": no highlight after the early stop";
@@ -285,7 +285,7 @@ TEST_F(StateMachine, ConfirmButtonRule) {
         op.leuBrinco = c.brinco;
         op.leuCracha = c.cracha;
         op.erroLeituraRFID = c.rfidRecusado;
-        op.atalhoAcionado = -1;
+        op.atalhoAcionado = atalhoSaiCampo;
         Probe::AtualizaBotaoConfirma(*tela);
         EXPECT_EQ(ui::IsEnabled(controle("btnConfirma")), c.habilitado);
         EXPECT_EQ(fundo("pnlAtalhoSexo") == destaque, c.completo);
@@ -334,7 +334,7 @@ TEST_F(StateMachine, QueuedKeyRunsInsideTheActivation) {
         QCoreApplication::postEvent(sexo, new QKeyEvent(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier));
     });
     tecla(Qt::Key_F5);
-    EXPECT_EQ(estado(), 117) << "F6 reached the sex field during the F5 activation";
+    EXPECT_EQ(estado(), atalhoIdade) << "F6 reached the sex field during the F5 activation";
     EXPECT_EQ(armado(), "edtIdade");
     EXPECT_EQ(sexo->text(), "F");
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
