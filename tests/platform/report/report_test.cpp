@@ -86,8 +86,11 @@ TEST(BandReport, RowsThatPassThePageGoOnTheNextOneAndNoneIsLost) {
         EXPECT_EQ(textsOf(page, "pagina"), QStringList{QString("Página %1 de %2").arg(p + 1).arg(doc.pages.size())});
         // the body stops above the page footer
         const double footerTop = first(page, "marca")->rect.top() - 2;
-        for (const report::PageItem& item : page.items)
-            if (item.name == "numeroDia") EXPECT_LE(item.rect.bottom(), footerTop + 1e-6);
+        for (const report::PageItem& item : page.items) {
+            if (item.name == "numeroDia") {
+                EXPECT_LE(item.rect.bottom(), footerTop + 1e-6);
+            }
+        }
     }
     ASSERT_EQ(all.size(), 150);
     EXPECT_EQ(all.first(), "D001");
