@@ -277,3 +277,22 @@ TEST_F(DiaGrid, AnEditInTheGridIsWrittenAtOnceAndBothPostsOnLeaving) {
     EXPECT_EQ(valor("SELECT SEXO FROM ZELTA_PEC.DIA WHERE ID_DIA = :ID", 3), "M");
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
+
+TEST_F(DiaGrid, AUserWithoutTheUpdateRightOnlyLooksAtTheDias) {
+    host.engine().execute("DELETE FROM SUBST.USUARIO WHERE USUARIO = 'ZELTA'");
+    host.engine().execute("INSERT INTO SUBST.USUARIO (USUARIO, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('ZELTA', 0, 1, 0)");
+    abre(1, hoje(), 1);
+    mostra([&] {
+        entraNaPagina(tela);
+        for (long long id : {1, 3}) {  // slaughtered, and not
+            SCOPED_TRACE(id);
+            tela->Q_Dia.Locate("ID_DIA", id);
+            for (QWidget* b : std::initializer_list<QWidget*>{tela->B_Adiciona, tela->B_AlteraDIA, tela->B_Exclui})
+                EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+            EXPECT_FALSE(tela->Exclui1->isEnabled());
+            EXPECT_TRUE(tela->DTVDia->ColumnByField("DESCLASSIFICADO")->ReadOnly());
+            EXPECT_TRUE(tela->DTVDia->ColumnByField("IDADE_MESES")->ReadOnly());
+        }
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
