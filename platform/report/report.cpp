@@ -5,7 +5,6 @@
 #include "platform/data/query.h"
 
 #include <QFontMetricsF>
-#include <QScopeGuard>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -135,30 +134,12 @@ public:
 
     Document run() {
         data::Query* ds = r_.DataSet;
-        const bool hasRows = ds && ds->Active() && !ds->IsEmpty();
-        if (hasRows) {
-            // the caller's grid neither follows the walk nor loses its row
-            ds->DisableControls();
-            const int recNo = ds->RecNo();
-            try {
-                ds->First();
-                startPage();
-                for (; !ds->Eof(); ds->Next()) row();
-                closeGroups(0);
-                finishPage();
-            } catch (...) {
-                // the caller's scroll handlers may fail again here; the first failure is the one to report
-                try {
-                    restorePosition(*ds, recNo);
-                } catch (...) {
-                }
-                throw;
-            }
-            restorePosition(*ds, recNo);
-        } else {
-            startPage();
-            finishPage();
-        }
+        const int rows = ds && ds->Active() ? ds->viewCount() : 0;
+        // read in place: the caller's cursor, its grid and its scroll handlers are left alone
+        startPage();
+        for (row_ = 0; row_ < rows; ++row_) row();
+        if (rows > 0) closeGroups(0);
+        finishPage();
         for (auto [page, item] : pendingCounts_) {
             QString& text = doc_.pages[page].items[item].text;
             text.replace("{M}", QString::number(doc_.pages.size()));
@@ -167,11 +148,12 @@ public:
     }
 
 private:
-    static void restorePosition(data::Query& ds, int recNo) {
-        auto enable = qScopeGuard([&ds] { ds.EnableControls(); });  // once, on the row restored
-        if (!ds.Active()) return;
-        ds.First();  // also clears Eof when the row was the last one
-        ds.SetRecNo(recNo);
+    // The printed row's value of a field of the data set; Null without rows.
+    const core::Variant& value(const QString& field) const {
+        static const core::Variant null = core::Variant::Null();
+        data::Query* ds = r_.DataSet;
+        if (!ds || !ds->Active() || ds->viewCount() == 0) return null;
+        return ds->viewValue(std::min(row_, ds->viewCount() - 1), ds->FieldByName(field).Index());
     }
 
     void row() {
@@ -191,7 +173,7 @@ private:
         for (const auto& band : r_.bands_)
             if (band->Kind == BandKind::Detail) printBand(*band);
         countRow();
-        for (const QString& field : lastRowFields_) lastRow_[field] = r_.DataSet->FieldByName(field).AsString();
+        for (const QString& field : lastRowFields_) lastRow_[field] = value(field).toString();
         ++printedRows_;
     }
 
@@ -203,8 +185,8 @@ private:
     }
 
     QString groupValue(const Group& group) const {
-        const data::Field& field = r_.DataSet->FieldByName(group.Field);
-        return field.IsNull() ? QStringLiteral("\x01null") : field.AsString();
+        const core::Variant& v = value(group.Field);
+        return v.isNullOrEmpty() ? QStringLiteral("\x01null") : v.toString();
     }
 
     // Footers from the innermost group out to `outermost`.
@@ -215,7 +197,7 @@ private:
     void countRow() {
         for (const auto& band : r_.bands_)
             for (const auto& item : band->Items())
-                if (item->Kind == ItemKind::Count && !r_.DataSet->FieldByName(item->DataField).IsNull())
+                if (item->Kind == ItemKind::Count && !value(item->DataField).isNullOrEmpty())
                     ++counts_[item.get()];
     }
 
@@ -334,9 +316,7 @@ private:
             const auto it = lastRow_.find(field);
             if (it != lastRow_.end()) return it->second;
         }
-        data::Query* ds = r_.DataSet;
-        if (!ds || !ds->Active() || ds->IsEmpty()) return {};
-        return ds->FieldByName(field).AsString();
+        return value(field).toString();
     }
 
     QString systemText(const Item& item) const {
@@ -358,6 +338,7 @@ private:
     const core::TDateTime now_;
     Document doc_;
     double y_ = 0;
+    int row_ = 0;
     bool bodyOnPage_ = false;
     int printedRows_ = 0;
     std::vector<QString> groupValues_;

@@ -4,8 +4,8 @@
 // of a query, groups that break on a field's value (optionally on a new page),
 // memos that grow with their text, and the page's number and count.
 //
-// Generate() walks the query from its first row and leaves it on the row it was
-// on. Geometry is in page pixels at 96 dpi (report::mm converts millimetres);
+// Generate() reads the query's rows in place, from its first to its last: the
+// cursor does not move and no event of the query fires. Geometry is in page pixels at 96 dpi (report::mm converts millimetres);
 // an item's position is relative to its band, a band's width is the page's
 // width inside the margins.
 

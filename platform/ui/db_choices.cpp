@@ -5,9 +5,11 @@
 #include "platform/data/query.h"
 #include "platform/ui/guard.h"
 
+#include <QAbstractItemView>
+#include <QGridLayout>
 #include <QRadioButton>
 #include <QScopedValueRollback>
-#include <QVBoxLayout>
+#include <QTimer>
 
 namespace ui {
 
@@ -54,7 +56,7 @@ void DBCheckBox::show() {
 DBRadioGroup::DBRadioGroup(const QString& name, const QString& caption, QWidget* parent)
     : QGroupBox(caption, parent), Link([this] { show(); }) {
     setObjectName(name);
-    new QVBoxLayout(this);
+    new QGridLayout(this);
 }
 
 void DBRadioGroup::SetItems(const QStringList& items, const QStringList& values) {
@@ -65,11 +67,28 @@ void DBRadioGroup::SetItems(const QStringList& items, const QStringList& values)
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items[i], this);
         b->setObjectName(objectName() + QString::number(i));
-        layout()->addWidget(b);
         connect(b, &QRadioButton::clicked, this, [this, i] { chosen(i); });
         buttons_.push_back(b);
     }
+    placeButtons();
     show();
+}
+
+void DBRadioGroup::SetColumns(int columns) {
+    columns_ = qMax(1, columns);
+    placeButtons();
+}
+
+void DBRadioGroup::placeButtons() {
+    auto* grid = static_cast<QGridLayout*>(layout());
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        grid->addWidget(buttons_[i], int(i) / columns_, int(i) % columns_);
+}
+
+QRadioButton* DBRadioGroup::TabStop() const {
+    if (buttons_.empty()) return nullptr;
+    const int i = ItemIndex();
+    return buttons_[std::size_t(i < 0 ? 0 : i)];
 }
 
 int DBRadioGroup::ItemIndex() const {
@@ -85,6 +104,8 @@ void DBRadioGroup::SetItemIndex(int index) {
         buttons_[i]->setChecked(int(i) == index);
         buttons_[i]->setAutoExclusive(true);
     }
+    // Tab and Enter pass over the other buttons; a click still reaches them
+    for (QRadioButton* b : buttons_) b->setFocusPolicy(b == TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 QString DBRadioGroup::Value() const {
@@ -201,6 +222,16 @@ void DBLookupComboBox::SetKeyValue(const core::Variant& key) {
     data::Query* q = list_.DataSet();
     if (q && q->Active() && !key.isNullOrEmpty()) q->Locate(keyField_, key);
     showKey();
+}
+
+// Qt closes the list before it reports the choice: the handler waits for it.
+void DBLookupComboBox::hidePopup() {
+    const bool wasOpen = view() && view()->window()->isVisible();
+    QComboBox::hidePopup();
+    if (wasOpen)
+        QTimer::singleShot(0, this, [this] {
+            if (OnCloseUp) Guard([&] { OnCloseUp(); });
+        });
 }
 
 void DBLookupComboBox::chosen(int index) {

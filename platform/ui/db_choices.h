@@ -36,7 +36,8 @@ private:
 };
 
 // Radio buttons, one per item; the field holds the item's value (its caption
-// when Values is empty).
+// when Values is empty). The group is one stop of the tab order: only the
+// checked button (the first while none is) takes the focus by Tab or Enter.
 class DBRadioGroup : public QGroupBox {
     Q_OBJECT
 
@@ -50,15 +51,21 @@ public:
     int ItemIndex() const;  // -1: none
     void SetItemIndex(int index);
     QString Value() const;
+    // The buttons in this many columns, filled row by row.
+    void SetColumns(int columns);
+    // The button that takes the focus when the group gets it.
+    QRadioButton* TabStop() const;
     std::function<void()> OnClick;
 
 private:
     void show();
     void chosen(int index);
+    void placeButtons();
 
     QStringList items_;
     QStringList values_;
     std::vector<QRadioButton*> buttons_;
+    int columns_ = 1;
 };
 
 // A list of texts to choose from (a drop-down list) or to type into; the field
@@ -100,6 +107,10 @@ public:
     core::Variant KeyValue() const { return key_; }
     void SetKeyValue(const core::Variant& key);
     std::function<void()> OnClick;
+    // The drop-down list closed, by a choice or not; runs once a choice is written.
+    std::function<void()> OnCloseUp;
+
+    void hidePopup() override;
 
 private:
     void fill();

@@ -27,6 +27,7 @@ constexpr int VK_DOWN = 40;
 constexpr int VK_INSERT = 45;
 constexpr int VK_DELETE = 46;
 constexpr int VK_F1 = 112;
+constexpr int VK_F3 = 114;
 constexpr int VK_F12 = 123;
 
 // The virtual-key code of a key event; 0 for a key the workstation has no code for here.

@@ -7,7 +7,10 @@
 #include "platform/data/sqlite/engine.h"
 #include "tracedlots/entry/U_Datamodule_Library.h"
 #include "tracedlots/entry/U_Erro.h"
+#include "tracedlots/framework/C_PesquisaGlobal.h"
+#include "tracedlots/framework/C_PesquisaGlobal2.h"
 #include "tracedlots/framework/C_PesquisaGlobal5.h"
+#include "tracedlots/framework/C_PesquisaGlobal5Report.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
 #include <QWidget>
@@ -15,9 +18,12 @@
 QWidget* LibraryApplication() { return ui::Application("tracedlots"); }
 
 void InicializaBiblioteca() {
+    F_PesquisaGlobal = new TF_PesquisaGlobal(LibraryApplication());
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal2(LibraryApplication());
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5(LibraryApplication());
+    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report(LibraryApplication());
     F_Erro = new TF_Erro(LibraryApplication());
     DataModule_Library = new TDataModule_Library(LibraryApplication());
-    F_PesquisaGlobal5 = new TF_PesquisaGlobal5(LibraryApplication());
     core::formatSettings().shortDateFormat = "dd/mm/yyyy";
 }
 
@@ -27,8 +33,14 @@ void GaranteBibliotecaIniciada() {
 
 void FinalizaBiblioteca() {
     ui::SetExceptionHandler({});
+    delete F_PesquisaGlobal;
+    F_PesquisaGlobal = nullptr;
+    delete F_PesquisaGlobal2;
+    F_PesquisaGlobal2 = nullptr;
     delete F_PesquisaGlobal5;
     F_PesquisaGlobal5 = nullptr;
+    delete F_PesquisaGlobal5Report;
+    F_PesquisaGlobal5Report = nullptr;
     delete F_Erro;
     F_Erro = nullptr;
     // screens still open are closed and freed before the database they use goes

@@ -15,6 +15,7 @@
 #include "tracedlots/lots/U_ImportaPreSumario.h"
 #include "tracedlots/lots/U_LotesRastreadosD7.h"
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe_Sql.h"
+#include "tracedlots/lots/U_LotesRastreadosTransferir.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
 #include <QFrame>
@@ -105,6 +106,7 @@ TF_LotesRastreadosD7Detalhe::TF_LotesRastreadosD7Detalhe(TF_LotesRastreadosD7* l
     tabMotivos = new QWidget;
     tabMotivos->setObjectName("tabMotivos");
     PageControlGTA->addTab(tabMotivos, "Motivos Desclassificação Lote");
+    criaDesclassificacao();
     DBEditOUTRO_DESCRICAO = pagina072006_.outroDescricao;
     DBEditVACINA_OUTRA_DESCRICAO = pagina072006_.vacinaOutraDescricao;
     connect(PageControlGTA, &QTabWidget::currentChanged, this, [this] {
@@ -569,6 +571,13 @@ void TF_LotesRastreadosD7Detalhe::B_ImportarPreSumarioClick() {
 // ---------------------------------------------------------------------------
 // Built by the disqualification, closing and transfer of the permit.
 
-void TF_LotesRastreadosD7Detalhe::b_DesclassificaClick() {}
-void TF_LotesRastreadosD7Detalhe::btnFecharClick() {}
-void TF_LotesRastreadosD7Detalhe::b_tranferirClick() {}
+void TF_LotesRastreadosD7Detalhe::b_tranferirClick() {
+    TransferenciaDIA gta;
+    gta.idOrdemCompraGado = campo("ID_ORDEM_COMPRA_GADO").Value();
+    gta.idRecebimentoGado = campo("ID_RECEBIMENTO_GADO").Value();
+    gta.idGta = campo("ID_GTA").Value();
+    gta.idLoteAbate = campo("ID_LOTE_ABATE").Value();
+    gta.selecionaDIAMarcados = [this] { return SelecionaDIAMarcados(); };
+    gta.reabreDias = [this] { ReabreDia(); };
+    ::b_tranferirClick(this, gta);
+}

@@ -19,6 +19,9 @@ class QLabel;
 class QTabWidget;
 class QWidget;
 class TF_LotesRastreadosD7;
+namespace lotesrastreados {
+struct TelaDesclassificacao;
+}
 namespace ui {
 class DBCheckBox;
 class DBDateEdit;
@@ -114,6 +117,10 @@ public:
 
     // Run on each show, for the disqualification motives of the permit.
     std::function<void()> ReabreMotivos;
+    // The motives of the lot's disqualification, on tabMotivos.
+    data::Query Q_Motivos;
+    data::DataSource dsMotivos{&Q_Motivos};
+    ui::DBGrid* grdMotivo = nullptr;
 
     // Used by the disqualification, closing, import and transfer as well.
     void AtualizaPaginasModelo();
@@ -159,10 +166,17 @@ public:
 
     // Built by the disqualification, closing and transfer.
     void b_DesclassificaClick();
+    void DTVDiaColumn2PropertiesChange();
+    void DTVDiaColumn3PropertiesButtonClick();
     void btnFecharClick();
     void b_tranferirClick();
 
 private:
+    // The motives page and grid, and the DIA cells' handlers of the disqualification.
+    void criaDesclassificacao();
+    // What the disqualification and closing need of this screen.
+    lotesrastreados::TelaDesclassificacao telaDesclassificacao();
+
     // The edits of one model page; both pages bind the same permit columns.
     struct PaginaModelo {
         QWidget* pagina = nullptr;

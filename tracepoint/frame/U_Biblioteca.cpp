@@ -5,6 +5,7 @@
 #include "platform/ui/application.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 #include "tracepoint/frame/C_PesquisaGlobal7.h"
+#include "tracepoint/frame/C_PesquisaGlobal7Report.h"
 #include "tracepoint/frame/MostraFormularioPrincipal.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
@@ -16,6 +17,7 @@ QWidget* LibraryApplication() { return ui::Application("tracepoint"); }
 void InicializaBiblioteca() {
     Global_Library = new TGlobal_Library(LibraryApplication());
     F_PesquisaGlobal7 = new TF_PesquisaGlobal7(LibraryApplication());
+    F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report(LibraryApplication());
     core::formatSettings().shortDateFormat = "dd/mm/yyyy";
 }
 
@@ -26,6 +28,8 @@ void GaranteBibliotecaIniciada() {
 void FinalizaBiblioteca() {
     delete F_PesquisaGlobal7;
     F_PesquisaGlobal7 = nullptr;
+    delete F_PesquisaGlobal7Report;
+    F_PesquisaGlobal7Report = nullptr;
     // screens still open are closed and freed before the database they use goes
     ui::CloseApplicationWindows();
     delete Global_Library;

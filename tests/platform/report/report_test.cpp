@@ -133,18 +133,35 @@ TEST(BandReport, LeavesTheQueryOnItsRowAndRunsBeforePrintOncePerPageHeader) {
     rows.Last();
     grouped.report.Generate();
     EXPECT_EQ(rows.RecNo(), 6);
-    EXPECT_FALSE(rows.Eof());
+    EXPECT_TRUE(rows.Eof());  // as Last left it
 }
 
-TEST(BandReport, AFailureOnTheWayReachesTheCallerWithTheQueryGivenBack) {
+TEST(BandReport, ReadsTheRowsInPlaceWithoutScrollEvents) {
     Fixture f;
     reporttest::addThreePermits(f);
     data::Query& rows = f.dias();
     rows.SetRecNo(4);
-    rows.AfterScroll = [](data::Query& q) {
-        if (q.RecNo() == 3) throw core::Exception("falha no terceiro");
-    };
+    int scrolls = 0;
+    rows.AfterScroll = [&](data::Query&) { ++scrolls; };
     GroupedReport grouped(rows);
+    const report::Document doc = grouped.report.Generate();
+    EXPECT_EQ(scrolls, 0);
+    EXPECT_EQ(rows.RecNo(), 4);
+    int dias = 0;
+    for (const auto& page : doc.pages) dias += textsOf(page, "numeroDia").size();
+    EXPECT_EQ(dias, rows.RecordCount());
+}
+
+TEST(BandReport, AFailureOnTheWayReachesTheCallerWithTheQueryWhereItWas) {
+    Fixture f;
+    reporttest::addThreePermits(f);
+    data::Query& rows = f.dias();
+    rows.SetRecNo(4);
+    GroupedReport grouped(rows);
+    int details = 0;
+    grouped.report.FindBand("detalhe")->BeforePrint = [&] {
+        if (++details == 3) throw core::Exception("falha no terceiro");
+    };
     EXPECT_THROW(grouped.report.Generate(), core::Exception);
     EXPECT_EQ(rows.RecNo(), 4);
     EXPECT_FALSE(rows.ControlsDisabled());

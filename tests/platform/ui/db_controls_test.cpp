@@ -11,6 +11,7 @@
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/platform/data/data_fixture.h"
 
+#include <QAbstractItemView>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -178,6 +179,66 @@ TEST_F(ControlsTest, ALookupShowsTheListAndWritesTheKey) {
     escolha.Next();
     EXPECT_EQ(combo->currentText(), "L-002 (20)");
     EXPECT_EQ(clicks, 1);
+}
+
+// The list's close comes after the choice it carries, and only from a list
+// that was open; Escape closes it too.
+TEST_F(ControlsTest, ALookupReportsTheCloseOfItsListAfterTheChoice) {
+    data::Query lista(conn);
+    lista.SQL = {"SELECT ID_LOTE, NUMERO FROM LOTE ORDER BY ID_LOTE"};
+    data::DataSource dsLista(&lista);
+    lista.Open();
+    auto* combo = bound(new ui::DBLookupComboBox("DBLookupComboBox1", &form), "QTDE");
+    combo->SetListSource(&dsLista, "ID_LOTE", "NUMERO");
+    QList<long long> seen;  // the field's value at each close
+    combo->OnCloseUp = [&] { seen << q.FieldByName("QTDE").AsInteger(); };
+    form.show();
+
+    combo->showPopup();
+    combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    EXPECT_TRUE(seen.isEmpty()) << "reported once the event is over";
+    QTest::qWait(20);
+    EXPECT_EQ(seen, QList<long long>{2});
+
+    combo->showPopup();
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_EQ(seen, (QList<long long>{2, 2}));
+
+    combo->hidePopup();  // no list open: nothing closes
+    ui::SetEnabled(combo, false);
+    QTest::qWait(20);
+    EXPECT_EQ(seen.size(), 2);
+}
+
+TEST_F(ControlsTest, ARadioGroupIsOneTabStop) {
+    auto* numero = bound(new ui::DBEdit("edtNumero", &form), "NUMERO");
+    auto* grupo = new ui::DBRadioGroup("rgSexo", "Sexo", &form);
+    grupo->SetItems({"Macho", "Fêmea", "Outro"}, {"M", "F", "O"});
+    grupo->SetColumns(2);
+    bound(grupo, "OBS");
+    auto* depois = new QLineEdit(&form);
+    form.show();
+    auto* b0 = grupo->findChild<QRadioButton*>("rgSexo0");
+    auto* b1 = grupo->findChild<QRadioButton*>("rgSexo1");
+    auto* b2 = grupo->findChild<QRadioButton*>("rgSexo2");
+    EXPECT_EQ(b1->y(), b0->y()) << "two columns";
+    EXPECT_GT(b2->y(), b0->y());
+
+    struct Case { const char* nome; QRadioButton* escolha; QRadioButton* parada; };
+    for (const Case& c : {Case{"none chosen: the first", nullptr, b0}, Case{"the chosen one", b1, b1}}) {
+        SCOPED_TRACE(c.nome);
+        if (c.escolha) c.escolha->click();
+        EXPECT_EQ(grupo->TabStop(), c.parada);
+        form.SetFocus(numero);
+        form.SelectNext(numero);
+        EXPECT_EQ(form.ActiveControl(), c.parada);
+        form.SelectNext(c.parada);
+        EXPECT_EQ(form.ActiveControl(), depois);
+    }
+    q.Next();  // a row whose value is no item: the first button again
+    EXPECT_EQ(grupo->TabStop(), b0);
 }
 
 TEST_F(ControlsTest, DatesMayBeEmpty) {

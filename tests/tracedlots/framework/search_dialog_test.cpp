@@ -3,7 +3,11 @@
 #include "tests/tracedlots/support/host_session.h"
 #include "tracedlots/entry/U_Biblioteca.h"
 #include "tracedlots/entry/U_Datamodule_Library.h"
+#include "tracedlots/entry/U_Erro.h"
+#include "tracedlots/framework/C_PesquisaGlobal.h"
+#include "tracedlots/framework/C_PesquisaGlobal2.h"
 #include "tracedlots/framework/C_PesquisaGlobal5.h"
+#include "tracedlots/framework/C_PesquisaGlobal5Report.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -41,13 +45,25 @@ TEST(SearchDialog5, TheStateSearchStartsOnContainsInTheNameAndOneHitReturnsTheSi
     for (const QString& text : data::StatementLog::instance().texts()) EXPECT_FALSE(text.contains("GOI"));
 }
 
-TEST(SearchDialog5, LibExitLeavesNoDialogBehind) {
+TEST(SearchDialogs, StartUpCreatesTheDialogsBeforeTheErrorDialogAndLibExitLeavesNoneBehind) {
     testsupport::HostSession host;
     host.sync();
-    QPointer<QWidget> dialog = F_PesquisaGlobal5;
-    ASSERT_FALSE(dialog.isNull());
-    EXPECT_EQ(dialog->parent(), LibraryApplication());
+    const QObjectList owned = LibraryApplication()->children();
+    const std::vector<QObject*> inOrder = {F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
+                                           F_PesquisaGlobal5Report, F_Erro, DataModule_Library};
+    std::vector<QPointer<QObject>> alive;
+    qsizetype last = -1;
+    for (QObject* o : inOrder) {
+        ASSERT_NE(o, nullptr);
+        const qsizetype at = owned.indexOf(o);
+        EXPECT_GT(at, last) << o->objectName().toStdString();
+        last = at;
+        alive.emplace_back(o);
+    }
     FinalizaBiblioteca();
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
     EXPECT_EQ(F_PesquisaGlobal5, nullptr);
-    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
+    for (const auto& o : alive) EXPECT_TRUE(o.isNull());
 }

@@ -3,6 +3,7 @@
 #include "platform/data/statement_log.h"
 #include "tests/support/library_fixture.h"
 #include "tracepoint/frame/C_PesquisaGlobal7.h"
+#include "tracepoint/frame/C_PesquisaGlobal7Report.h"
 #include "tracepoint/frame/U_Biblioteca.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
@@ -104,20 +105,22 @@ TEST(LibraryEntry, AWrongRolePasswordFailsTheConnectWithoutShowingIt) {
     qunsetenv("ZELTA_ROLE_PASSWORD");
 }
 
-TEST(LibraryEntry, StartUpCreatesTheDataModuleThenTheSearchDialog) {
+TEST(LibraryEntry, StartUpCreatesTheDataModuleThenTheSearchDialogs) {
     LibraryFixture lib;
     InicializaBiblioteca();
     QStringList made;
     for (QObject* child : LibraryApplication()->children())
         if (!child->objectName().isEmpty()) made << child->objectName();
-    EXPECT_EQ(made, QStringList({"Global_Library", "F_PesquisaGlobal7"}));
+    EXPECT_EQ(made, QStringList({"Global_Library", "F_PesquisaGlobal7", "F_PesquisaGlobal7Report"}));
     EXPECT_EQ(F_PesquisaGlobal7->parent(), LibraryApplication());
+    EXPECT_EQ(F_PesquisaGlobal7Report->parent(), LibraryApplication());
 }
 
 TEST(LibraryEntry, LibExitFreesWhatStartUpCreated) {
     LibraryFixture lib;
     lib.connect();
     QPointer<QWidget> dialog = F_PesquisaGlobal7;
+    QPointer<QWidget> report = F_PesquisaGlobal7Report;
     QPointer<QWidget> app = LibraryApplication();
     auto* screen = new QDialog(app);
     QPointer<QDialog> watch = screen;
@@ -125,7 +128,9 @@ TEST(LibraryEntry, LibExitFreesWhatStartUpCreated) {
     FinalizaBiblioteca();
     EXPECT_EQ(Global_Library, nullptr);
     EXPECT_EQ(F_PesquisaGlobal7, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal7Report, nullptr);
     EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(report.isNull());
     EXPECT_TRUE(watch.isNull());
     EXPECT_TRUE(app.isNull());
 }

@@ -91,6 +91,7 @@ TEST_F(SearchDialog7Test, RowidIsCountedButNotOffered) {
         ASSERT_EQ(d->DBGrid1->ColumnCount(), 3);
         EXPECT_FALSE(d->DBGrid1->Columns(0).Visible());
         EXPECT_TRUE(d->DBGrid1->Columns(1).Visible());
+        EXPECT_EQ(d->DBGrid1->Columns(1).Caption(), "UF");
         EXPECT_EQ(d->DBGrid1->RowCount(), 4);
         type("GROSSO DO");
     };

@@ -1,0 +1,146 @@
+// The permit editor's disqualification and closing on the demo plant: permit 7
+// (company 1, receipt 207 tomorrow, nothing slaughtered yet) with its one DIA 17.
+// Motives are chosen in the real multiple-choice dialog.
+
+#include "tests/tracedlots/lots/gta_fixture.h"
+
+#include "platform/ui/button.h"
+#include "platform/ui/control.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/guard.h"
+#include "tracedlots/framework/C_PesquisaMultiplaSelecao.h"
+
+#include <QTabWidget>
+
+namespace {
+
+using DesclassificacaoNaTela = GtaFixture;
+
+// The user's turn in the motive dialog: these rows ticked, then OK.
+std::function<void(ui::Form&)> escolhe(std::initializer_list<int> linhas) {
+    const std::vector<int> marcadas(linhas);
+    return [marcadas](ui::Form& form) {
+        auto& d = dynamic_cast<TF_PesquisaMultiplaSelecao&>(form);
+        for (int linha : marcadas)
+            d.cxGrid1->model()->setData(d.cxGrid1->model()->index(linha, 0), Qt::Checked, Qt::CheckStateRole);
+        d.B_OK->Click();
+    };
+}
+
+bool paginaVisivel(const TF_LotesRastreadosD7Detalhe* tela, QWidget* pagina) {
+    return tela->PageControlGTA->isTabVisible(tela->PageControlGTA->indexOf(pagina));
+}
+
+const char* const kHistoricoGta = "SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA_GTA WHERE ID_GTA = :ID";
+const char* const kHistoricoDia = "SELECT COUNT(*) FROM ZELTA_PEC.HISTORICO_ANOMALIA_DIA WHERE ID_DIA = :ID";
+
+}  // namespace
+
+TEST_F(DesclassificacaoNaTela, TheCaptionDecidesAndTheScreenFollowsTheLotsState) {
+    abre(1, hoje() + 1, 7);
+    mostra([&] {
+        EXPECT_EQ(tela->b_Desclassifica->text(), "&Desclassificar Lote");
+        EXPECT_FALSE(paginaVisivel(tela, tela->tabMotivos));
+
+        // a caption that says otherwise runs the cancelling, whatever the column holds
+        tela->b_Desclassifica->setText("&Classificar Lote");
+        dialogs.answers = {ui::mrNo};
+        tela->b_Desclassifica->Click();
+        EXPECT_EQ(mensagens(), QStringList({QString::fromUtf8(
+                                   "Deseja realmente cancelar a desclassificação que foi feita no lote?")}));
+        tela->b_Desclassifica->setText("&Desclassificar Lote");
+
+        dialogs.messages.clear();
+        dialogs.answers = {ui::mrYes};
+        dialogs.steps.push_back(escolhe({0, 1}));
+        tela->b_Desclassifica->Click();
+        EXPECT_EQ(mensagens(), QStringList({"Deseja realmente Desclassificar o lote?"}));
+        EXPECT_EQ(conta(kHistoricoGta, 7), 2);
+        EXPECT_EQ(valor("SELECT DESCLASSIFICADO FROM ZELTA_PEC.GTA WHERE ID_GTA = :ID", 7), "1");
+        EXPECT_EQ(tela->b_Desclassifica->text(), "&Classificar Lote");
+        EXPECT_TRUE(ui::IsVisible(tela->Panel4));
+        EXPECT_TRUE(paginaVisivel(tela, tela->tabMotivos));
+        EXPECT_EQ(tela->grdMotivo->RowCount(), 2);
+
+        dialogs.answers = {ui::mrYes};
+        tela->b_Desclassifica->Click();
+        EXPECT_EQ(conta(kHistoricoGta, 7), 0);
+        EXPECT_EQ(valor("SELECT DESCLASSIFICADO FROM ZELTA_PEC.GTA WHERE ID_GTA = :ID", 7), "0");
+        EXPECT_EQ(tela->b_Desclassifica->text(), "&Desclassificar Lote");
+        EXPECT_FALSE(ui::IsVisible(tela->Panel4));
+        EXPECT_FALSE(paginaVisivel(tela, tela->tabMotivos));
+        EXPECT_EQ(tela->grdMotivo->RowCount(), 0);
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+TEST_F(DesclassificacaoNaTela, TickingADiaInTheGridChoosesItsMotivesAndUntickingRemovesThem) {
+    abre(1, hoje() + 1, 7);
+    mostra([&] {
+        tela->PageControlGTA->setCurrentWidget(tela->TabSheet2);
+        ASSERT_TRUE(tela->Q_Dia.Locate("ID_DIA", 17));
+        const int coluna = tela->DTVDia->ColumnByField("DESCLASSIFICADO")->Index();
+        const auto marca = [&](bool sim) {
+            tela->DTVDia->model()->setData(tela->DTVDia->model()->index(tela->Q_Dia.RecNo() - 1, coluna),
+                                           sim ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        };
+        dialogs.steps.push_back(escolhe({0}));
+        marca(true);
+        EXPECT_EQ(dialogs.modalForms.back(), "F_PesquisaMultiplaSelecao");
+        EXPECT_EQ(conta(kHistoricoDia, 17), 1);
+        EXPECT_EQ(valor("SELECT DESCLASSIFICADO FROM ZELTA_PEC.DIA WHERE ID_DIA = :ID", 17), "1");
+        EXPECT_FALSE(tela->Q_Dia.FieldByName("MOTIVOS_DESCLAS").IsNull());
+
+        // the permit's lot cannot be disqualified while a DIA is
+        dialogs.messages.clear();
+        tela->b_Desclassifica->Click();
+        EXPECT_EQ(mensagens(), QStringList({QString::fromUtf8("OPERAÇÃO NÃO PERMITIDA! Existem DIA´s desclassificados "
+                                                              "para esta Guia de Trânsito. Por favor verifique!")}));
+
+        marca(false);
+        EXPECT_EQ(conta(kHistoricoDia, 17), 0);
+        EXPECT_EQ(valor("SELECT DESCLASSIFICADO FROM ZELTA_PEC.DIA WHERE ID_DIA = :ID", 17), "0");
+
+        // cancelling the choice leaves the DIA as it was, also in the database
+        dialogs.steps.push_back([](ui::Form& form) { dynamic_cast<TF_PesquisaMultiplaSelecao&>(form).B_Cancela->Click(); });
+        marca(true);
+        EXPECT_EQ(valor("SELECT DESCLASSIFICADO FROM ZELTA_PEC.DIA WHERE ID_DIA = :ID", 17), "0");
+        EXPECT_EQ(tela->Q_Dia.FieldByName("DESCLASSIFICADO").AsInteger(), 0);
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+TEST_F(DesclassificacaoNaTela, ClosingLocksTheScreenAndAListRuleThatRefusesStopsItFirst) {
+    abre(1, hoje() + 1, 7);
+    mostra([&] {
+        const QString fechado = "SELECT NVL(FECHADO, 0) FROM ZELTA_PEC.GTA WHERE ID_GTA = :ID";
+        // males and females no longer add up to the received head count: the save before closing refuses
+        const double faixa = tela->MainTable->FieldByName("FAIXA1_M").AsFloat();
+        tela->MainTable->FieldByName("FAIXA1_M").SetAsFloat(faixa + 5);
+        dialogs.answers = {ui::mrYes};
+        ui::Guard([&] { tela->btnFechar->Click(); });  // as the button's own click runs it
+        EXPECT_EQ(valor(fechado, 7), "0");
+        EXPECT_EQ(tela->btnFechar->text(), "&Fechar");
+        EXPECT_FALSE(mensagens().contains("Deseja Fechar a GTA?"));
+        tela->MainTable->FieldByName("FAIXA1_M").SetAsFloat(faixa);
+
+        dialogs.messages.clear();
+        erros.clear();
+        dialogs.answers = {ui::mrYes};
+        tela->btnFechar->Click();
+        EXPECT_EQ(mensagens(), QStringList({"Deseja Fechar a GTA?"}));
+        EXPECT_EQ(valor(fechado, 7), "1");
+        EXPECT_EQ(tela->btnFechar->text(), "&Reabrir");
+        EXPECT_TRUE(tela->DTVDia->ReadOnly());
+        EXPECT_FALSE(tela->b_Desclassifica->isEnabled());
+        EXPECT_EQ(tela->MainTable->FieldByName("FECHADO").AsInteger(), 1);
+
+        dialogs.answers = {ui::mrYes};
+        tela->btnFechar->Click();
+        EXPECT_EQ(valor(fechado, 7), "0");
+        EXPECT_EQ(tela->btnFechar->text(), "&Fechar");
+        EXPECT_FALSE(tela->DTVDia->ReadOnly());
+        EXPECT_TRUE(tela->b_Desclassifica->isEnabled());
+        EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    });
+}
