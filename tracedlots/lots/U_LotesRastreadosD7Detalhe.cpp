@@ -14,6 +14,7 @@
 #include "tracedlots/framework/C_PesquisaGlobal5.h"
 #include "tracedlots/lots/U_ImportaPreSumario.h"
 #include "tracedlots/lots/U_LotesRastreadosD7.h"
+#include "tracedlots/lots/U_LotesRastreadosD7DetalheDia.h"
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe_Sql.h"
 #include "tracedlots/lots/U_LotesRastreadosTransferir.h"
 #include "tracedlots/routines/U_Rotinas5.h"
@@ -21,6 +22,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTimer>
@@ -113,14 +115,23 @@ TF_LotesRastreadosD7Detalhe::TF_LotesRastreadosD7Detalhe(TF_LotesRastreadosD7* l
         if (!mudandoPagina_) ui::Guard([this] { PageControlGTAChange(); });
     });
 
+    F_LotesRastreadosD7DetalheDia = new TF_LotesRastreadosD7DetalheDia(this);
+
     OnShow = [this] { FormShow(); };
     OnClose = [this](ui::CloseAction& action) { FormClose(action); };
     FirstTabField = DBEdit1;
 }
 
 TF_LotesRastreadosD7Detalhe::~TF_LotesRastreadosD7Detalhe() {
+    FormDestroy();
     // the handlers name this screen's members; the queries outlive neither
     Q_Dia.AfterInsert = Q_Dia.BeforePost = Q_Dia.AfterPost = Q_Dia.AfterScroll = nullptr;
+}
+
+void TF_LotesRastreadosD7Detalhe::FormDestroy() {
+    // before the DIA dataset it binds to goes
+    delete F_LotesRastreadosD7DetalheDia;
+    F_LotesRastreadosD7DetalheDia = nullptr;
 }
 
 void TF_LotesRastreadosD7Detalhe::criaCabecalho() {
