@@ -10,6 +10,13 @@ StringList& StringList::operator=(std::initializer_list<QString> lines) {
     return *this;
 }
 
+StringList& StringList::operator=(const StringList& other) {
+    if (this == &other) return *this;
+    lines_ = other.lines_;
+    ++version_;
+    return *this;
+}
+
 StringList& StringList::operator=(const QStringList& lines) {
     lines_ = lines;
     ++version_;

@@ -14,6 +14,10 @@ class StringList {
 public:
     StringList() = default;
     StringList(std::initializer_list<QString> lines) : lines_(lines) {}
+    StringList(const StringList&) = default;
+    // Taking another list's lines is a change of this one: its own count goes
+    // up, or a query given a new statement from a list would keep the old one.
+    StringList& operator=(const StringList& other);
     StringList& operator=(std::initializer_list<QString> lines);
     StringList& operator=(const QStringList& lines);
 

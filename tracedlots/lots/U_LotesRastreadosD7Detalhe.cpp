@@ -14,6 +14,7 @@
 #include "tracedlots/framework/C_PesquisaGlobal5.h"
 #include "tracedlots/lots/U_ImportaPreSumario.h"
 #include "tracedlots/lots/U_LotesRastreadosD7.h"
+#include "tracedlots/lots/U_LotesRastreadosD7DetalheDia.h"
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe_Sql.h"
 #include "tracedlots/lots/U_LotesRastreadosTransferir.h"
 #include "tracedlots/routines/U_Rotinas5.h"
@@ -21,6 +22,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTimer>
@@ -36,6 +38,14 @@ bool editando(const data::Query* q) {
     return q && (q->State() == data::DataSetState::Edit || q->State() == data::DataSetState::Insert);
 }
 
+// A data control placed and bound to its column.
+template <class T> T* liga(T* control, int x, int y, int w, data::DataSource* source, const char* field, int h = 22) {
+    control->setGeometry(x, y, w, h);
+    control->SetDataSource(source);
+    control->SetDataField(field);
+    return control;
+}
+
 QLabel* rotulo(const QString& texto, QWidget* parent, int x, int y, int w = 120) {
     auto* l = new QLabel(texto, parent);
     l->setGeometry(x, y, w, 18);
@@ -47,7 +57,7 @@ TF_LotesRastreadosD7Detalhe::TF_LotesRastreadosD7Detalhe(TF_LotesRastreadosD7* l
     : TF_DetailGrid5(lista), lista_(lista) {
     setObjectName("F_LotesRastreadosD7Detalhe");
     SetCaption("Lotes Rastreados Detalhes");
-    resize(900, 640);
+    resize(900, 665);
 
     for (data::Query* q : {&Q_Dia, &Q_Pesquisa, &Q_LoteAbate, &Q_Transsacao, &Q_Rastreabilidade, &Q_VerificaDiaAbate})
         q->SetDatabaseName(kDatabase);
@@ -67,8 +77,11 @@ TF_LotesRastreadosD7Detalhe::TF_LotesRastreadosD7Detalhe(TF_LotesRastreadosD7* l
     Q_Dia.AfterScroll = [this](data::Query& q) { Q_DiaAfterScroll(q); };
 
     // toolbar: after the base's buttons
+    // the longer captions get the room they need, each before the next button is placed
     b_Desclassifica = BotaoModelo(ToolBar1, "b_Desclassifica", "&Desclassificar Lote", "Desclassificar Lote");
+    b_Desclassifica->setFixedWidth(130);
     B_ImportarPreSumario = BotaoModelo(ToolBar1, "B_ImportarPreSumario", "Importar Pré-Sumário", "Importar Pré Sumário");
+    B_ImportarPreSumario->setFixedWidth(140);
     btnFechar = BotaoModelo(ToolBar1, "btnFechar", "&Fechar", "Fechar / Reabrir GTA");
     b_Desclassifica->OnClick = [this] { b_DesclassificaClick(); };
     B_ImportarPreSumario->OnClick = [this] { B_ImportarPreSumarioClick(); };
@@ -80,7 +93,7 @@ TF_LotesRastreadosD7Detalhe::TF_LotesRastreadosD7Detalhe(TF_LotesRastreadosD7* l
 
     PageControlGTA = new QTabWidget(this);
     PageControlGTA->setObjectName("PageControlGTA");
-    PageControlGTA->setGeometry(5, 200, 890, 435);
+    PageControlGTA->setGeometry(5, 225, 890, 435);
     pagina072006_ = criaPaginaModelo("", {"Até 12 meses", "13 - 24 meses", "25 - 36 meses", "+ 36 meses"});
     pagina011995_ =
         criaPaginaModelo("_011995", {"Até 4 meses", "4 - 12 meses", "12 - 24 meses", "24 - 36 meses", "+ 36 meses"});
@@ -102,45 +115,41 @@ TF_LotesRastreadosD7Detalhe::TF_LotesRastreadosD7Detalhe(TF_LotesRastreadosD7* l
         if (!mudandoPagina_) ui::Guard([this] { PageControlGTAChange(); });
     });
 
+    F_LotesRastreadosD7DetalheDia = new TF_LotesRastreadosD7DetalheDia(this);
+
     OnShow = [this] { FormShow(); };
     OnClose = [this](ui::CloseAction& action) { FormClose(action); };
     FirstTabField = DBEdit1;
 }
 
 TF_LotesRastreadosD7Detalhe::~TF_LotesRastreadosD7Detalhe() {
+    FormDestroy();
     // the handlers name this screen's members; the queries outlive neither
     Q_Dia.AfterInsert = Q_Dia.BeforePost = Q_Dia.AfterPost = Q_Dia.AfterScroll = nullptr;
+}
+
+void TF_LotesRastreadosD7Detalhe::FormDestroy() {
+    // before the DIA dataset it binds to goes
+    delete F_LotesRastreadosD7DetalheDia;
+    F_LotesRastreadosD7DetalheDia = nullptr;
 }
 
 void TF_LotesRastreadosD7Detalhe::criaCabecalho() {
     Panel1 = new QFrame(this);
     Panel1->setObjectName("Panel1");
     Panel1->setFrameShape(QFrame::StyledPanel);
-    Panel1->setGeometry(5, 46, 890, 150);
+    Panel1->setGeometry(5, 46, 890, 175);
     data::DataSource* ds = &lista_->DS_MainTable;
 
     rotulo("Empresa", Panel1, 8, 6);
-    DBText4 = new ui::DBText("DBText4", Panel1);
-    DBText4->setGeometry(8, 24, 330, 18);
-    DBText4->SetDataSource(&lista_->DS_Empresa);
-    DBText4->SetDataField("RAZAO_SOCIAL");
+    DBText4 = liga(new ui::DBText("DBText4", Panel1), 8, 24, 330, &lista_->DS_Empresa, "RAZAO_SOCIAL", 18);
     rotulo("Recebimento", Panel1, 350, 6);
-    DBText1 = new ui::DBText("DBText1", Panel1);
-    DBText1->setGeometry(350, 24, 100, 18);
-    DBText1->SetDataSource(ds);
-    DBText1->SetDataField("ID_RECEBIMENTO_GADO");
+    DBText1 = liga(new ui::DBText("DBText1", Panel1), 350, 24, 100, ds, "ID_RECEBIMENTO_GADO", 18);
     rotulo("Ordem Compra", Panel1, 460, 6);
-    DBText3 = new ui::DBText("DBText3", Panel1);
-    DBText3->setGeometry(460, 24, 100, 18);
-    DBText3->SetDataSource(ds);
-    DBText3->SetDataField("ID_ORDEM_COMPRA_GADO");
+    DBText3 = liga(new ui::DBText("DBText3", Panel1), 460, 24, 100, ds, "ID_ORDEM_COMPRA_GADO", 18);
 
     auto edit = [&](const char* nome, const char* coluna, int x, int y, int w) {
-        auto* e = new ui::DBEdit(nome, Panel1);
-        e->setGeometry(x, y, w, 22);
-        e->SetDataSource(ds);
-        e->SetDataField(coluna);
-        return e;
+        return liga(new ui::DBEdit(nome, Panel1), x, y, w, ds, coluna);
     };
     rotulo("Número GTA", Panel1, 8, 48);
     DBEdit1 = edit("DBEdit1", "NUMERO_GTA", 8, 66, 100);
@@ -157,15 +166,9 @@ void TF_LotesRastreadosD7Detalhe::criaCabecalho() {
     SpeedButton1->setGeometry(204, 66, 24, 22);
     SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
     rotulo("Data Emissão", Panel1, 235, 48);
-    cxDBDataEmissao = new ui::DBDateEdit("cxDBDataEmissao", Panel1);
-    cxDBDataEmissao->setGeometry(235, 66, 95, 22);
-    cxDBDataEmissao->SetDataSource(ds);
-    cxDBDataEmissao->SetDataField("DATA_EMISSAO");
+    cxDBDataEmissao = liga(new ui::DBDateEdit("cxDBDataEmissao", Panel1), 235, 66, 95, ds, "DATA_EMISSAO");
     rotulo("Data Validade", Panel1, 337, 48);
-    cxDBDataValidade = new ui::DBDateEdit("cxDBDataValidade", Panel1);
-    cxDBDataValidade->setGeometry(337, 66, 95, 22);
-    cxDBDataValidade->SetDataSource(ds);
-    cxDBDataValidade->SetDataField("DATA_VALIDADE");
+    cxDBDataValidade = liga(new ui::DBDateEdit("cxDBDataValidade", Panel1), 337, 66, 95, ds, "DATA_VALIDADE");
     lblSeqLote = rotulo("Seq. Lote", Panel1, 440, 48);
     lblSeqLote->setObjectName("lblSeqLote");
     cmbSeqLote = new ui::DBLookupComboBox("cmbSeqLote", Panel1);
@@ -181,7 +184,7 @@ void TF_LotesRastreadosD7Detalhe::criaCabecalho() {
     b_Nota->OnClick = [this] { b_NotaClick(); };
 
     DBRadioGroup3 = new ui::DBRadioGroup("DBRadioGroup3", "Modelo Vigente a partir de", Panel1);
-    DBRadioGroup3->setGeometry(8, 94, 230, 50);
+    DBRadioGroup3->setGeometry(8, 94, 230, 75);
     DBRadioGroup3->SetItems({"JAN/1995", "JUL/2006"}, {"011995", "072006"});
     DBRadioGroup3->SetDataSource(ds);
     DBRadioGroup3->SetDataField("MODELO");
@@ -208,11 +211,7 @@ TF_LotesRastreadosD7Detalhe::PaginaModelo TF_LotesRastreadosD7Detalhe::criaPagin
     data::DataSource* ds = &lista_->DS_MainTable;
     auto nome = [&](const QString& base) { return base + sufixo; };
     auto edit = [&](const QString& n, const char* coluna, QWidget* pai, int x, int y, int w) {
-        auto* e = new ui::DBEdit(nome(n), pai);
-        e->setGeometry(x, y, w, 22);
-        e->SetDataSource(ds);
-        e->SetDataField(coluna);
-        return e;
+        return liga(new ui::DBEdit(nome(n), pai), x, y, w, ds, coluna);
     };
     auto grupo = [&](const char* titulo, int x, int y, int w, int h) {
         auto* g = new QGroupBox(titulo, p.pagina);
@@ -266,19 +265,13 @@ TF_LotesRastreadosD7Detalhe::PaginaModelo TF_LotesRastreadosD7Detalhe::criaPagin
     for (auto [titulo, coluna] : {std::pair{"Proprietário", "PECUARISTA"}, std::pair{"Propriedade Rural", "PROPRIEDADE_RURAL"},
                                   std::pair{"Município", "CIDADE"}, std::pair{"Estado", "UF"}}) {
         rotulo(titulo, procedencia, 8, 22 + linha * 24, 110);
-        auto* t = new ui::DBText(nome(QStringLiteral("DBText%1").arg(coluna)), procedencia);
-        t->setGeometry(120, 22 + linha * 24, 270, 18);
-        t->SetDataSource(ds);
-        t->SetDataField(coluna);
+        liga(new ui::DBText(nome(QStringLiteral("DBText%1").arg(coluna)), procedencia), 120, 22 + linha * 24, 270, ds,
+             coluna, 18);
         ++linha;
     }
 
     auto caixa = [&](const QString& n, const QString& titulo, const char* coluna, QWidget* pai, int x, int y) {
-        auto* c = new ui::DBCheckBox(nome(n), titulo, pai);
-        c->setGeometry(x, y, 150, 20);
-        c->SetDataSource(ds);
-        c->SetDataField(coluna);
-        return c;
+        return liga(new ui::DBCheckBox(nome(n), titulo, pai), x, y, 150, ds, coluna, 20);
     };
     QGroupBox* exame = grupo("Atestado de Exame", 474, 142, 400, 104);
     caixa("DBCheckBox1", "Brucelose", "BRUCELOSE", exame, 8, 20);
@@ -291,11 +284,7 @@ TF_LotesRastreadosD7Detalhe::PaginaModelo TF_LotesRastreadosD7Detalhe::criaPagin
     QGroupBox* vacina = grupo("Vacinação", 8, 250, 866, 150);
     int v = 0;
     auto data = [&](const QString& n, const char* coluna, int x, int y) {
-        auto* d = new ui::DBDateEdit(nome(n), vacina);
-        d->setGeometry(x, y, 95, 22);
-        d->SetDataSource(ds);
-        d->SetDataField(coluna);
-        return d;
+        return liga(new ui::DBDateEdit(nome(n), vacina), x, y, 95, ds, coluna);
     };
     for (auto [titulo, coluna, dataColuna] :
          {std::tuple{"Febre Aftosa", "VACINA_FEBRE_AFTOSA", "DATA_FEBRE_AFTOSA"},
@@ -308,10 +297,7 @@ TF_LotesRastreadosD7Detalhe::PaginaModelo TF_LotesRastreadosD7Detalhe::criaPagin
     }
     caixa("DBCheckBoxVACINA_OUTRA", "", "VACINA_OUTRA", vacina, 8, 22 + v * 24)->setFixedWidth(20);
     data("cxDBDATA_OUTRA", "DATA_OUTRA", 190, 20 + v * 24);
-    p.vacinaOutraDescricao = new ui::DBEdit(nome("DBEditVACINA_OUTRA_DESCRICAO"), vacina);
-    p.vacinaOutraDescricao->setGeometry(295, 20 + v * 24, 300, 22);
-    p.vacinaOutraDescricao->SetDataSource(ds);
-    p.vacinaOutraDescricao->SetDataField("VACINA_OUTRA_DESCRICAO");
+    p.vacinaOutraDescricao = edit("DBEditVACINA_OUTRA_DESCRICAO", "VACINA_OUTRA_DESCRICAO", vacina, 295, 20 + v * 24, 300);
     ui::events(p.vacinaOutraDescricao).OnExit = [this] { DBEditVACINA_OUTRA_DESCRICAOExit(); };
     return p;
 }
@@ -345,18 +331,18 @@ void TF_LotesRastreadosD7Detalhe::criaPaginaDia() {
     DTVDia->SetDataSource(&ds_Dia);
     DTVDia->TabMovesCells = true;
     DTVDia->AddColumn("TRANSFERIR", "..").AsCheck("1", "0").SetWidth(30);
-    DTVDia->AddColumn("NUMERO_DIA", "Documento de Identificação Animal").SetReadOnly(true);
-    colDesclassificado_ = &DTVDia->AddColumn("DESCLASSIFICADO", "Desclassificado").AsCheck("1", "0");
+    DTVDia->AddColumn("NUMERO_DIA", "Documento de Identificação Animal").SetReadOnly(true).SetWidth(140);
+    colDesclassificado_ = &DTVDia->AddColumn("DESCLASSIFICADO", "Desclassificado").AsCheck("1", "0").SetWidth(95);
     colCodigo_ = &DTVDia->AddColumn("CODIGO", "Código").AsButton([] {});
     colCodigo_->SetVisible(false);
-    DTVDia->AddColumn("MOTIVOS_DESCLAS", "Motivo").AsMemo();
-    DTVDia->AddColumn("DATA_NASCIMENTO", "Data Nascimento");
-    DTVDia->AddColumn("IDADE_MESES", "Idade (Meses)");
-    DTVDia->AddColumn("DESCRICAO_SEXO", "Sexo");
-    DTVDia->AddColumn("DESCRICAO_RACA", "Raça");
-    DTVDia->AddColumn("RESULTADO_CLASSIFICACAO", "Curral");
+    DTVDia->AddColumn("MOTIVOS_DESCLAS", "Motivo").AsMemo().SetWidth(100);
+    DTVDia->AddColumn("DATA_NASCIMENTO", "Data Nascimento").SetWidth(95);
+    DTVDia->AddColumn("IDADE_MESES", "Idade (Meses)").SetWidth(85);
+    DTVDia->AddColumn("DESCRICAO_SEXO", "Sexo").SetWidth(70);
+    DTVDia->AddColumn("DESCRICAO_RACA", "Raça").SetWidth(110);
+    DTVDia->AddColumn("RESULTADO_CLASSIFICACAO", "Curral").SetWidth(55);
     DTVDia->AddColumn("ID_DIA").SetVisible(false);
-    DTVDia->AddColumn("SEQUENCIA_ABATE", "Seq. Abate").SetReadOnly(true);
+    DTVDia->AddColumn("SEQUENCIA_ABATE", "Seq. Abate").SetReadOnly(true).SetWidth(75);
     DTVDia->SetFooterCount("NUMERO_DIA", "Total : 0,");
     ui::events(DTVDia).PopupMenu = PopupMenu2;
     Adiciona1->OnClick = [this] { B_AdicionaClick(); };

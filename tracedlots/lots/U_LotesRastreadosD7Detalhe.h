@@ -10,7 +10,6 @@
 #include "platform/data/update_sql.h"
 #include "tracedlots/framework/C_DetailGrid5.h"
 
-#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -19,6 +18,7 @@ class QLabel;
 class QTabWidget;
 class QWidget;
 class TF_LotesRastreadosD7;
+class TF_LotesRastreadosD7DetalheDia;
 namespace lotesrastreados {
 struct TelaDesclassificacao;
 }
@@ -111,6 +111,9 @@ public:
     data::Query Q_Rastreabilidade;
     data::Query Q_VerificaDiaAbate;
 
+    // The DIA entry screen, created with this one and owned by it.
+    TF_LotesRastreadosD7DetalheDia* F_LotesRastreadosD7DetalheDia = nullptr;
+
     TRegistroDIA registroDIA;
     // While set, the DIA dataset's before-post, after-post and after-scroll do nothing.
     bool vDesabilitaScroll = false;
@@ -136,6 +139,7 @@ public:
 
     // Handlers
     void FormShow();
+    void FormDestroy();
     void FormClose(ui::CloseAction& Action);
     void B_GravaClick();
     void B_SairClick();
@@ -205,9 +209,6 @@ private:
     bool fechado() const;
 
     TF_LotesRastreadosD7* lista_;
-    // The DIA entry screen's part: its number field, and its opening for a new DIA or the current one.
-    QPointer<QWidget> CampoNumeroDia;
-    std::function<void(bool novo)> EntradaDia;
     PaginaModelo pagina072006_;
     PaginaModelo pagina011995_;
     ui::GridColumn* colDesclassificado_ = nullptr;

@@ -7,11 +7,13 @@
 #include "platform/core/exception.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
+#include "platform/ui/db_edits.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menu.h"
 #include "tracedlots/framework/siLang.h"
 #include "tracedlots/lots/U_LotesRastreadosD7.h"
+#include "tracedlots/lots/U_LotesRastreadosD7DetalheDia.h"
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe_Sql.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
@@ -105,7 +107,9 @@ void TF_LotesRastreadosD7Detalhe::Q_DiaAfterInsert(data::Query& DataSet) {
 
 void TF_LotesRastreadosD7Detalhe::recusaNumeroDia(const QString& mensagem) {
     MessageDlg(mensagem, ui::MsgIcon::Warning, ui::MsgButtons::Ok);
-    if (CampoNumeroDia && ui::CanFocus(CampoNumeroDia)) ui::SetFocus(CampoNumeroDia);
+    // also a post from the grid, with the entry screen hidden: the focus only when it can go there
+    QWidget* numero = F_LotesRastreadosD7DetalheDia->DBEdit3;
+    if (ui::CanFocus(numero)) ui::SetFocus(numero);
     throw core::Abort();
 }
 
@@ -243,13 +247,13 @@ void TF_LotesRastreadosD7Detalhe::b_InverterSelecaoClick() {
 
 void TF_LotesRastreadosD7Detalhe::B_AdicionaClick() {
     gravaPermissaoSeEditando();
-    if (EntradaDia) EntradaDia(true);
+    F_LotesRastreadosD7DetalheDia->NovoRegistro(Q_Dia);
 }
 
 void TF_LotesRastreadosD7Detalhe::B_AlteraDIAClick() {
     if (!ui::IsEnabled(B_AlteraDIA)) return;
     gravaPermissaoSeEditando();
-    if (EntradaDia) EntradaDia(false);
+    F_LotesRastreadosD7DetalheDia->AlteraRegistro(Q_Dia);
 }
 
 void TF_LotesRastreadosD7Detalhe::B_ExcluiClick() {

@@ -103,6 +103,22 @@ TEST_F(ParamsTest, ValuesSurviveAChangeOfTheStatementText) {
     EXPECT_EQ(q.FieldByName("NUMERO").AsString(), "L-003");
 }
 
+TEST_F(ParamsTest, AStatementGivenAsAWholeListReplacesThePreviousOne) {
+    // two lists made apart both start at the same count of changes
+    const auto porId = [] { return data::StringList{"SELECT NUMERO FROM LOTE WHERE ID_LOTE = :ID"}; };
+    const auto porNumero = [] { return data::StringList{"SELECT ID_LOTE FROM LOTE WHERE NUMERO = :NUMERO"}; };
+    data::Query q(conn);
+    q.SQL = porId();
+    q.ParamByName("ID").SetAsInteger(3);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("NUMERO").AsString(), "L-003");
+    q.Close();
+    q.SQL = porNumero();
+    q.ParamByName("NUMERO").SetAsString("L-003");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("ID_LOTE").AsInteger(), 3);
+}
+
 TEST_F(ParamsTest, MisuseRaisesNamingWhatFailed) {
     data::Query q(conn);
     q.Name = "Q_Lote";

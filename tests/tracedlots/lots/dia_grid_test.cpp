@@ -6,8 +6,10 @@
 
 #include "platform/core/exception.h"
 #include "platform/ui/button.h"
+#include "platform/ui/db_edits.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/menu.h"
+#include "tracedlots/lots/U_LotesRastreadosD7DetalheDia.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
 #include <QTabWidget>
@@ -276,4 +278,46 @@ TEST_F(DiaGrid, AnEditInTheGridIsWrittenAtOnceAndBothPostsOnLeaving) {
     });
     EXPECT_EQ(valor("SELECT SEXO FROM ZELTA_PEC.DIA WHERE ID_DIA = :ID", 3), "M");
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+TEST_F(DiaGrid, AUserWithoutTheUpdateRightOnlyLooksAtTheDias) {
+    host.engine().execute("DELETE FROM SUBST.USUARIO WHERE USUARIO = 'ZELTA'");
+    host.engine().execute("INSERT INTO SUBST.USUARIO (USUARIO, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('ZELTA', 0, 1, 0)");
+    abre(1, hoje(), 1);
+    mostra([&] {
+        entraNaPagina(tela);
+        for (long long id : {1, 3}) {  // slaughtered, and not
+            SCOPED_TRACE(id);
+            tela->Q_Dia.Locate("ID_DIA", id);
+            for (QWidget* b : std::initializer_list<QWidget*>{tela->B_Adiciona, tela->B_AlteraDIA, tela->B_Exclui})
+                EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+            EXPECT_FALSE(tela->Exclui1->isEnabled());
+            EXPECT_TRUE(tela->DTVDia->ColumnByField("DESCLASSIFICADO")->ReadOnly());
+            EXPECT_TRUE(tela->DTVDia->ColumnByField("IDADE_MESES")->ReadOnly());
+        }
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+TEST_F(DiaGrid, AddingSavesThePermitFirstAndARefusedNumberTakesTheFocusOfTheEntryScreen) {
+    abre(1, hoje(), 1);
+    dialogs.answers = {ui::mrNo, ui::mrNo, ui::mrNo};  // any close question: discard
+    mostra([&] {
+        entraNaPagina(tela);
+        lista->MainTable.FieldByName("MARCA_REBANHO").SetAsString("ZZ");
+        dialogs.steps.push_back([&](ui::Form& entrada) {
+            EXPECT_EQ(entrada.objectName(), "F_LotesRastreadosD7DetalheDia");
+            EXPECT_EQ(tela->Q_Dia.State(), data::DataSetState::Insert);
+            QWidget* numero = tela->F_LotesRastreadosD7DetalheDia->DBEdit3;
+            entrada.SelectNext(numero);
+            ASSERT_NE(entrada.ActiveControl(), numero);
+            tela->Q_Dia.FieldByName("NUMERO_DIA").SetAsString("1234567890123");
+            EXPECT_THROW(tela->Q_Dia.Post(), core::Abort);
+            EXPECT_EQ(entrada.ActiveControl(), numero);
+            tela->Q_Dia.Cancel();
+        });
+        tela->B_Adiciona->Click();
+        EXPECT_EQ(valor("SELECT MARCA_REBANHO FROM ZELTA_PEC.GTA WHERE ID_GTA = :ID", 1), "ZZ");
+        EXPECT_EQ(lista->MainTable.State(), data::DataSetState::Edit);  // back into edit
+    });
 }

@@ -183,6 +183,7 @@ TEST_F(GtaFixture, TheSlaughterLotIsOfferedWhenTheCompanyRegistersPermitsPerLot)
     // a receipt in one lot of the day: chosen without asking
     host.engine().execute("UPDATE ZELTA_PEC.PARAMETROS SET CADASTRAR_GTA_LOTE_ABATE = 1 WHERE CODIGO_EMPRESA = 1");
     abre(1, hoje() + 1, 0, 208);
+    dialogs.answers = {ui::mrNo};  // the close question: discard the new permit
     novo(208, 105, [&] {
         EXPECT_EQ(tela->cmbSeqLote->KeyValue().toString(), "406");
         EXPECT_EQ(campo(*this, "ID_LOTE_ABATE").AsInteger(), 406);
@@ -190,6 +191,7 @@ TEST_F(GtaFixture, TheSlaughterLotIsOfferedWhenTheCompanyRegistersPermitsPerLot)
     // two lots: the user picks one
     host.engine().execute("DELETE FROM ZELTA_PEC.GTA WHERE ID_GTA = 8");
     abre(2, hoje() + 1, 0, 209);
+    dialogs.answers = {ui::mrNo};
     novo(209, 106, [&] {
         EXPECT_TRUE(tela->cmbSeqLote->KeyValue().isNullOrEmpty());
         EXPECT_TRUE(campo(*this, "ID_LOTE_ABATE").IsNull());
@@ -197,6 +199,7 @@ TEST_F(GtaFixture, TheSlaughterLotIsOfferedWhenTheCompanyRegistersPermitsPerLot)
         emit tela->cmbSeqLote->activated(tela->cmbSeqLote->currentIndex());
         EXPECT_EQ(campo(*this, "ID_LOTE_ABATE").AsInteger(), 408);
     });
+    EXPECT_TRUE(dialogs.leftOpen.empty());
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 

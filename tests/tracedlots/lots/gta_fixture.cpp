@@ -62,6 +62,7 @@ void GtaFixture::mostra(const std::function<void()>& passo) {
 
 void GtaFixture::novo(long long recebimento, long long ordem, const std::function<void()>& passo) {
     data::Query& main = lista->MainTable;
+    const data::DataSetEvent daLista = main.AfterInsert;
     main.AfterInsert = [=](data::Query& q) {
         q.FieldByName("ID_GTA").SetAsFloat(ProximoValorSequence("ZELTA_PEC.SQ_GTA"));
         q.FieldByName("ID_RECEBIMENTO_GADO").SetAsInteger(recebimento);
@@ -70,7 +71,7 @@ void GtaFixture::novo(long long recebimento, long long ordem, const std::functio
     };
     dialogs.steps.push_back([passo](ui::Form&) { passo(); });
     tela->NovoRegistro(main);
-    main.AfterInsert = nullptr;
+    main.AfterInsert = daLista;
 }
 
 QString GtaFixture::valor(const QString& sql, const core::Variant& id) {
