@@ -12,23 +12,13 @@
 // and as the engine rewrites it; `--count N` runs each side N times outside
 // Google Benchmark for valgrind --tool=callgrind (see bench/profile.sh).
 
-#include "tests/support/library_fixture.h"
-#include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "bench/control_point_station.h"
 
-#include "platform/core/clock.h"
-#include "platform/core/exception.h"
-#include "platform/core/format.h"
 #include "platform/data/query.h"
 #include "platform/data/sqlite/statement.h"
 #include "platform/data/statement_log.h"
-#include "platform/ui/guard.h"
-#include "tracepoint/frame/U_Biblioteca.h"
-#include "tracepoint/frame/U_Global_Library.h"
-#include "tracepoint/frame/U_RotinasBanco.h"
 
 #include <QApplication>
-#include <QDate>
-#include <QTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
@@ -53,7 +43,6 @@
 namespace {
 
 using Probe = ControlPointProbe;
-using Tela = TF_PontoControleRastreabilidade1;
 
 const QStringList kFixtures = {"tests/tracepoint/controlpoint/fixtures/station.sql",
                                "tests/tracepoint/controlpoint/fixtures/confirmation.sql"};
@@ -61,31 +50,9 @@ const QStringList kFixtures = {"tests/tracepoint/controlpoint/fixtures/station.s
 // The station of the confirmation tests on a database of its own, with the
 // screen open on lot 100; no ECOTRACE row, so nothing goes over HTTP, and no
 // label is printed (the parameters leave both off).
-struct Station {
-    testsupport::LibraryFixture lib{kFixtures};
-    std::unique_ptr<Tela> tela;
-    QStringList falhas;
-    ui::ExceptionHandler anterior;
+struct Station : bench::ControlPointStation {
     int dia = 5000;
-
-    Station() {
-        qputenv("TMPDIR", lib.dir.path().toUtf8());
-        setStationEnvironment({[] { return QStringLiteral("ESTACAO1"); }, [] { return QStringLiteral("PC01"); }});
-        core::setClock([] { return core::toTDateTime(QDateTime(QDate(2024, 3, 15), QTime(8, 30))); });
-        lib.runSql("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2024-03-15 08:30:00')");
-        anterior = ui::SetExceptionHandler([this](const std::exception& e) { falhas << core::exceptionText(e); });
-        lib.connect("1");
-        tela = std::make_unique<Tela>(LibraryApplication());
-        tela->Show();
-        Probe::Parametros(*tela).tipo_leitor = "";
-    }
-    ~Station() {
-        tela.reset();
-        ui::SetExceptionHandler(anterior);
-        if (Global_Library) FinalizaBiblioteca();
-        core::resetClock();
-        resetStationEnvironment();
-    }
+    Station() : ControlPointStation(kFixtures) { Probe::Parametros(*tela).tipo_leitor = ""; }
 
     // A DIA animal of lot 100 read and complete, sex and age counting: one
     // record and two history rows.
