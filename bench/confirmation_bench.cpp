@@ -1,37 +1,28 @@
-// A whole confirmation of the control point (the checks, the duplicate check,
-// the record id and slaughter sequence, the REGISTRO_ABATE insert, the anomaly
-// history, the commit and the reset to the next animal) through the screen on
-// the substitute database, beside the same statements through the bare sqlite3
-// API on a database of the same schema; prints both and the ratio.
-//
-// The screen's side covers everything F12 does: the checks, the age lookup,
-// the transaction, the reset to the next animal (lot, GTA counts, motives,
-// sequence) and the painting of the result; the bare side covers only the
-// transaction's statements. Both print their statements per confirmation.
+// A whole confirmation of the control point (F12's checks, the age lookup, the
+// duplicate check, the record id and slaughter sequence, the REGISTRO_ABATE
+// insert, the anomaly history, the commit, the reset to the next animal and the
+// painting of the result) through the screen on the substitute database, beside
+// exactly the statements it sent, taken from the statement log of real
+// confirmations and replayed with the same values and the same transaction:
+// through the dataset layer, through the engine alone and through the bare
+// sqlite3 API. Prints the ratio of the screen to the bare statements and the
+// split of the screen's time between the layers.
 //
 // `confirmation_bench --statements` prints what one confirmation sent, as sent
 // and as the engine rewrites it; `--count N` runs each side N times outside
 // Google Benchmark for valgrind --tool=callgrind (see bench/profile.sh).
 
-#include "tests/support/library_fixture.h"
-#include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "bench/control_point_station.h"
 
-#include "platform/core/clock.h"
-#include "platform/core/exception.h"
-#include "platform/core/format.h"
 #include "platform/data/query.h"
+#include "platform/data/sqlite/statement.h"
 #include "platform/data/statement_log.h"
-#include "platform/ui/guard.h"
-#include "tracepoint/frame/U_Biblioteca.h"
-#include "tracepoint/frame/U_Global_Library.h"
-#include "tracepoint/frame/U_RotinasBanco.h"
 
 #include <QApplication>
-#include <QDate>
-#include <QTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -52,7 +43,6 @@
 namespace {
 
 using Probe = ControlPointProbe;
-using Tela = TF_PontoControleRastreabilidade1;
 
 const QStringList kFixtures = {"tests/tracepoint/controlpoint/fixtures/station.sql",
                                "tests/tracepoint/controlpoint/fixtures/confirmation.sql"};
@@ -60,31 +50,9 @@ const QStringList kFixtures = {"tests/tracepoint/controlpoint/fixtures/station.s
 // The station of the confirmation tests on a database of its own, with the
 // screen open on lot 100; no ECOTRACE row, so nothing goes over HTTP, and no
 // label is printed (the parameters leave both off).
-struct Station {
-    testsupport::LibraryFixture lib{kFixtures};
-    std::unique_ptr<Tela> tela;
-    QStringList falhas;
-    ui::ExceptionHandler anterior;
+struct Station : bench::ControlPointStation {
     int dia = 5000;
-
-    Station() {
-        qputenv("TMPDIR", lib.dir.path().toUtf8());
-        setStationEnvironment({[] { return QStringLiteral("ESTACAO1"); }, [] { return QStringLiteral("PC01"); }});
-        core::setClock([] { return core::toTDateTime(QDateTime(QDate(2024, 3, 15), QTime(8, 30))); });
-        lib.runSql("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2024-03-15 08:30:00')");
-        anterior = ui::SetExceptionHandler([this](const std::exception& e) { falhas << core::exceptionText(e); });
-        lib.connect("1");
-        tela = std::make_unique<Tela>(LibraryApplication());
-        tela->Show();
-        Probe::Parametros(*tela).tipo_leitor = "";
-    }
-    ~Station() {
-        tela.reset();
-        ui::SetExceptionHandler(anterior);
-        if (Global_Library) FinalizaBiblioteca();
-        core::resetClock();
-        resetStationEnvironment();
-    }
+    Station() : ControlPointStation(kFixtures) { Probe::Parametros(*tela).tipo_leitor = ""; }
 
     // A DIA animal of lot 100 read and complete, sex and age counting: one
     // record and two history rows.
@@ -141,6 +109,14 @@ void printStatements() {
 // tables (REGISTRO_ABATE has no index on the date) do not grow without end.
 constexpr int kEsvazia = 256;
 
+void esvazia() {
+    for (const char* sql : {"DELETE FROM ZELTA_PEC.HISTORICO_ANOMALIA", "DELETE FROM ZELTA_PEC.REGISTRO_ABATE"}) {
+        data::Query q(Global_Library->DBXConnection);
+        q.SQL = {sql};
+        q.ExecSQL();
+    }
+}
+
 // One measured side: `prepara` is outside the measure, `confirma` is measured.
 struct Side {
     virtual ~Side() = default;
@@ -153,13 +129,7 @@ struct ThroughScreen : Side {
     Station s;
     int enviadas = 0;
     void prepara(int i) override {
-        if (i % kEsvazia == 0) {
-            for (const char* sql : {"DELETE FROM ZELTA_PEC.HISTORICO_ANOMALIA", "DELETE FROM ZELTA_PEC.REGISTRO_ABATE"}) {
-                data::Query q(Global_Library->DBXConnection);
-                q.SQL = {sql};
-                q.ExecSQL();
-            }
-        }
+        if (i % kEsvazia == 0) esvazia();
         s.animal();
         QCoreApplication::processEvents();  // the setup's own repaints
         data::StatementLog::instance().clear();
@@ -172,136 +142,217 @@ struct ThroughScreen : Side {
     int statements() const override { return enviadas; }
 };
 
-// The transaction's statements by hand in SQLite's dialect, prepared once and
-// reused, on a database of the same schema opened as the engine opens its
-// own. A history row's id is drawn by its own statement (the substitute draws
-// it inside the insert through a function of its own).
-struct ThroughSqlite : Side {
-    testsupport::LibraryFixture lib{kFixtures};
-    sqlite3* db = nullptr;
-    std::map<std::string, sqlite3_stmt*> st;
-    int dia = 5000;
-    const QByteArray data = QByteArrayLiteral("2024-03-15 00:00:00");
+// The statements of one confirmation as the screen sent them, read from the
+// statement log: the text as sent and the values as bound. Two confirmations
+// are taken after one to warm up; they must agree but for integers that grow
+// by a fixed step from one animal to the next (the DIA, the ids the sequences
+// draw, the slaughter sequence), which a replay carries on.
+struct Sent {
+    QString sql;
+    std::vector<data::sqlite::Bind> binds;  // as bound in the second confirmation taken
+    std::vector<std::int64_t> steps;        // per bind, the growth per confirmation
+    bool transaction() const { return sql == QLatin1String("BEGIN IMMEDIATE") || sql == QLatin1String("COMMIT"); }
+    bool select() const {
+        const QString t = sql.trimmed();
+        return t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
+               t.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive);
+    }
+    // The value of bind `k` in confirmation `n` (the second one taken is 2).
+    core::Variant value(std::size_t k, int n) const {
+        const core::Variant& v = binds[k].value;
+        if (steps[k] == 0) return v;
+        const std::int64_t grown = v.toInt64() + steps[k] * (n - 2);
+        return v.isInteger() ? core::Variant::ofType(v.type(), grown) : core::Variant(double(grown));
+    }
+};
 
-    ThroughSqlite() {
-        sqlite3_open_v2(lib.databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;", nullptr,
-                     nullptr, nullptr);
-        sqlite3_busy_timeout(db, 30000);
-        const std::pair<const char*, const char*> textos[] = {
-            {"begin", "BEGIN IMMEDIATE"},
-            {"commit", "COMMIT"},
-            {"duplicado",
-             "SELECT R.ID_REGISTRO_ABATE, R.SEQUENCIA_ABATE FROM ZELTA_PEC__REGISTRO_ABATE R"
-             " WHERE R.DATA_ABATE = ?1 AND R.ID_DIA = ?2"},
-            {"nextval",
-             "UPDATE ORA_SEQUENCE SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_VALUE"},
-            {"sequencia",
-             "SELECT IFNULL(MAX(R.SEQUENCIA_ABATE), 0) SEQUENCIA FROM ZELTA_PEC__REGISTRO_ABATE R"
-             " WHERE R.DATA_ABATE = ?1 AND (?2 = 0 OR R.CODIGO_EMPRESA = ?2)"},
-            {"pais", "SELECT codigo_pais_empresa FROM ZELTA__CONFIG_ZELTA"},
-            {"registro",
-             "INSERT INTO ZELTA_PEC__REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, CRACHA,"
-             " NUMERO_BRINCO, ID_DIA, ID_LOTE_ABATE, SEQUENCIA_ABATE, SEXO, ID_IDADE, IDADE_MESES, ID_RACA,"
-             " RESULTADO_CLASSIFICACAO, MANUAL, ID_LINHA_ABATE, ID_ESPECIE, ID_RECEBIMENTO_GADO, TAG_RFID,"
-             " ID_TIPIFICACAO, ID_QUALIDADE)"
-             " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)"},
-            {"historico",
-             "INSERT INTO ZELTA_PEC__HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE,"
-             " RESULTADO_CLASSIFICACAO, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE)"
-             " SELECT ?1, ?2, ?3, ?4, IFNULL(?5, 'CAL') WHERE NOT EXISTS (SELECT 1 FROM ZELTA_PEC__HISTORICO_ANOMALIA H"
-             " WHERE H.ID_REGISTRO_ABATE = ?2 AND H.MOTIVO_DESCLASSIFICACAO = ?4 AND H.PONTO_CONTROLE = IFNULL(?5, 'CAL'))"},
-            {"esvazia_historico", "DELETE FROM ZELTA_PEC__HISTORICO_ANOMALIA"},
-            {"esvazia_registro", "DELETE FROM ZELTA_PEC__REGISTRO_ABATE"},
-        };
-        for (const auto& [nome, texto] : textos) {
-            sqlite3_stmt* p = nullptr;
-            if (sqlite3_prepare_v3(db, texto, -1, SQLITE_PREPARE_PERSISTENT, &p, nullptr) != SQLITE_OK) {
-                std::fprintf(stderr, "%s: %s\n", nome, sqlite3_errmsg(db));
-                std::abort();
-            }
-            st[nome] = p;
-        }
-    }
-    ~ThroughSqlite() override {
-        for (auto& [nome, p] : st) sqlite3_finalize(p);
-        sqlite3_close(db);
-    }
+[[noreturn]] void differ(const char* what, const QString& sql) {
+    std::fprintf(stderr, "two confirmations differ in %s: %s\n", what, qPrintable(sql.simplified().left(120)));
+    std::abort();
+}
 
-    // Steps to the end; the first row's first column, as the caller reads it.
-    sqlite3_int64 roda(const char* nome) {
-        sqlite3_stmt* p = st.at(nome);
-        sqlite3_int64 primeiro = 0;
-        int rc;
-        bool linha = false;
-        while ((rc = sqlite3_step(p)) == SQLITE_ROW) {
-            if (!linha) primeiro = sqlite3_column_int64(p, 0);
-            linha = true;
+std::vector<Sent> capture(Station& s) {
+    auto one = [&s] {
+        s.animal();
+        data::StatementLog::instance().clear();
+        s.confirma();
+        return data::StatementLog::instance().entries();
+    };
+    one();
+    const auto a = one();
+    const auto b = one();
+    if (a.size() != b.size()) differ("their number of statements", {});
+    std::vector<Sent> sent;
+    for (std::size_t j = 0; j < b.size(); ++j) {
+        if (a[j].sql != b[j].sql || a[j].binds.size() != b[j].binds.size()) differ("a text", b[j].sql);
+        Sent e{b[j].sql, b[j].binds, {}};
+        for (std::size_t k = 0; k < e.binds.size(); ++k) {
+            const core::Variant &x = a[j].binds[k].value, &y = b[j].binds[k].value;
+            if (x.isNumeric() && y.isNumeric() && x.type() == y.type() && x.toDouble() == std::floor(x.toDouble()) &&
+                y.toDouble() == std::floor(y.toDouble()))
+                e.steps.push_back(y.toInt64() - x.toInt64());
+            else if (x.type() == y.type() && x.toString() == y.toString()) e.steps.push_back(0);
+            else differ(qPrintable(e.binds[k].name + " = " + x.toString() + " / " + y.toString()), b[j].sql);
         }
-        if (rc != SQLITE_DONE) {
-            std::fprintf(stderr, "%s: %s\n", nome, sqlite3_errmsg(db));
-            std::abort();
-        }
-        sqlite3_reset(p);
-        sqlite3_clear_bindings(p);
-        return primeiro;
+        sent.push_back(std::move(e));
     }
-    void texto(const char* nome, int i, const char* valor) {
-        sqlite3_bind_text(st.at(nome), i, valor, -1, SQLITE_STATIC);
-    }
-    void inteiro(const char* nome, int i, sqlite3_int64 valor) { sqlite3_bind_int64(st.at(nome), i, valor); }
-    sqlite3_int64 proximo(const char* sequencia) {
-        texto("nextval", 1, sequencia);
-        return roda("nextval");
-    }
-    void historico(sqlite3_int64 registro, const char* motivo) {
-        inteiro("historico", 1, proximo("ZELTA_PEC.SQ_HISTORICO_ANOMALIA"));
-        inteiro("historico", 2, registro);
-        texto("historico", 3, "NE");
-        texto("historico", 4, motivo);
-        texto("historico", 5, "CAL");
-        roda("historico");
-    }
+    return sent;
+}
 
+// A replay of the captured statements on a station of its own, after the
+// confirmations it was taken from; the tables are emptied as the screen's side does.
+struct Replay : Side {
+    Station s;
+    std::vector<Sent> sent = capture(s);
+    int n = 3;  // the confirmation being replayed
+    data::Connection& connection() { return Global_Library->DBXConnection; }
     void prepara(int i) override {
-        if (i % kEsvazia == 0) {
-            roda("esvazia_historico");
-            roda("esvazia_registro");
+        if (i % kEsvazia == 0) esvazia();
+        data::StatementLog::instance().clear();
+    }
+    int statements() const override { return int(sent.size()); }
+};
+
+// Through the dataset layer: one query per statement, kept open as the screen
+// keeps its own, the parameters set by name, every field of every row read.
+struct ThroughQuery : Replay {
+    std::vector<std::unique_ptr<data::Query>> queries;
+    ThroughQuery() {
+        for (const Sent& e : sent) {
+            auto q = std::make_unique<data::Query>(connection());
+            q->SQL = {e.sql};
+            queries.push_back(std::move(q));
         }
     }
     void confirma() override {
-        ++dia;
-        roda("begin");
-        sqlite3_bind_text(st.at("duplicado"), 1, data.constData(), int(data.size()), SQLITE_STATIC);
-        inteiro("duplicado", 2, dia);
-        if (roda("duplicado") != 0) std::abort();
-        const sqlite3_int64 registro = proximo("ZELTA_PEC.SQ_REGISTRO_ABATE");
-        sqlite3_bind_text(st.at("sequencia"), 1, data.constData(), int(data.size()), SQLITE_STATIC);
-        inteiro("sequencia", 2, 0);
-        const sqlite3_int64 sequencia = roda("sequencia") + 1;
-        roda("pais");
-
-        const char* r = "registro";
-        inteiro(r, 1, registro);
-        sqlite3_bind_text(st.at(r), 2, data.constData(), int(data.size()), SQLITE_STATIC);
-        inteiro(r, 3, 1);
-        texto(r, 5, "105000000000017");
-        inteiro(r, 6, dia);
-        inteiro(r, 7, 100);
-        inteiro(r, 8, sequencia);
-        texto(r, 9, "M");
-        inteiro(r, 10, 2);
-        inteiro(r, 11, 18);
-        texto(r, 13, "NE");
-        inteiro(r, 14, 0);
-        roda(r);  // the unbound columns stay NULL
-
-        historico(registro, "S#D.I.A.");
-        historico(registro, "I#D.I.A.");
-        roda("commit");
+        for (std::size_t j = 0; j < sent.size(); ++j) {
+            const Sent& e = sent[j];
+            if (e.transaction()) {
+                e.sql.startsWith('B') ? connection().StartTransaction() : connection().Commit();
+                continue;
+            }
+            data::Query& q = *queries[j];
+            q.Close();
+            for (std::size_t k = 0; k < e.binds.size(); ++k) q.ParamByName(e.binds[k].name).SetValue(e.value(k, n));
+            if (!e.select()) {
+                q.ExecSQL();
+                continue;
+            }
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                for (int f = 0; f < q.FieldCount(); ++f) benchmark::DoNotOptimize(q.Fields(f).Value());
+        }
+        ++n;
     }
-    int statements() const override { return 11; }
+};
+
+// Through the engine alone (the rewrite, kept by text, and the binding by
+// name), with no dataset and no statement log.
+struct ThroughEngine : Replay {
+    std::vector<data::sqlite::StatementHandle> handles{sent.size()};
+    std::vector<std::vector<data::sqlite::Bind>> binds;
+    ThroughEngine() {
+        for (const Sent& e : sent) binds.push_back(e.binds);
+    }
+    void confirma() override {
+        data::sqlite::Engine& engine = connection().engine();
+        for (std::size_t j = 0; j < sent.size(); ++j) {
+            const Sent& e = sent[j];
+            if (e.transaction()) {
+                e.sql.startsWith('B') ? engine.begin() : engine.commit();
+                continue;
+            }
+            for (std::size_t k = 0; k < e.binds.size(); ++k)
+                if (e.steps[k]) binds[j][k].value = e.value(k, n);
+            const data::sqlite::Result r = engine.execute(e.sql, binds[j], &handles[j]);
+            benchmark::DoNotOptimize(r.rows.size());
+        }
+        ++n;
+    }
+};
+
+// The same statements through the bare sqlite3 API: each as the engine
+// rewrites it into SQLite's dialect, prepared once, its values in the form the
+// engine stores them (a date as its text) bound by position, every column of
+// every row read. It runs on the engine's own connection, where the
+// substitute's functions (sequences, NVL, the host routines) are registered:
+// those are the database's work on either side.
+struct ThroughSqlite : Replay {
+    struct Value {
+        core::Variant stored;  // Int64, Double, UString or Null
+        QByteArray text;
+    };
+    struct Bare {
+        sqlite3_stmt* st = nullptr;
+        std::vector<std::pair<int, std::size_t>> params;  // sqlite's index, the bind's
+        std::vector<Value> values;                        // per bind
+    };
+    std::vector<Bare> bare;
+    sqlite3* db = nullptr;
+
+    ThroughSqlite() {
+        db = connection().engine().handle();
+        for (const Sent& e : sent) {
+            Bare b;
+            const QString text = e.transaction() ? e.sql : data::sqlite::Engine::rewrite(e.sql);
+            if (text.contains(QLatin1String(";\n"))) differ("being more than one statement", e.sql);
+            const QByteArray utf8 = text.toUtf8();
+            if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &b.st,
+                                   nullptr) != SQLITE_OK) {
+                std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), utf8.constData());
+                std::abort();
+            }
+            for (int i = 1; i <= sqlite3_bind_parameter_count(b.st); ++i) {
+                const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(b.st, i) + 1);
+                for (std::size_t k = 0; k < e.binds.size(); ++k)
+                    if (e.binds[k].name.compare(name, Qt::CaseInsensitive) == 0) b.params.push_back({i, k});
+            }
+            for (std::size_t k = 0; k < e.binds.size(); ++k) {
+                Value v{data::sqlite::storedValue(e.binds[k].value), {}};
+                if (v.stored.isText()) v.text = v.stored.toString().toUtf8();
+                b.values.push_back(std::move(v));
+            }
+            bare.push_back(std::move(b));
+        }
+    }
+    ~ThroughSqlite() override {
+        for (Bare& b : bare) sqlite3_finalize(b.st);
+    }
+    void confirma() override {
+        for (std::size_t j = 0; j < bare.size(); ++j) {
+            const Bare& b = bare[j];
+            const Sent& e = sent[j];
+            for (const auto& [i, k] : b.params) {
+                const Value& v = b.values[k];
+                if (e.steps[k]) sqlite3_bind_int64(b.st, i, v.stored.toInt64() + e.steps[k] * (n - 2));
+                else if (v.stored.isNull()) sqlite3_bind_null(b.st, i);
+                else if (v.stored.isText()) sqlite3_bind_text(b.st, i, v.text.constData(), int(v.text.size()), SQLITE_STATIC);
+                else if (v.stored.isInteger()) sqlite3_bind_int64(b.st, i, v.stored.toInt64());
+                else sqlite3_bind_double(b.st, i, v.stored.toDouble());
+            }
+            int rc;
+            while ((rc = sqlite3_step(b.st)) == SQLITE_ROW) {
+                for (int c = 0, m = sqlite3_column_count(b.st); c < m; ++c) {
+                    switch (sqlite3_column_type(b.st, c)) {
+                    case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(b.st, c)); break;
+                    case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(b.st, c)); break;
+                    case SQLITE_TEXT: {
+                        QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(b.st, c)));
+                        benchmark::DoNotOptimize(t);
+                        break;
+                    }
+                    default: break;
+                    }
+                }
+            }
+            if (rc != SQLITE_DONE) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(e.sql.simplified().left(80)), sqlite3_errmsg(db));
+                std::abort();
+            }
+            sqlite3_reset(b.st);
+        }
+        ++n;
+    }
 };
 
 struct Named {
@@ -312,6 +363,8 @@ struct Named {
 const std::vector<Named>& sides() {
     static const std::vector<Named> all = {
         {"ConfirmationThroughScreen", [] { return std::make_unique<ThroughScreen>(); }},
+        {"ConfirmationThroughQuery", [] { return std::make_unique<ThroughQuery>(); }},
+        {"ConfirmationThroughEngine", [] { return std::make_unique<ThroughEngine>(); }},
         {"ConfirmationThroughSqlite", [] { return std::make_unique<ThroughSqlite>(); }},
     };
     return all;
@@ -375,6 +428,27 @@ public:
     std::set<std::string> medians;
 };
 
+// The screen's time beside the bare statements, and where it goes: each
+// layer is what its side costs beyond the side beneath it.
+void printSplit(const char* what, const std::map<std::string, double>& t) {
+    auto of = [&](const char* side) {
+        const auto it = t.find(std::string("ConfirmationThrough") + side);
+        return it == t.end() ? 0.0 : it->second;
+    };
+    const double screen = of("Screen"), query = of("Query"), engine = of("Engine"), bare = of("Sqlite");
+    if (screen <= 0 || query <= 0 || engine <= 0 || bare <= 0) return;
+    std::printf("\nper confirmation, %s (median when repeated), %d statements on each side:\n", what,
+                statementsOf["ConfirmationThroughScreen"]);
+    std::printf("screen        %9.1f us\nbare sqlite3  %9.1f us\nratio %.2f (overhead %+.0f %%)\n", screen, bare,
+                screen / bare, (screen / bare - 1.0) * 100.0);
+    const std::pair<const char*, double> parts[] = {{"database (bare sqlite3)", bare},
+                                                    {"engine and rewriter", engine - bare},
+                                                    {"dataset layer and log", query - engine},
+                                                    {"screen and widgets", screen - query}};
+    for (const auto& [name, us] : parts)
+        std::printf("  %-24s %9.1f us  %5.1f %%\n", name, us, us / screen * 100.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -393,24 +467,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const auto a = reporter.times.find("ConfirmationThroughScreen");
-    const auto b = reporter.times.find("ConfirmationThroughSqlite");
-    if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0) {
-        std::printf("\nper confirmation (median when repeated):\n");
-        std::printf("screen        %9.1f us  %2d statements: F12's checks, age lookup, duplicate check, record id,\n"
-                    "                                       sequence, record, 2 history rows, commit, reset to the\n"
-                    "                                       next animal, result painted (no labels, no HTTP)\n",
-                    a->second, statementsOf[a->first]);
-        std::printf("bare sqlite3  %9.1f us  %2d statements: begin, duplicate check, record id, sequence, country,\n"
-                    "                                       record, 2 history rows with their ids, commit\n",
-                    b->second, statementsOf[b->first]);
-        std::printf("ratio %.2f (overhead %+.0f %%)\n", a->second / b->second, (a->second / b->second - 1.0) * 100.0);
-        // the commit's flush to disk is wall time the processor does not see
-        const double ca = reporter.cpu[a->first], cb = reporter.cpu[b->first];
-        if (cb > 0)
-            std::printf("cpu time: screen %.1f us, bare sqlite3 %.1f us, ratio %.2f (overhead %+.0f %%)\n", ca, cb,
-                        ca / cb, (ca / cb - 1.0) * 100.0);
-    }
+    printSplit("wall-clock", reporter.times);
+    printSplit("cpu time", reporter.cpu);  // the commit's flush to disk is wall time the processor does not see
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Instruction counts under callgrind, and the ratios to the bare sqlite3 API:
 # per statement of each data_bench case, and per confirmation of the control
-# point (confirmation_bench, COUNT/10 confirmations). Repeatable where
-# wall-clock times are not.
+# point (confirmation_bench, COUNT/10 confirmations) with the split of the
+# screen's count between the layers. Repeatable where wall-clock times are not.
 #   bench/profile.sh BUILD_DIR [COUNT]
 set -eu
 build=${1:?build directory}
@@ -32,6 +32,14 @@ profile() {
                     if (order[i] !~ "^" kind[j] || order[i] ~ /Sqlite$/) continue
                     printf "%-26s ratio %.2f (overhead %+.0f %%)\n", order[i], ir[order[i]] / b, (ir[order[i]] / b - 1) * 100
                 }
+                # a kind replayed layer by layer: what each layer adds to the one beneath
+                s = ir[kind[j] "ThroughScreen"]; q = ir[kind[j] "ThroughQuery"]; e = ir[kind[j] "ThroughEngine"]
+                if (!s || !q || !e) continue
+                printf "split of %s through the screen:\n", kind[j]
+                printf "  %-24s %10.0f  %5.1f %%\n", "database (bare sqlite3)", b, b / s * 100
+                printf "  %-24s %10.0f  %5.1f %%\n", "engine and rewriter", e - b, (e - b) / s * 100
+                printf "  %-24s %10.0f  %5.1f %%\n", "dataset layer and log", q - e, (q - e) / s * 100
+                printf "  %-24s %10.0f  %5.1f %%\n", "screen and widgets", s - q, (s - q) / s * 100
             }
         }'
 }
