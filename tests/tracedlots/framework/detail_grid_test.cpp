@@ -175,7 +175,9 @@ TEST_F(Detail, ExcluiRegistroWithAndWithoutItsQuestion) {
         lotes.detalhe.ExcluiRegistro(lotes.MainTable, c.pergunta, c.retorno);
         EXPECT_EQ(nomes(), c.stored);
         EXPECT_EQ(dialogs.messages.size(), c.pergunta ? 1u : 0u);
-        if (c.pergunta) EXPECT_EQ(dialogs.messages[0].text, "Deseja excluir registro?");
+        if (c.pergunta) {
+            EXPECT_EQ(dialogs.messages[0].text, "Deseja excluir registro?");
+        }
         EXPECT_TRUE(dialogs.modalForms.empty()) << "the form is not shown";
         EXPECT_EQ(lotes.detalhe.commits, std::vector<bool>(c.stored.size() == 1 ? 1 : 0, true));
         EXPECT_FALSE(lotes.MainTable.UpdatesPending());
