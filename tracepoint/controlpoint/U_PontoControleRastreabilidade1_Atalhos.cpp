@@ -27,6 +27,10 @@ using namespace pontocontrole;
 namespace {
 
 void pintaFundo(QWidget* w, const QColor& cor) {
+    // every field is repainted at each step: an unchanged colour costs a style pass for nothing
+    if (w->testAttribute(Qt::WA_SetPalette) && w->autoFillBackground() && w->palette().color(QPalette::Window) == cor &&
+        w->palette().color(QPalette::Base) == cor)
+        return;
     QPalette p = w->palette();
     p.setColor(QPalette::Window, cor);
     p.setColor(QPalette::Base, cor);

@@ -15,6 +15,7 @@ inline constexpr QColor corCinza(128, 128, 128);     // the message panel
 inline constexpr QColor corDestaque(247, 234, 164);  // a highlighted shortcut: the workstation's colour 10808055
 
 inline void pintaFonte(QWidget* w, const QColor& cor) {
+    if (w->testAttribute(Qt::WA_SetPalette) && w->palette().color(QPalette::WindowText) == cor) return;
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, cor);
     w->setPalette(p);
