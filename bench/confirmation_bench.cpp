@@ -13,6 +13,7 @@
 // Google Benchmark for valgrind --tool=callgrind (see bench/profile.sh).
 
 #include "bench/control_point_station.h"
+#include "bench/ratio_reporter.h"
 
 #include "platform/data/query.h"
 #include "platform/data/sqlite/statement.h"
@@ -404,29 +405,6 @@ void profile(int count) {
     }
     std::printf("ran each side %d times\n", count);
 }
-
-// Keeps each run's time per iteration, so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // one run, or the median of repetitions
-        for (const auto& r : runs) {
-            if (r.error_occurred) continue;
-            const std::string name = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                times[name] = r.GetAdjustedRealTime();
-                cpu[name] = r.GetAdjustedCPUTime();
-                medians.insert(name);
-            } else if (r.run_type == Run::RT_Iteration && !medians.count(name)) {
-                times[name] = r.GetAdjustedRealTime();
-                cpu[name] = r.GetAdjustedCPUTime();
-            }
-        }
-    }
-    std::map<std::string, double> times, cpu;
-    std::set<std::string> medians;
-};
 
 // The screen's time beside the bare statements, and where it goes: each
 // layer is what its side costs beyond the side beneath it.

@@ -6,6 +6,7 @@
 // valgrind --tool=callgrind: each case's loop is dumped on its own (see
 // bench/profile.sh), so instruction counts compare without setup noise.
 
+#include "bench/ratio_reporter.h"
 #include "platform/data/query.h"
 #include "platform/data/statement_log.h"
 
@@ -235,27 +236,6 @@ void profile(int count) {
     }
     std::printf("ran each case %d times\n", count);
 }
-
-// Keeps each run's time per iteration, so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // one run, or the median of repetitions
-        for (const auto& r : runs) {
-            if (r.error_occurred) continue;
-            const std::string name = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                times[name] = r.GetAdjustedRealTime();
-                medians.insert(name);
-            } else if (r.run_type == Run::RT_Iteration && !medians.count(name)) {
-                times[name] = r.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-    std::set<std::string> medians;
-};
 
 void printRatio(const RatioReporter& rep, const char* what, const std::string& layer, const std::string& bare) {
     const auto a = rep.times.find(layer);

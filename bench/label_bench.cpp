@@ -3,6 +3,7 @@
 // string formatting of the same label: the template cut at its placeholders
 // once, then its pieces and the row's texts joined. Prints both and the ratio.
 
+#include "bench/ratio_reporter.h"
 #include "platform/core/codepage.h"
 #include "tracepoint/labels/U_EtiquetaZPLD7.h"
 
@@ -94,25 +95,6 @@ void FilledByHand(benchmark::State& state) {
         benchmark::DoNotOptimize(etiqueta);
     }
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.error_occurred) continue;
-            const std::string name = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                times[name] = r.GetAdjustedRealTime();
-                medians.insert(name);
-            } else if (r.run_type == Run::RT_Iteration && !medians.count(name)) {
-                times[name] = r.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-    std::set<std::string> medians;
-};
 
 }  // namespace
 
