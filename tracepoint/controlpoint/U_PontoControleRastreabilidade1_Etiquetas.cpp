@@ -73,15 +73,6 @@ QString idInteiro(const core::Variant& id) {
     return id.toString();
 }
 
-// Blanks and control characters off both ends, nothing else.
-QString aparaBrancos(const QString& linha) {
-    qsizetype inicio = 0;
-    qsizetype fim = linha.size();
-    while (inicio < fim && linha[inicio].unicode() <= ' ') ++inicio;
-    while (fim > inicio && linha[fim - 1].unicode() <= ' ') --fim;
-    return linha.mid(inicio, fim - inicio);
-}
-
 QString literalSql(const QString& texto) {
     QString t = texto;
     t.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -160,7 +151,7 @@ void TF_PontoControleRastreabilidade1::EmiteEtiquetaIdentificacao() {
     };
     const auto corpo = [&] {
         vImprimiuEtiqueta = true;
-        const core::TDateTime dataAbate = core::toTDateTime(edtDataAbate->date().startOfDay());
+        const core::TDateTime dataAbate = DataAbate();
         if (ultimaEtiqueta) {
             AbreUltimaEtiqueta(dataAbate);
             TomaRegistroDaConsulta(registro, Q_UltimaEtiqueta);
@@ -220,7 +211,7 @@ void TF_PontoControleRastreabilidade1::EmiteEtiquetaCouro() {
         if ((ultimaEtiqueta || segundaVia) && !vReimprimirEtiquetaCouro) return;
         if (RegistroAbate.ImprimirEtiquetaCouro == 0) return;
 
-        const core::TDateTime dataAbate = core::toTDateTime(edtDataAbate->date().startOfDay());
+        const core::TDateTime dataAbate = DataAbate();
         if (ultimaEtiqueta) {
             AbreUltimaEtiqueta(dataAbate);
             if (Q_UltimaEtiqueta.IsEmpty()) {
@@ -281,8 +272,7 @@ void TF_PontoControleRastreabilidade1::EmiteEtiquetaCouro() {
 }
 
 void TF_PontoControleRastreabilidade1::FalhaEtiqueta(const QString& sequencia, const QString& textoTecnico) {
-    pintaFonte(lblMensagem, Qt::red);
-    lblMensagem->setText(QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: ") + sequencia);
+    MostraMensagem(QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: ") + sequencia, Qt::red);
     pintaFonte(lblMensagemTecnica, Qt::red);
     QFont fonte = lblMensagemTecnica->font();
     fonte.setPointSize(9);
@@ -390,7 +380,7 @@ void TF_PontoControleRastreabilidade1::LigaParametrosEtiqueta(TEtiquetaRegistro&
         p->SetAsString(registro.cracha.isNullOrEmpty() ? QString() : registro.cracha.toString());
     }
     if (data::Param* p = Q_SQL.FindParam("DATA_ABATE"))
-        p->SetAsDateTime(core::toTDateTime(edtDataAbate->date().startOfDay()));
+        p->SetAsDateTime(DataAbate());
     if (data::Param* p = Q_SQL.FindParam("EMPRESA")) p->SetAsFloat(Parametros.defaultCompany.toDouble());
 }
 
@@ -491,12 +481,12 @@ void TF_PontoControleRastreabilidade1::ImprimeTextoFixo(double idLayout, const Q
             QString linha;
             for (int i = 0; i < colunas; ++i) {
                 if (i > 0 && registros[size_t(i)] != registros[size_t(i - 1)]) {
-                    P.writeLine(aparaBrancos(linha));
+                    P.writeLine(core::trim(linha));
                     linha.clear();
                 }
                 linha += Q_SQL.Fields(i).AsString();
             }
-            P.writeLine(aparaBrancos(linha));
+            P.writeLine(core::trim(linha));
             Q_SQL.Next();
         }
     } catch (...) {
