@@ -11,6 +11,7 @@
 #include "tracepoint/labels/U_ImpressaoGRF7.h"
 
 #include "platform/core/exception.h"
+#include "platform/core/first_failure.h"
 #include "platform/core/format.h"
 #include "platform/print/printer_port.h"
 #include "platform/ui/control.h"
@@ -473,8 +474,10 @@ void TF_PontoControleRastreabilidade1::ImprimeTextoFixo(double idLayout, const Q
     Q_SQL.Open();
 
     print::PrinterPort P(porta, print::Output::FixedWidthLabel, print::PrnName::Device);
-    std::exception_ptr falha;
-    try {
+    // Once the port is open it is closed and the date of use recorded, also
+    // after a failed write; the first failure is the one reported.
+    core::FirstFailure falhas;
+    falhas.run([&] {
         const int colunas = std::min(Q_SQL.FieldCount(), int(registros.size()));
         Q_SQL.First();
         while (!Q_SQL.Eof()) {
@@ -489,18 +492,10 @@ void TF_PontoControleRastreabilidade1::ImprimeTextoFixo(double idLayout, const Q
             P.writeLine(core::trim(linha));
             Q_SQL.Next();
         }
-    } catch (...) {
-        falha = std::current_exception();
-    }
-    // Once the port is open it is closed and the date of use recorded, also
-    // after a failed write; the first failure is the one reported.
-    try {
-        P.close();
-    } catch (...) {
-        if (!falha) falha = std::current_exception();
-    }
+    });
+    falhas.run([&] { P.close(); });
     MarcaUtilizacaoLayoutAposImpressao(idLayout);
-    if (falha) std::rethrow_exception(falha);
+    falhas.rethrow();
 }
 
 // ---------------------------------------------------------------------------
