@@ -266,6 +266,14 @@ private:
     data::Query Q_Idade;
     void CriaComandosBrinco();
     void AplicaRegistroCurral(const QString& brinco, unsigned geracao);
+    // the steps of ProcessaBrinco
+    void LeDiaDoLote(const QString& brinco);
+    void CarregaIdadeDoDia();
+    void AssumeDadosDoDia();
+    void VerificaBrincoLido(const QString& brinco, bool sigla);
+    void VerificaDiaJaLido();
+    void CarregaAnomaliasPreAbate();
+    void VerificaBrincoSemDia(const QString& brinco, bool sigla);
     unsigned geracaoBrinco = 0;  // counts ProcessaBrinco calls, so a nested reading is noticed
     data::Query Q_14Digitos;
     data::Query Q_SISBOV;
