@@ -19,6 +19,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <span>
+
 namespace ui {
 class DBGrid;
 class Button;
@@ -326,6 +328,32 @@ private:
     void TimerLimpaMensagemTimer();
     void FormKeyPress(QChar& Key);  // the base Enter rule, then the keyboard-wedge capture
     void InterpretaLeitura(const QString& leitura);
+    // the reader's commands: whole readings first, then prefixes; the first match wins
+    struct TComandoLeitura {
+        const char* leitura;
+        TAtalho estado;
+    };
+    struct TComandoPrefixo {
+        const char* prefixo;
+        const char* exceto;                                 // a reading that begins so is no such command
+        void (TF_PontoControleRastreabilidade1::*antes)();  // before the field is armed, or none
+        TAtalho estado;
+        void (TF_PontoControleRastreabilidade1::*depois)(const QString& resto);
+    };
+    static std::span<const TComandoLeitura> ComandosLeitura();
+    static std::span<const TComandoPrefixo> ComandosPrefixo();
+    static const TComandoLeitura* AchaComandoLeitura(const QString& leitura);
+    static const TComandoPrefixo* AchaComandoPrefixo(const QString& leitura);
+    bool InterpretaComando(const QString& leitura);
+    void ComandoSexo(const QString& resto);
+    void ComandoIdade(const QString& resto);
+    void ComandoRaca(const QString& resto);
+    void ComandoTipificacao(const QString& resto);
+    void ComandoQualidade(const QString& resto);
+    void ComandoGenero(const QString& resto);
+    void ComandoMotivo(const QString& resto);
+    void LeBrincoOuCracha(const QString& leitura);
+    void LeBrinco(const QString& brinco);
     void ValidaDigitacao();
     void ProcessaLeituraRFID(const QString& str);
     QString NormalizaTagRFID(const QString& texto);

@@ -37,6 +37,10 @@ struct ControlPointProbe {
     static void LimpaIdentificadorRFID(Tela& t) { t.LimpaIdentificadorRFID(); }
     static QString& vCodigoBarraUSB(Tela& t) { return t.vCodigoBarraUSB; }
     static core::Variant ChaveLookup(const QComboBox* lookup) { return Tela::ChaveLookup(lookup); }
+    static auto ComandosLeitura() { return Tela::ComandosLeitura(); }
+    static auto ComandosPrefixo() { return Tela::ComandosPrefixo(); }
+    static auto AchaComandoLeitura(const QString& leitura) { return Tela::AchaComandoLeitura(leitura); }
+    static auto AchaComandoPrefixo(const QString& leitura) { return Tela::AchaComandoPrefixo(leitura); }
 
     // ear tag and badge
     static QString NormalizaBrinco(Tela& t, const QString& leitura) { return t.NormalizaBrinco(leitura); }

@@ -8,6 +8,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
+#include "platform/ui/control.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/support/library_fixture.h"
@@ -436,11 +437,14 @@ TEST_F(EarTag, ReaderHandsTheShortFormOverAsTheFullNumber) {
     EXPECT_EQ(registro().DIA.idDIA.toInt(), 1);
     EXPECT_TRUE(operacao().leuBrinco);
 
-    t.edtBrinco->setText("?");
     operacao().atalhoAcionado = atalhoBrinco;
+    Probe::AcionaAtalho(t);  // the ear-tag field armed, as after F2
+    ASSERT_TRUE(ui::IsEnabled(t.pnlEdtBrinco));
+    t.edtBrinco->setText("?");
     EXPECT_FALSE(ui::Guard([&] { Probe::InterpretaLeitura(t, "222222"); }));
     EXPECT_EQ(dialogos.modalForms.size(), 1u);
     EXPECT_EQ(t.edtBrinco->text(), "?") << "the abandoned reading reaches no field";
+    EXPECT_FALSE(ui::IsEnabled(t.pnlEdtBrinco)) << "the screen is refreshed also after an abandoned reading";
     EXPECT_TRUE(falhas.isEmpty());
 }
 

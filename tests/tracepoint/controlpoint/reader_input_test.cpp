@@ -118,6 +118,51 @@ TEST_F(ReaderInput, CommandBarcodesSetStateAndFields) {
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
 }
 
+// The reader's command tables row by row: a reading made from each row reaches
+// that row, so none hides behind an earlier one; readings that look like
+// commands but are none go on to the ear tag.
+TEST(ReaderCommands, EveryRowIsReachedAndTheFirstMatchWins) {
+    for (const auto& c : Probe::ComandosLeitura()) {
+        SCOPED_TRACE(c.leitura);
+        EXPECT_EQ(Probe::AchaComandoLeitura(QString::fromLatin1(c.leitura)), &c);
+    }
+    for (const auto& c : Probe::ComandosPrefixo()) {
+        const QString leitura = QString::fromLatin1(c.prefixo) + "7";
+        SCOPED_TRACE(leitura.toStdString());
+        EXPECT_EQ(Probe::AchaComandoLeitura(leitura), nullptr) << "a whole reading would take it first";
+        EXPECT_EQ(Probe::AchaComandoPrefixo(leitura), &c);
+    }
+
+    constexpr int nenhum = -1;  // no command: an ear tag or a badge
+    struct Caso {
+        const char* leitura;
+        int estado;
+    };
+    // clang-format off
+    const Caso casos[] = {
+        {"900000", atalhoConfirma},    {"9000001", nenhum},
+        {"F1", atalhoTipificacao},     {"F11", atalhoQualidade},  {"F3", atalhoLote},
+        {"F4", atalhoCracha},          {"F9", atalhoGenero},      {"F10", nenhum},       {"F12", nenhum},
+        {"S", atalhoSexo},             {"S2", atalhoSexo},        {"s1", nenhum},
+        {"SB", nenhum},                {"SB 12", nenhum},         {"SB-EX", nenhum},
+        {"IABC", atalhoIdade},         {"R5", atalhoRaca},        {"T2", atalhoTipificacao},
+        {"Q4", atalhoQualidade},       {"G", atalhoGenero},
+        {"DM", atalhoDesclassificacao}, {"D1", nenhum},           {"BC", atalhoBrinco},  {"B12", nenhum},
+        {"105000000000777", nenhum},   {"", nenhum},
+    };
+    // clang-format on
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.leitura);
+        const QString leitura = QString::fromLatin1(c.leitura);
+        int estado = nenhum;
+        if (const auto* inteira = Probe::AchaComandoLeitura(leitura))
+            estado = inteira->estado;
+        else if (const auto* prefixo = Probe::AchaComandoPrefixo(leitura))
+            estado = prefixo->estado;
+        EXPECT_EQ(estado, c.estado);
+    }
+}
+
 TEST_F(ReaderInput, ReadingsThatAreNoCommandAreEarTagsInTheEarTagState) {
     // "F10" and "F12" are no commands; "SB" and "SB-EX" are siglas, not the sex command
     abre();
@@ -140,6 +185,20 @@ TEST_F(ReaderInput, ReadingsThatAreNoCommandAreEarTagsInTheEarTagState) {
     EXPECT_EQ(tela->edtBrinco->text(), "?");
     EXPECT_EQ(mensagem(), "");
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+}
+
+// A reading that fails on the database still leaves the screen refreshed, and
+// its own failure is the one reported.
+TEST_F(ReaderInput, FailedReadingStillRefreshesTheScreenAndReportsItsFailure) {
+    abre();
+    escolheLote();
+    Probe::AcionaAtalho(*tela);  // the ear-tag field armed
+    ASSERT_TRUE(ui::IsEnabled(tela->pnlEdtBrinco));
+    sql("DROP TABLE ZELTA_PEC.REGISTRO_CURRAL");
+    EXPECT_FALSE(ui::Guard([&] { Probe::InterpretaLeitura(*tela, "105000000000777"); }));
+    ASSERT_EQ(falhas.size(), 1);
+    EXPECT_TRUE(falhas[0].contains("REGISTRO_CURRAL")) << falhas[0].toStdString();
+    EXPECT_FALSE(ui::IsEnabled(tela->pnlEdtBrinco)) << "the fields are disabled as after any reading";
 }
 
 TEST_F(ReaderInput, ConfirmCodeRunsTheConfirmationNotTheEarTag) {
