@@ -429,6 +429,38 @@ TEST_F(EarTag, AfterASiglaAnimalTheNextKeepsItsDataUnlessThePlantClears) {
     }
 }
 
+// After an accepted ear tag a station that reads badges moves on: to the badge
+// while the badge method still awaits one, else to the sex field. A refused
+// ear tag, or a station without badges, stays where the ear tag left it.
+TEST_F(EarTag, AcceptedEarTagMovesOnToTheBadgeOrTheSex) {
+    struct Caso {
+        const char* leitura;
+        core::Variant pontoCracha;
+        const char* metodo;
+        bool crachaLido;
+        int estado;
+    };
+    const Caso casos[] = {
+        {"10500001234560", 1, "C", false, atalhoCracha},
+        {"BC10500001234560", 1, "C", false, atalhoCracha},
+        {"10500001234560", 1, "C", true, atalhoSexo},
+        {"10500001234560", 1, "E", false, atalhoSexo},
+        {"10500001234560", 0, "C", false, atalhoBrinco},
+        {"10500001234560", core::Variant::Null(), "C", false, atalhoBrinco},
+        {"10500001010100", 1, "C", false, atalhoBrinco},  // already slaughtered today
+    };
+    Tela& t = abre();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.leitura) + " " + c.pontoCracha.toString().toStdString() + " " + c.metodo);
+        escolheLote(300, "MI");
+        Probe::Parametros(t).pontoLeituraCracha = c.pontoCracha;
+        Probe::Parametros(t).metodoIdentificaAnimalAbate = c.metodo;
+        operacao().leuCracha = c.crachaLido;
+        ASSERT_TRUE(ui::Guard([&] { Probe::InterpretaLeitura(t, c.leitura); })) << falhas.join('\n').toStdString();
+        EXPECT_EQ(operacao().atalhoAcionado, c.estado);
+    }
+}
+
 TEST_F(EarTag, ReaderHandsTheShortFormOverAsTheFullNumber) {
     Tela& t = abre();
     dialogos.onModal = [](ui::Form&) {};
