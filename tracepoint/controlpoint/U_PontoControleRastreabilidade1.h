@@ -253,7 +253,10 @@ private:
     void Q_LoteAbateAfterOpen();
     void CalculaSequenciaAbate();
     void CriaConsultasLote();
-    void CopiaLote(data::Query& lote);
+    // A lot row taken by a choice (the search, the schedule) or by the reload of the chosen lot.
+    enum class TCargaLote { Escolha, Recarga };
+    void CopiaLote(data::Query& lote, TCargaLote carga);
+    void LimpaLote();
     data::Query Q_LoteAbateAutomaticoEscala;
     data::Query Q_LoteAbate;
     data::Query Q_SeqLote;
