@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <exception>
 
 namespace ui {
 class DBGrid;
@@ -380,7 +381,13 @@ private:
     void ImprimeTextoFixo(double idLayout, const QString& porta, const QString& sqlDados,
                           TEtiquetaRegistro& registro);
     bool MontaColunaLayout(QString& S, const QString& idLayout);
-    void FalhaEtiqueta(const QString& sequencia, const QString& textoTecnico);
+    void ImprimeEtiquetaIdentificacao(TEtiquetaRegistro& registro);
+    void ApagaRegistroSemEtiqueta(const TEtiquetaRegistro& registro);
+    void ImprimeEtiquetaCouro(TEtiquetaRegistro& registro);
+    bool EtiquetaCouroPedida() const;
+    bool TomaReimpressaoCouro(TEtiquetaRegistro& registro);
+    void FalhaEtiqueta(const TEtiquetaRegistro& registro, const std::exception_ptr& falha);
+    void FechaSequenciaAbate();
     TEtiquetaRegistro RegistroDaConsulta(data::Query& q) const;
     void AbreUltimaEtiqueta(core::TDateTime dataAbate);
     bool AbreSegundaVia(core::TDateTime dataAbate);
