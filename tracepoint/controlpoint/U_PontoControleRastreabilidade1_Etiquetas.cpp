@@ -164,8 +164,7 @@ void TF_PontoControleRastreabilidade1::EmiteEtiquetaIdentificacao() {
     } catch (...) {
         FalhaEtiqueta(registro, std::current_exception());
         // The label of a new record: the record goes again, at once. A failed
-        // delete is the failure that goes on: the record the operator was told
-        // about is still there.
+        // delete is the failure that goes on, since the record then stays.
         if (!ultimaEtiqueta && !segundaVia) ApagaRegistroSemEtiqueta(registro);
         throw;
     }
@@ -276,6 +275,7 @@ void TF_PontoControleRastreabilidade1::FalhaEtiqueta(const TEtiquetaRegistro& re
     lblMensagemTecnica->setText(QStringLiteral("Mensagem Técnica: ") + textoDaFalha(falha));
 }
 
+// Raises nothing (the sequence field has no exit handler), so the scope guards may call it.
 void TF_PontoControleRastreabilidade1::FechaSequenciaAbate() {
     edtSequenciaAbate->clear();
     ui::SetVisible(PanelSequenciaAbate, false);
