@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <exception>
 
 #include <span>
 
@@ -255,7 +256,10 @@ private:
     void Q_LoteAbateAfterOpen();
     void CalculaSequenciaAbate();
     void CriaConsultasLote();
-    void CopiaLote(data::Query& lote);
+    // A lot row taken by a choice (the search, the schedule) or by the reload of the chosen lot.
+    enum class TCargaLote { Escolha, Recarga };
+    void CopiaLote(data::Query& lote, TCargaLote carga);
+    void LimpaLote();
     data::Query Q_LoteAbateAutomaticoEscala;
     data::Query Q_LoteAbate;
     data::Query Q_SeqLote;
@@ -413,7 +417,13 @@ private:
     void ImprimeTextoFixo(double idLayout, const QString& porta, const QString& sqlDados,
                           TEtiquetaRegistro& registro);
     bool MontaColunaLayout(QString& S, const QString& idLayout);
-    void FalhaEtiqueta(const QString& sequencia, const QString& textoTecnico);
+    void ImprimeEtiquetaIdentificacao(TEtiquetaRegistro& registro);
+    void ApagaRegistroSemEtiqueta(const TEtiquetaRegistro& registro);
+    void ImprimeEtiquetaCouro(TEtiquetaRegistro& registro);
+    bool EtiquetaCouroPedida() const;
+    bool TomaReimpressaoCouro(TEtiquetaRegistro& registro);
+    void FalhaEtiqueta(const TEtiquetaRegistro& registro, const std::exception_ptr& falha);
+    void FechaSequenciaAbate();
     TEtiquetaRegistro RegistroDaConsulta(data::Query& q) const;
     void AbreUltimaEtiqueta(core::TDateTime dataAbate);
     bool AbreSegundaVia(core::TDateTime dataAbate);

@@ -464,6 +464,49 @@ TEST_F(ControlPointLabels, SecondCopyOfATypedSequence) {
     EXPECT_TRUE(existeRegistro(501) && existeRegistro(502));
 }
 
+// A failed second copy is reported with the reprint flags still set, so it
+// deletes nothing; the typed sequence stays only for a leather copy still to come.
+TEST_F(ControlPointLabels, FailedSecondCopyDeletesNothingAndKeepsTheSequenceOnlyForALeatherCopyToCome) {
+    struct Caso {
+        const char* nome;
+        bool identificacao, couro;  // the boxes ticked
+        bool falhaCouro;            // else the identification label fails
+        bool sequenciaFica;
+    };
+    const Caso casos[] = {
+        {"identification, leather to come", true, true, false, true},
+        {"identification only", true, false, false, false},
+        {"leather", false, true, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        estacao(c.falhaCouro ? QStringLiteral("/sem/pasta/couro.txt") : QString());
+        falhas.clear();
+        auto tela = abre();
+        if (!c.falhaCouro) Probe::Parametros(*tela).portaImpressora = QStringLiteral("/sem/pasta/id.txt");
+        tela->activateWindow();
+        responde = [&c](ui::Form& f) {
+            f.findChild<QCheckBox*>("chkEtiquetaIdentificacao")->setChecked(c.identificacao);
+            f.findChild<QCheckBox*>("chkEtiquetaCouro")->setChecked(c.couro);
+            f.SetModalResult(ui::mrOk);
+        };
+        tela->findChild<ui::SpeedButton*>("SpeedButton2")->Click();
+        auto* sequencia = tela->findChild<TNumEdit*>("edtSequenciaAbate");
+        sequencia->SetValue(1234);
+        QTest::keyClick(tela->ActiveControl(), Qt::Key_Return);
+
+        ASSERT_EQ(falhas.size(), 1);
+        EXPECT_TRUE(falhas[0].contains("Não foi possível abrir a porta")) << falhas[0].toStdString();
+        EXPECT_TRUE(existeRegistro(502));
+        EXPECT_EQ(texto(*tela, "lblMensagem"), "Atenção! Falha na Impressão da Etiqueta! Sequência: 1234");
+        EXPECT_FALSE(Probe::vImprimiuEtiqueta(*tela));
+        EXPECT_FALSE(Probe::segundaVia(*tela));
+        EXPECT_EQ(ui::IsVisible(tela->findChild<QWidget*>("PanelSequenciaAbate")), c.sequenciaFica);
+        EXPECT_EQ(sequencia->Value(), c.sequenciaFica ? 1234 : 0);
+        EXPECT_EQ(conteudo("couro.txt"), "<sem arquivo>") << "no leather copy after a failed one";
+    }
+}
+
 TEST_F(ControlPointLabels, ReprintChoiceClosedWithoutOkStillReadsTheBoxes) {
     auto tela = abre();
     Probe::Parametros(*tela).portaImpressora = QStringLiteral("/sem/pasta/id.txt");
