@@ -336,7 +336,6 @@ private:
     bool CampoFaltandoParaConfirmar();
     bool AnimalJaConfirmado();
     static QString SequenciaComTresDigitos(const QString& sequencia);
-    QString ResultadoClassificacao() const;
     void InsereRegistroAbate();
     void InsereHistoricoAnomalias();
     void GravaHistoricoAnomalia(const core::Variant& resultado, const QString& motivo, const QString& ponto);

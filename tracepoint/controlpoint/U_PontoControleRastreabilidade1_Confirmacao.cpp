@@ -1,5 +1,6 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Regras.h"
 
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
@@ -181,21 +182,6 @@ QString TF_PontoControleRastreabilidade1::SequenciaComTresDigitos(const QString&
     return sequencia.rightJustified(3, QLatin1Char('0'));
 }
 
-QString TF_PontoControleRastreabilidade1::ResultadoClassificacao() const {
-    const QString brinco = RegistroAbate.numeroBrinco.toString();
-    if ((!SiglaRastreabilidade.SB.isEmpty() && brinco == SiglaRastreabilidade.SB) ||
-        (!SiglaRastreabilidade.NR.isEmpty() && brinco == SiglaRastreabilidade.NR))
-        return QStringLiteral("NR");
-    if (!SiglaRastreabilidade.SB_EX.isEmpty() && brinco == SiglaRastreabilidade.SB_EX) return QStringLiteral("EX");
-
-    const TAnomalia& a = RegistroAbate.anomalias;
-    auto conta = [](const TAnomaliaItem& i) { return i.validar && i.desclassificado; };
-    if ((a.validarPreAbate && a.desclassificadoPreAbate) || conta(a.DIA) || conta(a.sexo) || conta(a.idade) ||
-        conta(a.raca) || conta(a.cronologia))
-        return QStringLiteral("NE");
-    return QStringLiteral("EX");
-}
-
 void TF_PontoControleRastreabilidade1::InsereRegistroAbate() {
     if (RegistroAbate.sequenciaAbate.isNullOrEmpty() || RegistroAbate.sequenciaAbate.toDouble() == 0)
         CalculaSequenciaAbate();
@@ -260,20 +246,19 @@ void TF_PontoControleRastreabilidade1::InsereHistoricoAnomalias() {
     const bool sigla = EhSigla(brinco);
     const core::Variant resultado = RegistroAbate.resultadoClassificacao;
     const QString cal = QStringLiteral("CAL");
-    auto conta = [](const TAnomaliaItem& i) { return i.validar && i.desclassificado; };
 
-    if (conta(a.DIA) && !sigla) GravaHistoricoAnomalia(resultado, a.DIA.siglaMotivo, cal);
+    if (contaAnomalia(a.DIA) && !sigla) GravaHistoricoAnomalia(resultado, a.DIA.siglaMotivo, cal);
     const QString& sb = SiglaRastreabilidade.SB;
     const bool brincoSB = (!sb.isEmpty() && brinco == sb) ||
                           (!SiglaRastreabilidade.SB_EX.isEmpty() && brinco == SiglaRastreabilidade.SB_EX);
     if (a.DIA.desclassificado && brincoSB && RegistroAbate.Gta.qtdDIAGTA > 0 &&
         core::isOne(DesclassificaDoDestino(sb)))
         GravaHistoricoAnomalia(QStringLiteral("NE"), sb, cal);
-    if (conta(a.sexo) && !sigla) GravaHistoricoAnomalia(resultado, QStringLiteral("S#D.I.A."), cal);
-    if (conta(a.sexoRecebimento)) GravaHistoricoAnomalia(resultado, QStringLiteral("S#RECEB"), cal);
-    if (conta(a.idade) && !sigla) GravaHistoricoAnomalia(resultado, QStringLiteral("I#D.I.A."), cal);
-    if (conta(a.cronologia)) GravaHistoricoAnomalia(resultado, a.cronologia.siglaMotivo, cal);
-    if (conta(a.raca) && !sigla) GravaHistoricoAnomalia(resultado, QStringLiteral("R#D.I.A."), cal);
+    if (contaAnomalia(a.sexo) && !sigla) GravaHistoricoAnomalia(resultado, QStringLiteral("S#D.I.A."), cal);
+    if (contaAnomalia(a.sexoRecebimento)) GravaHistoricoAnomalia(resultado, QStringLiteral("S#RECEB"), cal);
+    if (contaAnomalia(a.idade) && !sigla) GravaHistoricoAnomalia(resultado, QStringLiteral("I#D.I.A."), cal);
+    if (contaAnomalia(a.cronologia)) GravaHistoricoAnomalia(resultado, a.cronologia.siglaMotivo, cal);
+    if (contaAnomalia(a.raca) && !sigla) GravaHistoricoAnomalia(resultado, QStringLiteral("R#D.I.A."), cal);
 
     if (a.desclassificadoCanaleta) {
         const auto* motivos = static_cast<const QStandardItemModel*>(dblkDesclassificacao->model());
@@ -336,7 +321,7 @@ bool TF_PontoControleRastreabilidade1::ConfirmaAnimal() {
 }
 
 void TF_PontoControleRastreabilidade1::GravaConfirmacao() {
-    if (core::Variant(2).equals(Parametros.modoDesclassificacaoRastreab))
+    if (modoAutomatico(Parametros))
         AvaliaDesclassificacaoIdade();
     else
         AtualizaIdadePorCodigo();
@@ -366,7 +351,8 @@ void TF_PontoControleRastreabilidade1::GravaConfirmacao() {
 
         RegistroAbate.idRegistroAbate = core::Variant(ProximoValorSequence(QStringLiteral("ZELTA_PEC.SQ_REGISTRO_ABATE")));
         CalculaSequenciaAbate();
-        RegistroAbate.resultadoClassificacao = core::Variant(ResultadoClassificacao());
+        RegistroAbate.resultadoClassificacao = core::Variant(resultadoClassificacao(
+            RegistroAbate.numeroBrinco.toString(), SiglaRastreabilidade, RegistroAbate.anomalias));
 
         InsereRegistroAbate();
         InsereHistoricoAnomalias();

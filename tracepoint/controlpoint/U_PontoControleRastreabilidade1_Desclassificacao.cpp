@@ -1,5 +1,6 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Regras.h"
 
 // Disqualification rules and classification lookups: which motives the lot's
 // destination counts, the sex, age, chronology and breed checks of the
@@ -52,15 +53,6 @@ int contagem(const data::Field& campo) {
 
 int contagem(const core::Variant& v) {
     return v.isNumeric() ? v.toInt() : 0;
-}
-
-// An item disqualifies the animal only when the destination counts its motive.
-bool conta(const TAnomaliaItem& item) {
-    return item.validar && item.desclassificado;
-}
-
-bool modoAutomatico(const TParametros& p) {
-    return p.modoDesclassificacaoRastreab.equals(core::Variant(2));
 }
 
 void ligaParametro(data::Query& q, const char* nome, const core::Variant& valor) {
@@ -310,23 +302,9 @@ void TF_PontoControleRastreabilidade1::AvaliaDesclassificacaoIdade() {
     if (!operacaoTela.leuBrinco) return;
     AtualizaIdadePorCodigo();
 
-    TIdade& idade = RegistroAbate.idade;
-    bool& flag = RegistroAbate.anomalias.idade.desclassificado;
-    const bool diaTemClasse = !RegistroAbate.DIA.idade.idFaixa.isNullOrEmpty();
-    if (!modoAutomatico(Parametros)) {
-        flag = !flag;
-    } else if (Parametros.utiliza_tolerancia_descl_idade.equals(core::Variant(0))) {
-        flag = diaTemClasse && !idade.idFaixa.equals(RegistroAbate.DIA.idade.idFaixa);
-    } else {
-        // a missing tolerance setting takes this path too: only 0 asks for the exact class
-        const double tolerancia =
-            Parametros.tolerancia_mes.isNumeric() ? Parametros.tolerancia_mes.toDouble() : 0;
-        const bool dentro = idade.faixaInicial.isNumeric() && idade.faixaFinal.isNumeric() &&
-                            idade.meses.isNumeric() &&
-                            idade.faixaInicial.toDouble() - tolerancia <= idade.meses.toDouble() &&
-                            idade.meses.toDouble() <= idade.faixaFinal.toDouble() + tolerancia;
-        flag = !dentro && diaTemClasse;
-    }
+    const TIdade& idade = RegistroAbate.idade;
+    bool& desclassificado = RegistroAbate.anomalias.idade.desclassificado;
+    desclassificado = desclassificaIdade(Parametros, idade, RegistroAbate.DIA.idade.idFaixa, desclassificado);
 
     const TDestino& destino = RegistroAbate.destino;
     if (Parametros.ponto_desclass_cronologia.toString() == QLatin1String("CAL") &&
@@ -541,10 +519,10 @@ void TF_PontoControleRastreabilidade1::PintaAnomalias() {
         bool vermelho;
     };
     const Grupo grupos[] = {
-        {pnlEdtBrinco, edtBrinco, conta(a.DIA)},
-        {pnlEdtSexo, edtSexo, conta(a.sexo) || conta(a.sexoRecebimento)},
-        {pnlEdtIdade, edtIdade, conta(a.idade) || conta(a.cronologia)},
-        {pnlEdtRaca, dblkRaca, conta(a.raca)},
+        {pnlEdtBrinco, edtBrinco, contaAnomalia(a.DIA)},
+        {pnlEdtSexo, edtSexo, contaAnomalia(a.sexo) || contaAnomalia(a.sexoRecebimento)},
+        {pnlEdtIdade, edtIdade, contaAnomalia(a.idade) || contaAnomalia(a.cronologia)},
+        {pnlEdtRaca, dblkRaca, contaAnomalia(a.raca)},
         {pnlEdtDesclassificacao, dblkDesclassificacao, a.desclassificadoCanaleta},
     };
     for (const Grupo& g : grupos) {

@@ -275,7 +275,7 @@ TEST_F(EarTag, CorralRecordCorrectsTheScreen) {
     ASSERT_TRUE(processa("10500001212120")) << falhas.join('\n').toStdString();
     EXPECT_EQ(t.edtSexo->text(), "F");
     EXPECT_EQ(t.edtIdade->text(), "3");
-    EXPECT_EQ(Probe::ChaveLookupBrinco(t.dblkRaca).toInt(), 2);
+    EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 2);
     EXPECT_EQ(t.dblkRaca->currentText(), "ANGUS");
     EXPECT_EQ(registro().DIA.sexo.value.toString(), "M") << "the DIA's own data stay";
     EXPECT_TRUE(operacao().leuBrinco);
@@ -294,7 +294,7 @@ TEST_F(EarTag, ReadingHandledDuringTheCorralCorrectionsKeepsItsOwnAnimal) {
     EXPECT_EQ(registro().DIA.idDIA.toInt(), 1);
     EXPECT_EQ(t.edtSexo->text(), "M");
     EXPECT_EQ(t.edtIdade->text(), "2") << "the first animal's corral class must not reach the second";
-    EXPECT_EQ(Probe::ChaveLookupBrinco(t.dblkRaca).toInt(), 1);
+    EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 1);
     EXPECT_TRUE(operacao().leuBrinco);
 }
 
@@ -374,7 +374,7 @@ TEST_F(EarTag, ResetClearsTheAnimalAndItsLookupsAndKeepsTheGenre) {
         EXPECT_TRUE(v->isNull()) << v->toString().toStdString();
     EXPECT_EQ(r.especie.idEspecieGado.toString(), "4") << "the next ear tag shows the genre again";
     for (QComboBox* lookup : {t.dblkRaca, t.DBLkGenero, t.dblkCarimbo, t.DBLkTipificacao, t.DBLkQualidade})
-        EXPECT_TRUE(Probe::ChaveLookupBrinco(lookup).isNullOrEmpty()) << lookup->objectName().toStdString();
+        EXPECT_TRUE(Probe::ChaveLookup(lookup).isNullOrEmpty()) << lookup->objectName().toStdString();
     EXPECT_EQ(t.edtCracha->text(), "?");
     EXPECT_EQ(t.edtSexo->text(), "");
     EXPECT_EQ(t.edtIdade->text(), "");
@@ -402,7 +402,7 @@ TEST_F(EarTag, TheNextEarTagSelectsTheGenreOfTheLastAnimalAgain) {
     ASSERT_EQ(registro().especie.idEspecieGado.toString(), "1");
 
     ASSERT_TRUE(processa("10500002222220"));
-    EXPECT_EQ(Probe::ChaveLookupBrinco(t.DBLkGenero).toString(), "1");
+    EXPECT_EQ(Probe::ChaveLookup(t.DBLkGenero).toString(), "1");
     EXPECT_EQ(t.DBLkGenero->currentText(), "NOVILHO");
     EXPECT_EQ(registro().especie.idEspecieGado.toString(), "1");
     EXPECT_EQ(registro().especie.descricao.toString(), "NOVILHO");

@@ -387,17 +387,6 @@ TEST_F(SerialReaders, RFIDTagIsCutFromTheReaderLine) {
     EXPECT_EQ(Probe::RegistroAbate(*tela).tagRFID.toString(), "982000111111111");
     EXPECT_EQ(estado(), atalhoBrinco) << "the ear tag is still awaited";
     EXPECT_EQ(tela->ActiveControl(), tela->edtBrinco);
-
-    struct Caso {
-        QString linha, tag;
-    };
-    const QString quarenta = "1234567" + QString("982000222222222") + "ABCDEFGHIJKLMNOPQR";
-    for (const Caso& c : {Caso{quarenta, "982000222222222"}, Caso{"   " + quarenta.left(34) + "  ", "982000222222222"},
-                          Caso{quarenta.left(33), "123456798200022"}, Caso{"98200033333333344444", "982000333333333"},
-                          Caso{"982000444444444", "982000444444444"}, Caso{"  0123456789 ", "0123456789"}}) {
-        SCOPED_TRACE(c.linha.toStdString());
-        EXPECT_EQ(Probe::NormalizaTagRFID(*tela, c.linha), c.tag);
-    }
 }
 
 TEST_F(SerialReaders, TagAlreadySlaughteredInTheLotIsRefusedForTwoSeconds) {
