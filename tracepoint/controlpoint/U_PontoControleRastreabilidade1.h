@@ -286,6 +286,10 @@ private:
     void MarcaDesclassificacaoCanaleta();
     void PintaAnomalias();
     void PreparaDesclassificacao();
+    void CriaConsultasAnomalias();
+    void CriaConsultasIdadeRaca();
+    void CriaListasClassificacao();
+    void LigaListasClassificacao();
     void CarregaValidacaoAnomalias();
     void CarregaFaixasGta();
     void AtualizaIdadePorCodigo();
@@ -332,6 +336,10 @@ private:
     void PreparaConfirmacao();
     bool ConfirmaAnimal();
     void GravaConfirmacao();
+    void GravaRegistroConfirmado();
+    void RecusaDiaDuplicado();
+    void CorrelacionaRegistroConfirmado();
+    void ConcluiConfirmacao();
     void RecusaConfirmacao(const QString& mensagem, const QColor& cor, TAtalho estado);
     bool CampoFaltandoParaConfirmar();
     bool AnimalJaConfirmado();

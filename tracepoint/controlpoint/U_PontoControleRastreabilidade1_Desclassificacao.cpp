@@ -74,6 +74,14 @@ void TF_PontoControleRastreabilidade1::PreparaDesclassificacao() {
                            &Q_LinhaAbate, &Q_Idade})
         q->SetConnection(&Global_Library->DBXConnection);
 
+    CriaConsultasAnomalias();
+    CriaConsultasIdadeRaca();
+    CriaListasClassificacao();
+    LigaListasClassificacao();
+}
+
+// What the lot's destination counts and what its permits and records hold.
+void TF_PontoControleRastreabilidade1::CriaConsultasAnomalias() {
     Q_MotivoDesclassifica.SQL = {
         "SELECT DM.DESCLASSIFICA ",
         "  FROM ZELTA_PEC.DESTINO_ABATE_MOTIVO DM ",
@@ -107,7 +115,10 @@ void TF_PontoControleRastreabilidade1::PreparaDesclassificacao() {
                                   "       SUM(decode(R.SEXO,'F',1,0)) QTD_FEMEA ",
                                   "  FROM ZELTA_PEC.REGISTRO_ABATE R ",
                                   " WHERE R.ID_LOTE_ABATE = :ID_LOTE_ABATE "};
+}
 
+// The genres an age class admits, the breed's slaughter line and the age classes.
+void TF_PontoControleRastreabilidade1::CriaConsultasIdadeRaca() {
     // genres tied to the class, and genres tied to no class at all (admitted at every age)
     Q_ValidaIdadeGenero.SQL = {
         "SELECT DISTINCT GI.ID_GENERO ",
@@ -136,6 +147,20 @@ void TF_PontoControleRastreabilidade1::PreparaDesclassificacao() {
         "                     JOIN ZELTA_PEC.LINHA_ABATE L2 ON L2.ID_LINHA_ABATE = R.ID_LINHA_ABATE ",
         "                    WHERE R.ID_RACA = :ID_RACA) "};
 
+    // stand-in until Q_Idade's statement lands with the ear tag
+    if (Q_Idade.SQL.Count() == 0)
+        Q_Idade.SQL = {"SELECT I.ID_IDADE, I.CODIGO_IDADE, I.MESES_INICIO, I.MESES_FIM ",
+                       "  FROM ZELTA_PEC.IDADE I ",
+                       " WHERE :MES = 1 AND :IDADE_MESES BETWEEN I.MESES_INICIO AND I.MESES_FIM ",
+                       "UNION ALL ",
+                       "SELECT I.ID_IDADE, I.CODIGO_IDADE, I.MESES_INICIO, I.MESES_FIM ",
+                       "  FROM ZELTA_PEC.IDADE I ",
+                       " WHERE :MES = 0 AND I.CODIGO_IDADE = :CODIGO_IDADE "};
+    // end of stand-in
+}
+
+// The lists of the genre and stamp lookups.
+void TF_PontoControleRastreabilidade1::CriaListasClassificacao() {
     // the species of the admitted genres; a company that slaughters genres it did
     // not buy sees them all, otherwise only those of the lot's order
     CDS_Genero.SQL = {
@@ -165,18 +190,9 @@ void TF_PontoControleRastreabilidade1::PreparaDesclassificacao() {
         " WHERE lc.id_lote_abate = :id_lote_abate ",
         " GROUP BY e.carimbo_recepcao, lc.id_lote_abate ",
         " ORDER BY e.carimbo_recepcao "};
+}
 
-    // stand-in until Q_Idade's statement lands with the ear tag
-    if (Q_Idade.SQL.Count() == 0)
-        Q_Idade.SQL = {"SELECT I.ID_IDADE, I.CODIGO_IDADE, I.MESES_INICIO, I.MESES_FIM ",
-                       "  FROM ZELTA_PEC.IDADE I ",
-                       " WHERE :MES = 1 AND :IDADE_MESES BETWEEN I.MESES_INICIO AND I.MESES_FIM ",
-                       "UNION ALL ",
-                       "SELECT I.ID_IDADE, I.CODIGO_IDADE, I.MESES_INICIO, I.MESES_FIM ",
-                       "  FROM ZELTA_PEC.IDADE I ",
-                       " WHERE :MES = 0 AND I.CODIGO_IDADE = :CODIGO_IDADE "};
-    // end of stand-in
-
+void TF_PontoControleRastreabilidade1::LigaListasClassificacao() {
     // each lookup shows its list as it stands after every open
     CDS_Raca.AfterOpen = [this](data::Query& q) { PreencheLookup(dblkRaca, q, "ID_RACA", "DESCRICAO"); };
     CDS_Genero.AfterOpen = [this](data::Query& q) {
