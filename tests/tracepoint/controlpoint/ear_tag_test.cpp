@@ -48,14 +48,10 @@ protected:
         return *tela;
     }
     void escolheLote(double lote, const char* siglaDestino) {
-        TRegistroAbate& r = Probe::RegistroAbate(*tela);
-        r.idLoteAbate = lote;
-        r.quantidadeCbLote = 40;
-        r.quantidadeCbAbatidaLote = 0;
-        r.destino.siglaDestinoAbate = QString::fromUtf8(siglaDestino);
+        escolheLoteComCabecas(lote, 40, 0);
+        registro().destino.siglaDestinoAbate = QString::fromUtf8(siglaDestino);
         Probe::CarregaSiglasRastreabilidade(*tela, lote);
-        Probe::operacaoTela(*tela).selecionouLoteAbate = true;
-        Probe::operacaoTela(*tela).atalhoAcionado = atalhoBrinco;
+        estado() = atalhoBrinco;
     }
 
     // The reading as the reader input hands it over, inside the event guard.
@@ -63,15 +59,11 @@ protected:
         return ui::Guard([&] { Probe::ProcessaBrinco(*tela, brinco); });
     }
 
-    QString mensagem() const { return tela->lblMensagem->text(); }
-    QColor corMensagem() const { return tela->lblMensagem->palette().color(QPalette::WindowText); }
     void pintaMensagem(const QColor& cor) const {
         QPalette p = tela->lblMensagem->palette();
         p.setColor(QPalette::WindowText, cor);
         tela->lblMensagem->setPalette(p);
     }
-    TRegistroAbate& registro() const { return Probe::RegistroAbate(*tela); }
-    TOperacao& operacao() const { return Probe::operacaoTela(*tela); }
 };
 
 TEST_F(EarTag, ReadingsBecomeSiglasOrFullNumbersOnlyInTheEarTagField) {
@@ -302,12 +294,8 @@ TEST_F(EarTag, AgeClassOfTheDiaRebuildsTheAdmittedGenres) {
     abre();
     InsereClausulaIn(10, 999);
     ASSERT_TRUE(processa("10500001234560")) << falhas.join('\n').toStdString();
-    data::Query q(Global_Library->DBXConnection);
-    q.SQL = {"SELECT NUMERO FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 10 ORDER BY NUMERO"};
-    q.Open();
-    QStringList generos;
-    for (; !q.Eof(); q.Next()) generos << q.FieldByName("NUMERO").AsString();
-    EXPECT_EQ(generos, QStringList({"10"})) << "the genres of 13 to 24 months only";
+    EXPECT_EQ(linhas("SELECT NUMERO FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 10 ORDER BY NUMERO"), QStringList({"10"}))
+        << "the genres of 13 to 24 months only";
 }
 
 TEST_F(EarTag, BadgeOfTheSlaughterDate) {
