@@ -300,6 +300,10 @@ private:
     void MarcaDesclassificacaoCanaleta();
     void PintaAnomalias();
     void PreparaDesclassificacao();
+    void CriaConsultasAnomalias();
+    void CriaConsultasIdadeRaca();
+    void CriaListasClassificacao();
+    void LigaListasClassificacao();
     void CarregaValidacaoAnomalias();
     void CarregaFaixasGta();
     void AtualizaIdadePorCodigo();
@@ -372,11 +376,14 @@ private:
     void PreparaConfirmacao();
     bool ConfirmaAnimal();
     void GravaConfirmacao();
+    void GravaRegistroConfirmado();
+    void RecusaDiaDuplicado();
+    void CorrelacionaRegistroConfirmado();
+    void ConcluiConfirmacao();
     void RecusaConfirmacao(const QString& mensagem, const QColor& cor, TAtalho estado);
     bool CampoFaltandoParaConfirmar();
     bool AnimalJaConfirmado();
     static QString SequenciaComTresDigitos(const QString& sequencia);
-    QString ResultadoClassificacao() const;
     void InsereRegistroAbate();
     void InsereHistoricoAnomalias();
     void GravaHistoricoAnomalia(const core::Variant& resultado, const QString& motivo, const QString& ponto);

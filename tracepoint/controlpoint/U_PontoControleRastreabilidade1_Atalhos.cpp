@@ -1,5 +1,6 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Regras.h"
 
 // Field state machine and keys: every key, field handler, reader command and
 // confirmation moves the screen through AcionaAtalho and nowhere else.
@@ -44,12 +45,6 @@ bool ehTeclaFuncao(int key) {
 
 bool ehSeta(int key) {
     return key >= ui::VK_LEFT && key <= ui::VK_DOWN;
-}
-
-// Heads slaughtered below the lot's heads; a count not informed compares as no room.
-bool restaCabeca(const core::Variant& abatidas, const core::Variant& total) {
-    if (abatidas.isNullOrEmpty() || total.isNullOrEmpty()) return false;
-    return abatidas.toDouble() < total.toDouble();
 }
 
 bool listaAberta(const QComboBox* lista) {
@@ -150,8 +145,7 @@ void TF_PontoControleRastreabilidade1::AtalhoProximoAnimal() {
         SelecionaLoteEscala();
     MostraLegendasLote();
     CalculaSequenciaAbate();
-    if (!RegistroAbate.quantidadeCbAbatidaLote.isNullOrEmpty() && !RegistroAbate.quantidadeCbLote.isNullOrEmpty() &&
-        RegistroAbate.quantidadeCbAbatidaLote.toDouble() >= RegistroAbate.quantidadeCbLote.toDouble())
+    if (loteEsgotado(RegistroAbate.quantidadeCbAbatidaLote, RegistroAbate.quantidadeCbLote))
         MostraMensagem(QStringLiteral("LOTE ENCERRADO!"), Qt::red);
     else if (operacaoTela.selecionouLoteAbate)
         MostraMensagem(QStringLiteral("Aguardando Leitura do BRINCO!"), Qt::white);

@@ -1,4 +1,5 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Regras.h"
 
 // Ear tag and badge: the reading turned into a sigla or a DIA of the lot, the
 // DIA's data, duplicates, pre-slaughter anomalies, corral corrections, the
@@ -271,9 +272,7 @@ void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString& brinco) {
         MostraMensagem(QStringLiteral("Selecione o Lote para informar o Brinco!"), Qt::red);
         return finaliza();
     }
-    const core::Variant& abatidos = RegistroAbate.quantidadeCbAbatidaLote;
-    const core::Variant& cabecas = RegistroAbate.quantidadeCbLote;
-    if (!abatidos.isNullOrEmpty() && !cabecas.isNullOrEmpty() && abatidos.toDouble() >= cabecas.toDouble()) {
+    if (pontocontrole::loteEsgotado(RegistroAbate.quantidadeCbAbatidaLote, RegistroAbate.quantidadeCbLote)) {
         MostraMensagem(QStringLiteral("Lote Esgotado !"), Qt::red);
         return finaliza();
     }

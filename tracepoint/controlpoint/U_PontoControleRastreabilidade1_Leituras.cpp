@@ -1,5 +1,6 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Regras.h"
 
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
@@ -331,10 +332,7 @@ void TF_PontoControleRastreabilidade1::ProcessaLeituraRFID(const QString& str) {
 
 // A long reader line carries the tag at characters 8 to 22.
 QString TF_PontoControleRastreabilidade1::NormalizaTagRFID(const QString& texto) {
-    const QString t = core::trim(texto);
-    if (t.size() >= 34) return t.mid(7, 15);
-    if (t.size() > 15) return t.left(15);
-    return t;
+    return tagRFIDDaLeitura(texto);
 }
 
 bool TF_PontoControleRastreabilidade1::ValidaTagRFID() {

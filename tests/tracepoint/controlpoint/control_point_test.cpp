@@ -42,8 +42,7 @@ protected:
 
     // One row of company 1's parameters: "columns|values", each list starting with a comma.
     void parametros(const QString& colunasValores) const {
-        sql("INSERT INTO ZELTA_PEC.PARAMETROS (CODIGO_EMPRESA" + colunasValores.section('|', 0, 0) +
-            ") VALUES (1" + colunasValores.section('|', 1, 1) + ")");
+        ControlPointFixture::parametros(colunasValores.section('|', 0, 0), colunasValores.section('|', 1, 1));
     }
 
     // A screen shown as the export shows it when not modal.
@@ -428,7 +427,7 @@ TEST_F(ControlPointScreen, ExportShowsModalByTheLowByte) {
 
     FinalizaBiblioteca();
     EXPECT_EQ(F_PontoControleRastreabilidade1, nullptr);
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 }  // namespace

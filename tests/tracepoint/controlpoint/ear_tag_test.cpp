@@ -49,14 +49,10 @@ protected:
         return *tela;
     }
     void escolheLote(double lote, const char* siglaDestino) {
-        TRegistroAbate& r = Probe::RegistroAbate(*tela);
-        r.idLoteAbate = lote;
-        r.quantidadeCbLote = 40;
-        r.quantidadeCbAbatidaLote = 0;
-        r.destino.siglaDestinoAbate = QString::fromUtf8(siglaDestino);
+        escolheLoteComCabecas(lote, 40, 0);
+        registro().destino.siglaDestinoAbate = QString::fromUtf8(siglaDestino);
         Probe::CarregaSiglasRastreabilidade(*tela, lote);
-        Probe::operacaoTela(*tela).selecionouLoteAbate = true;
-        Probe::operacaoTela(*tela).atalhoAcionado = atalhoBrinco;
+        estado() = atalhoBrinco;
     }
 
     // The reading as the reader input hands it over, inside the event guard.
@@ -64,15 +60,11 @@ protected:
         return ui::Guard([&] { Probe::ProcessaBrinco(*tela, brinco); });
     }
 
-    QString mensagem() const { return tela->lblMensagem->text(); }
-    QColor corMensagem() const { return tela->lblMensagem->palette().color(QPalette::WindowText); }
     void pintaMensagem(const QColor& cor) const {
         QPalette p = tela->lblMensagem->palette();
         p.setColor(QPalette::WindowText, cor);
         tela->lblMensagem->setPalette(p);
     }
-    TRegistroAbate& registro() const { return Probe::RegistroAbate(*tela); }
-    TOperacao& operacao() const { return Probe::operacaoTela(*tela); }
 };
 
 TEST_F(EarTag, ReadingsBecomeSiglasOrFullNumbersOnlyInTheEarTagField) {
@@ -276,7 +268,7 @@ TEST_F(EarTag, CorralRecordCorrectsTheScreen) {
     ASSERT_TRUE(processa("10500001212120")) << falhas.join('\n').toStdString();
     EXPECT_EQ(t.edtSexo->text(), "F");
     EXPECT_EQ(t.edtIdade->text(), "3");
-    EXPECT_EQ(Probe::ChaveLookupBrinco(t.dblkRaca).toInt(), 2);
+    EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 2);
     EXPECT_EQ(t.dblkRaca->currentText(), "ANGUS");
     EXPECT_EQ(registro().DIA.sexo.value.toString(), "M") << "the DIA's own data stay";
     EXPECT_TRUE(operacao().leuBrinco);
@@ -295,7 +287,7 @@ TEST_F(EarTag, ReadingHandledDuringTheCorralCorrectionsKeepsItsOwnAnimal) {
     EXPECT_EQ(registro().DIA.idDIA.toInt(), 1);
     EXPECT_EQ(t.edtSexo->text(), "M");
     EXPECT_EQ(t.edtIdade->text(), "2") << "the first animal's corral class must not reach the second";
-    EXPECT_EQ(Probe::ChaveLookupBrinco(t.dblkRaca).toInt(), 1);
+    EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 1);
     EXPECT_TRUE(operacao().leuBrinco);
 }
 
@@ -303,12 +295,8 @@ TEST_F(EarTag, AgeClassOfTheDiaRebuildsTheAdmittedGenres) {
     abre();
     InsereClausulaIn(10, 999);
     ASSERT_TRUE(processa("10500001234560")) << falhas.join('\n').toStdString();
-    data::Query q(Global_Library->DBXConnection);
-    q.SQL = {"SELECT NUMERO FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 10 ORDER BY NUMERO"};
-    q.Open();
-    QStringList generos;
-    for (; !q.Eof(); q.Next()) generos << q.FieldByName("NUMERO").AsString();
-    EXPECT_EQ(generos, QStringList({"10"})) << "the genres of 13 to 24 months only";
+    EXPECT_EQ(linhas("SELECT NUMERO FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 10 ORDER BY NUMERO"), QStringList({"10"}))
+        << "the genres of 13 to 24 months only";
 }
 
 TEST_F(EarTag, BadgeOfTheSlaughterDate) {
@@ -375,7 +363,7 @@ TEST_F(EarTag, ResetClearsTheAnimalAndItsLookupsAndKeepsTheGenre) {
         EXPECT_TRUE(v->isNull()) << v->toString().toStdString();
     EXPECT_EQ(r.especie.idEspecieGado.toString(), "4") << "the next ear tag shows the genre again";
     for (QComboBox* lookup : {t.dblkRaca, t.DBLkGenero, t.dblkCarimbo, t.DBLkTipificacao, t.DBLkQualidade})
-        EXPECT_TRUE(Probe::ChaveLookupBrinco(lookup).isNullOrEmpty()) << lookup->objectName().toStdString();
+        EXPECT_TRUE(Probe::ChaveLookup(lookup).isNullOrEmpty()) << lookup->objectName().toStdString();
     EXPECT_EQ(t.edtCracha->text(), "?");
     EXPECT_EQ(t.edtSexo->text(), "");
     EXPECT_EQ(t.edtIdade->text(), "");
@@ -403,7 +391,7 @@ TEST_F(EarTag, TheNextEarTagSelectsTheGenreOfTheLastAnimalAgain) {
     ASSERT_EQ(registro().especie.idEspecieGado.toString(), "1");
 
     ASSERT_TRUE(processa("10500002222220"));
-    EXPECT_EQ(Probe::ChaveLookupBrinco(t.DBLkGenero).toString(), "1");
+    EXPECT_EQ(Probe::ChaveLookup(t.DBLkGenero).toString(), "1");
     EXPECT_EQ(t.DBLkGenero->currentText(), "NOVILHO");
     EXPECT_EQ(registro().especie.idEspecieGado.toString(), "1");
     EXPECT_EQ(registro().especie.descricao.toString(), "NOVILHO");

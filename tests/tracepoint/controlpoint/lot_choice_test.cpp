@@ -69,8 +69,6 @@ protected:
         return m->data(m->index(linha, coluna)).toString();
     }
 
-    TRegistroAbate& registro() { return Probe::RegistroAbate(*tela); }
-    TParametros& parametros() { return Probe::Parametros(*tela); }
     bool escolheu() { return Probe::operacaoTela(*tela).selecionouLoteAbate; }
 };
 
@@ -111,7 +109,7 @@ TEST_F(LotChoice, SearchShowsTheDaysLotsOfTheCompanyInScheduleOrder) {
         EXPECT_EQ(d.Q_PesquisaLote.FieldByName("QUANTIDADE_ESPECIE").AsInteger(), 2);
         tecla(d, Qt::Key_Escape);
     });
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 TEST_F(LotChoice, EnterTakesTheHighlightedLotWithItsDestinationAndCounts) {
@@ -148,7 +146,7 @@ TEST_F(LotChoice, EnterTakesTheHighlightedLotWithItsDestinationAndCounts) {
     EXPECT_EQ(tela->lblDescricaoLote->text(), "2");
     EXPECT_EQ(tela->lblDescricaoQtd->text(), "2 - 20");
     EXPECT_EQ(tela->lblDescricaoDestino->text(), "MI");
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 TEST_F(LotChoice, DoubleClickTakesTheLotAndItsLeatherLabelFlag) {
@@ -198,7 +196,7 @@ TEST_F(LotChoice, EscAndAnEmptySearchKeepTheLotChosenBefore) {
     EXPECT_EQ(registro().idLoteAbate.toDouble(), 100);
     EXPECT_EQ(registro().numeroLoteAbate.toString(), "501");
     EXPECT_TRUE(escolheu());
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 // The search, the schedule and the reload after a confirmation fill the same
@@ -315,7 +313,7 @@ TEST_F(LotChoice, ScheduleMovesFromLotToLotAsTheSequenceGrows) {
         EXPECT_EQ(escolheu(), proxima <= 30);
         if (proxima <= 30) abatido(proxima, proxima <= 10 ? 100 : 200, proxima);
     }
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 TEST_F(LotChoice, CompanySequenceCountsOnlyTheCompanysRecords) {
@@ -374,7 +372,7 @@ TEST_F(LotChoice, SequencePerLotOrPerDate) {
     registro().idLoteAbate = 200.0;
     Probe::CalculaSequenciaAbate(*tela);
     EXPECT_EQ(registro().sequenciaAbate.toDouble(), 11);
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 TEST_F(LotChoice, CountryRuleMakesTheSequenceTheEarTag) {

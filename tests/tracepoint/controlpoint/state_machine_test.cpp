@@ -36,20 +36,12 @@ class StateMachine : public ControlPointFixture {
 protected:
     StateMachine() : ControlPointFixture({"tests/tracepoint/controlpoint/fixtures/station.sql"}) { conecta(); }
 
-    void parametros(const QString& colunas, const QString& valores) const {
-        sql("INSERT INTO ZELTA_PEC.PARAMETROS (CODIGO_EMPRESA" + colunas + ") VALUES (1" + valores + ")");
-    }
-
     Tela& abre() { return mostra(); }
 
     // A lot chosen with room for more heads, as the lot choice leaves it.
     void loteEscolhido() {
-        TRegistroAbate& r = Probe::RegistroAbate(*tela);
-        r.idLoteAbate = 100.0;
-        r.sequenciaLote = 1.0;
-        r.quantidadeCbLote = 20.0;
-        r.quantidadeCbAbatidaLote = 3.0;
-        Probe::operacaoTela(*tela).selecionouLoteAbate = true;
+        escolheLoteComCabecas(100.0, 20.0, 3.0);
+        registro().sequenciaLote = 1.0;
     }
     void brincoLido() { Probe::operacaoTela(*tela).leuBrinco = true; }
 
@@ -72,7 +64,6 @@ protected:
         QWidget* w = tela->ActiveControl();
         return w && !qobject_cast<QAbstractButton*>(w) ? w->objectName() : QString();
     }
-    int estado() const { return Probe::operacaoTela(*tela).atalhoAcionado; }
 };
 
 TEST_F(StateMachine, ShowLeavesTheScreenAwaitingTheLot) {
@@ -86,7 +77,7 @@ TEST_F(StateMachine, ShowLeavesTheScreenAwaitingTheLot) {
     EXPECT_EQ(fundo("pnlAtalhoBrinco"), silver);
     EXPECT_FALSE(ui::IsEnabled(controle("btnConfirma")));
     EXPECT_FALSE(ui::IsEnabled(controle("pnlEdtBrinco")));
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 // One row per activation: the screen before, the key, and what the operator sees after.
@@ -146,7 +137,7 @@ TEST_F(StateMachine, FunctionKeysMoveTheScreen) {
         }
         EXPECT_TRUE(dialogos.modalForms.empty()) << "no dialog, no lot search";
     }
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 // A function key pressed in a field acts once: F3 in the breed lookup opens
@@ -160,7 +151,7 @@ TEST_F(StateMachine, FunctionKeyInAFieldActsOnce) {
     ASSERT_EQ(armado(), "dblkRaca");
     tecla(Qt::Key_F3);
     EXPECT_EQ(dialogos.modalForms, (std::vector<QString>{"F_PontoControlePesquisaLote"}));
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 TEST_F(StateMachine, BadgeAtTheSecondPointIsANotice) {
@@ -337,7 +328,7 @@ TEST_F(StateMachine, QueuedKeyRunsInsideTheActivation) {
     EXPECT_EQ(estado(), atalhoIdade) << "F6 reached the sex field during the F5 activation";
     EXPECT_EQ(armado(), "edtIdade");
     EXPECT_EQ(sexo->text(), "F");
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 }  // namespace
