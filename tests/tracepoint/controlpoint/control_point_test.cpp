@@ -5,6 +5,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
 #include "platform/core/ini_file.h"
+#include "platform/data/statement_log.h"
 #include "platform/ui/control.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/menu.h"
@@ -103,6 +104,39 @@ TEST_F(ControlPointScreen, CompanyWithoutParametersRunsWithEveryRuleOff) {
     EXPECT_EQ(a.idade.siglaMotivo, "I#D.I.A.");
     EXPECT_EQ(a.raca.siglaMotivo, "R#D.I.A.");
     EXPECT_EQ(a.sexoRecebimento.siglaMotivo, "S#RECEB");
+}
+
+// Creation and show send their statements in this order: the classification
+// lists, the parameters, the lookup lists, the readers' settings, the day's
+// sequences, the legend, the genres, the schedule's lot and the GRF packages.
+TEST_F(ControlPointScreen, CreationAndShowSendTheirStatementsInOrder) {
+    parametros(", EXIBIR_QUADRO_PONTO1, UTILIZA_SEQ_ESCALA_ABATE, INFORMA_GENERO_PRIMEIRO_PONTO| , 1, 1, 1");
+    data::StatementLog::instance().clear();
+    auto tela = abre();
+    const QStringList esperado = {
+        "FROM ZELTA_PEC.TIPIFICACAO_CARCACA",
+        "FROM ZELTA_PEC.QUALIDADE_CARCACA",
+        "where nome = 'ECOTRACE'",
+        "SELECT SYSDATE",
+        "Get_Empresa",
+        "SELECT BUSCAR_SEQ_RASTREABILIDADE",
+        "SELECT TIPO_SEQUENCIA_ABATE",
+        "FROM ZELTA_PEC.PARAMETROS P",
+        "SELECT tipo_leitor",
+        "FROM ZELTA_PEC.RACA",
+        "FROM ZELTA_PEC.MOTIVO_DESCLASSIFICACAO",
+        "/*RotinasBalanca*/",
+        "FROM ZELTA_PEC.REGISTRO_ABATE R",
+        "LEGENDA",
+        "FROM ZELTA_PEC.ESPECIE_GADO",
+        "MAXIMA_SEQ_LOTE",
+        "FROM ZELTA_VEN.LAYOUT_EXP_GRF",
+    };
+    QStringList enviados;
+    for (const QString& texto : data::StatementLog::instance().texts()) enviados << texto.simplified();
+    ASSERT_EQ(enviados.size(), esperado.size()) << enviados.join('\n').toStdString();
+    for (int i = 0; i < esperado.size(); ++i)
+        EXPECT_TRUE(enviados[i].contains(esperado[i])) << i << ": " << enviados[i].toStdString();
 }
 
 TEST_F(ControlPointScreen, FailedParameterQueryShowsTheFailureAndKeepsTheDefaults) {
