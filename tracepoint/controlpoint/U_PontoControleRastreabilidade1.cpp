@@ -42,14 +42,6 @@ constexpr int larguraSequencias = 441;
 constexpr int alturaGeneroCarimbo = 87;
 constexpr int alturaTipificacaoQualidade = 78;
 
-void pinta(QWidget* w, const QColor& fundo, const QColor& texto = Qt::black) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, fundo);
-    p.setColor(QPalette::WindowText, texto);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 QFont fonte(int pontos, bool negrito = true) {
     QFont f(QStringLiteral("Sans Serif"));
     f.setPointSize(pontos);
@@ -67,7 +59,7 @@ QLabel* painel(QWidget* pai, const char* nome, QRect geometria, const QString& t
     p->setFrameShadow(QFrame::Raised);
     p->setAlignment(Qt::AlignCenter);
     p->setText(titulo);
-    pinta(p, cor);
+    pintaJanela(p, cor);
     return p;
 }
 
@@ -241,7 +233,7 @@ void TF_PontoControleRastreabilidade1::CriaControles() {
 
     pnlPrincipal = new QWidget(this);
     pnlPrincipal->setObjectName(QStringLiteral("pnlPrincipal"));
-    pinta(pnlPrincipal, corBtnFace);
+    pintaJanela(pnlPrincipal, corBtnFace);
     pnlSequenciaGerada = painel(this, "pnlSequenciaGerada", QRect(), {}, corBtnFace);
 
     // the fields sit in a fixed area at the top; genre/stamp and typing/quality
@@ -381,13 +373,13 @@ void TF_PontoControleRastreabilidade1::CriaMensagens(QWidget* area) {
     lblMensagem = rotulo(pnlMensagem, "lblMensagem", {}, {}, 18);
     lblMensagem->setWordWrap(true);
     lblMensagem->setAlignment(Qt::AlignCenter);
-    pinta(lblMensagem, corCinza, Qt::white);
+    pintaJanela(lblMensagem, corCinza, Qt::white);
     lblMensagem->setAutoFillBackground(false);
     lblMensagemTecnica = rotulo(pnlMensagem, "lblMensagemTecnica", {}, {}, 9, false);
     lblMensagemTecnica->setWordWrap(true);
     lblMensagemTecnica->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblMensagemTecnica->setFixedHeight(2 * QFontMetrics(fonte(11, false)).lineSpacing() + 2);
-    pinta(lblMensagemTecnica, corCinza, Qt::white);
+    pintaJanela(lblMensagemTecnica, corCinza, Qt::white);
     lblMensagemTecnica->setAutoFillBackground(false);
     pnlEtiquetaCouro = painel(pnlMensagem, "pnlEtiquetaCouro", QRect(0, 0, 205, 26),
                               QStringLiteral("Impressão Etiqueta Couro Ativa"), QColor(255, 255, 0));

@@ -26,18 +26,6 @@ using namespace pontocontrole;
 
 namespace {
 
-void pintaFundo(QWidget* w, const QColor& cor) {
-    // every field is repainted at each step: an unchanged colour costs a style pass for nothing
-    if (w->testAttribute(Qt::WA_SetPalette) && w->autoFillBackground() && w->palette().color(QPalette::Window) == cor &&
-        w->palette().color(QPalette::Base) == cor)
-        return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, cor);
-    p.setColor(QPalette::Base, cor);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 bool ehTeclaFuncao(int key) {
     return key >= ui::VK_F1 && key <= ui::VK_F12;
 }

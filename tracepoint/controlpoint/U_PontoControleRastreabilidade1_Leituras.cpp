@@ -25,16 +25,6 @@ namespace {
 
 const QString kRFIDJaLido = QStringLiteral("O Identificador RFID já foi lido neste lote!");
 
-void cores(QWidget* w, const QColor& fundo, const QColor& texto) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, fundo);
-    p.setColor(QPalette::Base, fundo);
-    p.setColor(QPalette::WindowText, texto);
-    p.setColor(QPalette::Text, texto);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 // A command's value read with the workstation's number format.
 std::optional<double> numero(const QString& valor) {
     return core::tryStrToFloat(valor);
@@ -288,8 +278,8 @@ QString TF_PontoControleRastreabilidade1::NormalizaTagRFID(const QString& texto)
 
 bool TF_PontoControleRastreabilidade1::ValidaTagRFID() {
     operacaoTela.erroLeituraRFID = false;
-    cores(edtIdentificadorRFID, corBtnFace, Qt::blue);
-    cores(pnlEdtIdentificadorRFID, corBtnFace, Qt::blue);
+    pintaFundoEFonte(edtIdentificadorRFID, corBtnFace, Qt::blue);
+    pintaFundoEFonte(pnlEdtIdentificadorRFID, corBtnFace, Qt::blue);
     bool aceito = true;
     if (parametroPeriferico.AtivaLeitor2 == 1) {
         Q_VerificaIdentificadorRFIDLote.Close();
@@ -313,8 +303,8 @@ bool TF_PontoControleRastreabilidade1::ValidaTagRFID() {
     }
     MostraMensagem(kRFIDJaLido, Qt::white);
     operacaoTela.erroLeituraRFID = true;
-    cores(edtIdentificadorRFID, Qt::red, Qt::white);
-    cores(pnlEdtIdentificadorRFID, Qt::red, Qt::white);
+    pintaFundoEFonte(edtIdentificadorRFID, Qt::red, Qt::white);
+    pintaFundoEFonte(pnlEdtIdentificadorRFID, Qt::red, Qt::white);
     RegistroAbate.tagRFID = core::Variant::Null();
     // a second refusal within the wait does not lengthen it
     if (!TimerLimpaMensagem->isActive()) TimerLimpaMensagem->start();
@@ -331,8 +321,8 @@ void TF_PontoControleRastreabilidade1::TimerLimpaMensagemTimer() {
     operacaoTela.erroLeituraRFID = false;
     TimerLimpaMensagem->stop();
     edtIdentificadorRFID->clear();
-    cores(edtIdentificadorRFID, corBtnFace, Qt::blue);
-    cores(pnlEdtIdentificadorRFID, corBtnFace, Qt::blue);
+    pintaFundoEFonte(edtIdentificadorRFID, corBtnFace, Qt::blue);
+    pintaFundoEFonte(pnlEdtIdentificadorRFID, corBtnFace, Qt::blue);
     AtualizaBotaoConfirma();
 }
 
