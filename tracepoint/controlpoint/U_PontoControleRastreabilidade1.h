@@ -174,8 +174,11 @@ public:
 private:
     void CriaControles();
     void CriaBarraFerramentas();
-    void CriaCamposLoteBrinco(QWidget* area);
+    void CriaConsultas();
+    void CriaCamposLote(QWidget* area);
+    void CriaCampoBrinco(QWidget* area);
     void CriaMensagens(QWidget* area);
+    void CriaCamposCracha(QWidget* area);
     void CriaCamposAnimal(QWidget* area);
     void CriaPaineisInferiores();
     void CriaGradeSequencias();
@@ -195,9 +198,18 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
+    void CarregaPerifericos();
+    void MostraMetodoIdentificacao();
+    void CarregaLegendaIdade();
+    void AbrePacotesGrf();
     void CarregaParametros();
+    void ReiniciaParametros();
+    void LeParametrosEmpresa();
+    void CopiaParametrosEmpresa(data::Query& q);
+    void LeTipoLeitor();
     void CarregaSiglasRastreabilidade(double idLoteAbate);
     void AjustaLayoutTela();
+    void AplicaNaoAlteraClassifPontoAnt();  // the typing and quality row and the form's height
     void AjustaQuadroSequencias();
     void AtualizaSequenciasGeradas();
     void AbreLeitorSerial();

@@ -349,13 +349,7 @@ void TF_PontoControleRastreabilidade1::DesabilitaCampos() {
     ui::SetVisible(pnlAvisoPontoCracha,
                    !Parametros.pontoLeituraCracha.isNullOrEmpty() && Parametros.pontoLeituraCracha.equals(2));
 
-    if (core::isOne(Parametros.NaoAlteraClassifPontoAnt)) {
-        DefineTamanho(width(), 742);
-        ui::SetVisible(pnlTipificacaoQualidade, true);
-    } else {
-        DefineTamanho(width(), 664);
-        ui::SetVisible(pnlTipificacaoQualidade, false);
-    }
+    AplicaNaoAlteraClassifPontoAnt();
 }
 
 void TF_PontoControleRastreabilidade1::DestacaAtalho() {
