@@ -959,7 +959,6 @@ void TF_PontoControleRastreabilidade1::btnLeitorRFIDClick() {
     ConfiguraPortaPeloDialogo(ComPortRFID);
 }
 
-// The port may stay closed after a failure here; its LED shows it.
 void TF_PontoControleRastreabilidade1::ConfiguraPortaPeloDialogo(serial::ComPort* porta) {
     try {
         if (porta->Connected()) porta->Close();
@@ -967,5 +966,6 @@ void TF_PontoControleRastreabilidade1::ConfiguraPortaPeloDialogo(serial::ComPort
         GravaConfiguracaoPorta(porta, DiretorioTemporario(), QStringLiteral("PORT.INI"));
         porta->Open();
     } catch (const std::exception&) {
+        // the port may stay closed: its LED shows it, and the operator tries again
     }
 }

@@ -245,6 +245,11 @@ private:
     void FechaListas();
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
     void LigaAtalhos();  // binds the form's key-down and every field's handlers
+    void LigaBrincoCracha();
+    void LigaIdentificadorRFID();
+    void LigaDadosAnimal();
+    void LigaLookups();
+    void LigaDesclassificacao();
     void ArmaCampo(QWidget* painelInterno, QWidget* campo, bool selecionaTudo);
     bool PrecisaBrinco(bool mudaEstado = true);
     void SaiDoCampo(int Key);
