@@ -167,6 +167,30 @@ TEST_F(ControlPointScreen, ParametersShowPrinterLegendAndMotives) {
     EXPECT_EQ(siglas, QStringList({"ABSC", "CONT"})) << "visible at the gutter and not inactive";
 }
 
+// The age legend and the GRF packages are extras of the show: a query of
+// theirs that fails takes away only what it feeds.
+TEST_F(ControlPointScreen, ShowGoesOnPastAFailedLegendOrPackageQuery) {
+    struct Caso {
+        const char* tabela;
+        bool legenda, botaoGrf;
+    };
+    const Caso casos[] = {
+        {"ZELTA_PEC.IDADE", false, true},
+        {"ZELTA_VEN.LAYOUT_EXP_GRF", true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        sql(QString("ALTER TABLE %1 RENAME TO FORA_DO_AR").arg(c.tabela));
+        auto tela = abre();
+        EXPECT_EQ(controle<QPlainTextEdit>(tela.get(), "mmLegendaIdade")->toPlainText().isEmpty(), !c.legenda);
+        EXPECT_EQ(visivel(tela, "B_CarregarGRF"), c.botaoGrf);
+        EXPECT_EQ(Probe::operacaoTela(*tela).atalhoAcionado, atalhoLote) << "the show ran to its end";
+        EXPECT_EQ(texto(tela, "lblMensagemTecnica"), "");
+        tela.reset();
+        sql(QString("ALTER TABLE FORA_DO_AR RENAME TO %1").arg(c.tabela));
+    }
+}
+
 TEST_F(ControlPointScreen, BadgeMethodShowsCrachaAndF4) {
     parametros(", METODO_IDENTIFICA_ANIMAL_ABATE, PONTO_LEITURA_CRACHA_RASTREAB| , 'C', 1");
     auto tela = abre();
