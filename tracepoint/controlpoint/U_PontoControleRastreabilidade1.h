@@ -177,8 +177,11 @@ public:
 private:
     void CriaControles();
     void CriaBarraFerramentas();
-    void CriaCamposLoteBrinco(QWidget* area);
+    void CriaConsultas();
+    void CriaCamposLote(QWidget* area);
+    void CriaCampoBrinco(QWidget* area);
     void CriaMensagens(QWidget* area);
+    void CriaCamposCracha(QWidget* area);
     void CriaCamposAnimal(QWidget* area);
     void CriaPaineisInferiores();
     void CriaGradeSequencias();
@@ -198,9 +201,18 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
+    void CarregaPerifericos();
+    void MostraMetodoIdentificacao();
+    void CarregaLegendaIdade();
+    void AbrePacotesGrf();
     void CarregaParametros();
+    void ReiniciaParametros();
+    void LeParametrosEmpresa();
+    void CopiaParametrosEmpresa(data::Query& q);
+    void LeTipoLeitor();
     void CarregaSiglasRastreabilidade(double idLoteAbate);
     void AjustaLayoutTela();
+    void AplicaNaoAlteraClassifPontoAnt();  // the typing and quality row and the form's height
     void AjustaQuadroSequencias();
     void AtualizaSequenciasGeradas();
     void AbreLeitorSerial();
@@ -236,6 +248,11 @@ private:
     void FechaListas();
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
     void LigaAtalhos();  // binds the form's key-down and every field's handlers
+    void LigaBrincoCracha();
+    void LigaIdentificadorRFID();
+    void LigaDadosAnimal();
+    void LigaLookups();
+    void LigaDesclassificacao();
     void ArmaCampo(QWidget* painelInterno, QWidget* campo, bool selecionaTudo);
     bool PrecisaBrinco(bool mudaEstado = true);
     void SaiDoCampo(int Key);

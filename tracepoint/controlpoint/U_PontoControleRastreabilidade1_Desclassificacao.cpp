@@ -24,16 +24,6 @@ namespace {
 
 const char* const propriedadeChave = "chaveLookup";
 
-// Background and font of a field: the panel paints its window, an editor its
-// base, a combo its button face as well.
-void pintaCampo(QWidget* w, const QColor& fundo, const QColor& fonte) {
-    QPalette p = w->palette();
-    for (auto papel : {QPalette::Window, QPalette::Base, QPalette::Button}) p.setColor(papel, fundo);
-    for (auto papel : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) p.setColor(papel, fonte);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 QVariant paraQt(const core::Variant& v) {
     if (v.isNullOrEmpty()) return {};
     if (v.isNumeric()) return v.toDouble();
@@ -544,8 +534,8 @@ void TF_PontoControleRastreabilidade1::PintaAnomalias() {
     for (const Grupo& g : grupos) {
         const QColor fundo = g.vermelho ? QColor(Qt::red) : corBtnFace;
         const QColor fonte = g.vermelho ? QColor(Qt::white) : QColor(Qt::blue);
-        pintaCampo(g.painel, fundo, fonte);
-        pintaCampo(g.controle, fundo, fonte);
+        pintaFundoFonteEBotao(g.painel, fundo, fonte);
+        pintaFundoFonteEBotao(g.controle, fundo, fonte);
     }
     update();
 }

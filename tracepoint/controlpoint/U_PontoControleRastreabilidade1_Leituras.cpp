@@ -29,16 +29,6 @@ QString rfidJaLido() {
     return QStringLiteral("O Identificador RFID já foi lido neste lote!");
 }
 
-void cores(QWidget* w, const QColor& fundo, const QColor& texto) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, fundo);
-    p.setColor(QPalette::Base, fundo);
-    p.setColor(QPalette::WindowText, texto);
-    p.setColor(QPalette::Text, texto);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 // A command's value: the rest of the reading, trimmed, read with the
 // workstation's number format.
 std::optional<double> numero(const QString& resto) {
@@ -337,8 +327,8 @@ QString TF_PontoControleRastreabilidade1::NormalizaTagRFID(const QString& texto)
 
 bool TF_PontoControleRastreabilidade1::ValidaTagRFID() {
     operacaoTela.erroLeituraRFID = false;
-    cores(edtIdentificadorRFID, corBtnFace, Qt::blue);
-    cores(pnlEdtIdentificadorRFID, corBtnFace, Qt::blue);
+    pintaFundoEFonte(edtIdentificadorRFID, corBtnFace, Qt::blue);
+    pintaFundoEFonte(pnlEdtIdentificadorRFID, corBtnFace, Qt::blue);
     bool aceito = true;
     if (parametroPeriferico.AtivaLeitor2 == 1) {
         Q_VerificaIdentificadorRFIDLote.Close();
@@ -362,8 +352,8 @@ bool TF_PontoControleRastreabilidade1::ValidaTagRFID() {
     }
     MostraMensagem(rfidJaLido(), Qt::white);
     operacaoTela.erroLeituraRFID = true;
-    cores(edtIdentificadorRFID, Qt::red, Qt::white);
-    cores(pnlEdtIdentificadorRFID, Qt::red, Qt::white);
+    pintaFundoEFonte(edtIdentificadorRFID, Qt::red, Qt::white);
+    pintaFundoEFonte(pnlEdtIdentificadorRFID, Qt::red, Qt::white);
     RegistroAbate.tagRFID = core::Variant::Null();
     // a second refusal within the wait does not lengthen it
     if (!TimerLimpaMensagem->isActive()) TimerLimpaMensagem->start();
@@ -380,8 +370,8 @@ void TF_PontoControleRastreabilidade1::TimerLimpaMensagemTimer() {
     operacaoTela.erroLeituraRFID = false;
     TimerLimpaMensagem->stop();
     edtIdentificadorRFID->clear();
-    cores(edtIdentificadorRFID, corBtnFace, Qt::blue);
-    cores(pnlEdtIdentificadorRFID, corBtnFace, Qt::blue);
+    pintaFundoEFonte(edtIdentificadorRFID, corBtnFace, Qt::blue);
+    pintaFundoEFonte(pnlEdtIdentificadorRFID, corBtnFace, Qt::blue);
     AtualizaBotaoConfirma();
 }
 
