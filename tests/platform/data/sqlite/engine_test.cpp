@@ -40,6 +40,23 @@ TEST_F(EngineTest, BindsByNameWithoutRegardToCaseToEveryOccurrence) {
     EXPECT_EQ(r.columns[4].declType, "");
 }
 
+// A date is stored as its text to the nearest second, whatever the local time zone.
+TEST_F(EngineTest, ADateIsStoredAsItsTextToTheSecond) {
+    struct Case {
+        core::TDateTime value;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {core::encodeDate(2024, 3, 15), "2024-03-15 00:00:00"},
+        {core::encodeDateTime(2024, 3, 15, 8, 30, 5, 499), "2024-03-15 08:30:05"},
+        {core::encodeDateTime(2024, 12, 31, 23, 59, 59, 500), "2025-01-01 00:00:00"},
+        {core::encodeDate(1850, 6, 1), "1850-06-01 00:00:00"},
+        {core::encodeDate(9, 2, 3), "0009-02-03 00:00:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text(value("SELECT :D FROM DUAL", {{"D", core::Variant::dateTime(c.value)}})), c.stored) << c.stored;
+}
+
 TEST_F(EngineTest, ColumnNamesAreUpperCaseUnlessQuotedAndRepeatsAreNumbered) {
     const auto r = run("SELECT 1 x1, 2 X1, 3 x1, SYSDATE \"Data\", 'a' \"Código\", 4 codigo FROM dual");
     std::vector<std::string> names;
