@@ -119,8 +119,8 @@ void Query::requireActive(const char* operation) const {
 }
 
 void Query::notify(DataEvent event, Field* field) {
-    if (disableCount_ > 0) return;
-    auto sources = sources_;
+    if (disableCount_ > 0 || sources_.empty()) return;
+    auto sources = sources_;  // a source may detach while it hears
     for (DataSource* s : sources) s->notify(event, field);
 }
 
