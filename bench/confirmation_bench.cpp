@@ -11,7 +11,7 @@
 // `confirmation_bench --statements` prints what one confirmation sent, as sent
 // and as the engine rewrites it; `--count N` runs each side N times outside
 // Google Benchmark for valgrind --tool=callgrind (see bench/profile.sh);
-// `--paints` lists the widgets one confirmation paints.
+// `--paints` lists the widgets one confirmation paints and lays out again.
 
 #include "bench/control_point_station.h"
 #include "bench/ratio_reporter.h"
@@ -120,21 +120,24 @@ void esvazia() {
     }
 }
 
-// Counts the widgets painted, by class and name, while it lives.
+// Counts the widgets painted and the layouts done again, by class and name, while it lives.
 struct PaintCount : QObject {
-    std::map<QString, int> painted;
+    std::map<QString, int> painted, laidOut;
     PaintCount() { qApp->installEventFilter(this); }
     ~PaintCount() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            ++painted[QString::fromLatin1(o->metaObject()->className()) + ' ' + o->objectName()];
+        const QString name = QString::fromLatin1(o->metaObject()->className()) + ' ' + o->objectName();
+        if (e->type() == QEvent::Paint) ++painted[name];
+        if (e->type() == QEvent::LayoutRequest) ++laidOut[name];
         return false;
     }
     void print(const char* when) const {
-        int n = 0;
-        for (const auto& [w, k] : painted) n += k;
-        std::printf("%s: %d paint events\n", when, n);
-        for (const auto& [w, k] : painted) std::printf("  %3d %s\n", k, qPrintable(w));
+        for (const auto& [what, counts] : {std::pair{"paint events", &painted}, std::pair{"layout requests", &laidOut}}) {
+            int n = 0;
+            for (const auto& [w, k] : *counts) n += k;
+            std::printf("%s: %d %s\n", when, n, what);
+            for (const auto& [w, k] : *counts) std::printf("  %3d %s\n", k, qPrintable(w));
+        }
     }
 };
 
