@@ -2,6 +2,7 @@
 
 #include "platform/core/format.h"
 
+#include <ctime>
 #include <sqlite3.h>
 
 using data::sqlite::Bind;
@@ -55,6 +56,16 @@ TEST_F(EngineTest, ADateIsStoredAsItsTextToTheSecond) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(text(value("SELECT :D FROM DUAL", {{"D", core::Variant::dateTime(c.value)}})), c.stored) << c.stored;
+
+    // a midnight the station's zone skipped for summer time is a day like any other, not NULL
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    const core::Variant skipped = core::Variant::dateTime(core::encodeDate(2018, 11, 4));
+    const std::string stored = text(value("SELECT :D FROM DUAL", {{"D", skipped}}));
+    zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+    tzset();
+    EXPECT_EQ(stored, "2018-11-04 00:00:00");
 }
 
 TEST_F(EngineTest, ColumnNamesAreUpperCaseUnlessQuotedAndRepeatsAreNumbered) {
