@@ -34,6 +34,10 @@ inline void pinta(QWidget* w, Papeis fundos, const QColor& fundo, Papeis textos,
     QPalette p = w->palette();
     for (auto papel : fundos) p.setColor(papel, fundo);
     for (auto papel : textos) p.setColor(papel, texto);
+    // the fields are repainted at every step: an unchanged palette would cost a style pass for nothing
+    if (w->testAttribute(Qt::WA_SetPalette) && w->autoFillBackground() && p == w->palette() &&
+        p.resolveMask() == w->palette().resolveMask())
+        return;
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
