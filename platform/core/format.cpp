@@ -42,6 +42,13 @@ FormatSettings& formatSettings() {
     return settings;
 }
 
+QString trim(const QString& text) {
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first).unicode() <= ' ') ++first;
+    while (last > first && text.at(last - 1).unicode() <= ' ') --last;
+    return text.mid(first, last - first);
+}
+
 QString floatToStr(double v) {
     if (std::isnan(v)) return "NAN";
     if (std::isinf(v)) return v > 0 ? "INF" : "-INF";

@@ -27,6 +27,9 @@ double strToFloat(const QString& text);  // raises "'x' is not a valid floating 
 std::optional<std::int64_t> tryStrToInt(const QString& text);
 std::int64_t strToInt(const QString& text);  // raises "'x' is not a valid integer value"
 
+// Trim as the workstation takes it: blanks and every control character off both ends.
+QString trim(const QString& text);
+
 // Day counts and the calendar.
 TDateTime toTDateTime(const QDateTime& dt);
 QDateTime fromTDateTime(TDateTime v);

@@ -63,16 +63,8 @@ const char* const kInsereDIA =
 
 constexpr int kTamanhoLinha = 48;
 
-// Blanks and control characters off both ends, as the length test counts them.
-QString aparado(const QString& s) {
-    qsizetype a = 0, b = s.size();
-    while (a < b && s[a].unicode() <= ' ') ++a;
-    while (b > a && s[b - 1].unicode() <= ' ') --b;
-    return s.mid(a, b - a);
-}
-
 // Positions counted from 1, cut from the line as read, then trimmed.
-QString campo(const QString& linha, int de, int ate) { return aparado(linha.mid(de - 1, ate - de + 1)); }
+QString campo(const QString& linha, int de, int ate) { return core::trim(linha.mid(de - 1, ate - de + 1)); }
 
 // A short date with a two-digit year is put in the hundred years up to today:
 // these are birth dates.
@@ -134,7 +126,7 @@ void ImportaArquivoPreSumario(const QString& arquivoTexto, double idGta, double 
     Q_VerificaDIA.SQL = {kVerificaDIA};
 
     for (const QString& linha : linhas) {
-        if (aparado(linha).size() != kTamanhoLinha) continue;
+        if (core::trim(linha).size() != kTamanhoLinha) continue;
         const QString numero = campo(linha, 1, 15);
         Q_VerificaDIA.Close();
         Q_VerificaDIA.ParamByName("NUMERO_DIA").SetAsString(numero);

@@ -780,6 +780,23 @@ void TF_PontoControleRastreabilidade1::CarregaParametros() {
 
 // A destination without siglas gets the plain ones; a destination that names
 // only some of them leaves the others as they were.
+void TF_PontoControleRastreabilidade1::MostraMensagem(const QString& texto, const QColor& cor) {
+    pintaFonte(lblMensagem, cor);
+    lblMensagem->setText(texto);
+}
+
+void TF_PontoControleRastreabilidade1::MostraMensagem(const QString& texto) { lblMensagem->setText(texto); }
+
+core::TDateTime TF_PontoControleRastreabilidade1::DataAbate() const {
+    return core::toTDateTime(edtDataAbate->date().startOfDay());
+}
+
+// An empty sigla still matches an empty tag: the previous animal's tag is empty before the first.
+bool TF_PontoControleRastreabilidade1::EhSigla(const QString& brinco) const {
+    return brinco == SiglaRastreabilidade.SB || brinco == SiglaRastreabilidade.SB_EX ||
+           brinco == SiglaRastreabilidade.NR;
+}
+
 void TF_PontoControleRastreabilidade1::CarregaSiglasRastreabilidade(double idLoteAbate) {
     Q_SiglaRastreabilidade.Close();
     Q_SiglaRastreabilidade.ParamByName("ID_LOTE_ABATE").SetAsFloat(idLoteAbate);
@@ -881,7 +898,7 @@ void TF_PontoControleRastreabilidade1::AtualizaSequenciasGeradas() {
     if (!ui::IsVisible(pnlSequenciaGerada)) return;
     Q_SequenciaGerada.Close();
     Q_SequenciaGerada.ParamByName("CODIGO_EMPRESA").SetValue(Parametros.defaultCompany);
-    Q_SequenciaGerada.ParamByName("DATA_ABATE").SetAsDate(core::toTDateTime(edtDataAbate->date().startOfDay()));
+    Q_SequenciaGerada.ParamByName("DATA_ABATE").SetAsDate(DataAbate());
     Q_SequenciaGerada.Open();
 }
 

@@ -222,6 +222,11 @@ private:
     void AtalhoGenero();
     void AtalhoCarimbo();
     void RecarregaMotivos();
+    // The main message, in a colour; without one it keeps the colour it finds.
+    void MostraMensagem(const QString& texto, const QColor& cor);
+    void MostraMensagem(const QString& texto);
+    core::TDateTime DataAbate() const;  // the slaughter date box, at midnight
+    bool EhSigla(const QString& brinco) const;  // SB, SB-EX or NR, not an ear tag
     void DesabilitaCampos();
     void AtualizaBotaoConfirma();
     void DestacaAtalho();
@@ -234,7 +239,6 @@ private:
     void LimpaCamposAnimal(bool limpaIdadeMeses);
     bool BrincoAnteriorReal() const;
     void MostraLegendasLote();
-    void MensagemAtalho(const QString& texto, const QColor& cor);
     void PesquisaIncremental(QComboBox* lookup, data::Query& lista, const char* campoChave,
                              const char* campoPesquisa, QString& pesquisa, QChar& Key);
     void ValidaIdadeGenero();
@@ -261,9 +265,6 @@ private:
     void ProcessaCracha(const QString& cracha);
     data::Query Q_Idade;
     void CriaComandosBrinco();
-    bool EhSiglaRastreabilidade(const QString& brinco) const;
-    enum class CorMensagem { Mantida, Branca, Vermelha };
-    void MensagemBrinco(const QString& texto, CorMensagem cor);
     void AplicaRegistroCurral(const QString& brinco, unsigned geracao);
     unsigned geracaoBrinco = 0;  // counts ProcessaBrinco calls, so a nested reading is noticed
     data::Query Q_14Digitos;
@@ -335,7 +336,6 @@ private:
     bool CampoFaltandoParaConfirmar();
     bool AnimalJaConfirmado();
     static QString SequenciaComTresDigitos(const QString& sequencia);
-    bool EhSigla(const QString& brinco) const;
     QString ResultadoClassificacao() const;
     void InsereRegistroAbate();
     void InsereHistoricoAnomalias();

@@ -152,9 +152,9 @@ void TF_PontoControleRastreabilidade1::AtalhoProximoAnimal() {
     CalculaSequenciaAbate();
     if (!RegistroAbate.quantidadeCbAbatidaLote.isNullOrEmpty() && !RegistroAbate.quantidadeCbLote.isNullOrEmpty() &&
         RegistroAbate.quantidadeCbAbatidaLote.toDouble() >= RegistroAbate.quantidadeCbLote.toDouble())
-        MensagemAtalho(QStringLiteral("LOTE ENCERRADO!"), Qt::red);
+        MostraMensagem(QStringLiteral("LOTE ENCERRADO!"), Qt::red);
     else if (operacaoTela.selecionouLoteAbate)
-        MensagemAtalho(QStringLiteral("Aguardando Leitura do BRINCO!"), Qt::white);
+        MostraMensagem(QStringLiteral("Aguardando Leitura do BRINCO!"), Qt::white);
     operacaoTela.leuCracha = false;
     operacaoTela.atalhoAcionado = atalhoBrinco;  // the reader is awaited; the field is not armed
 }
@@ -181,7 +181,7 @@ void TF_PontoControleRastreabilidade1::AtalhoBrinco() {
         ArmaCampo(pnlEdtBrinco, edtBrinco, true);
     } else {
         operacaoTela.atalhoAcionado = atalhoLote;
-        MensagemAtalho(QStringLiteral("Selecione o Lote para informar o Brinco!"), Qt::white);
+        MostraMensagem(QStringLiteral("Selecione o Lote para informar o Brinco!"), Qt::white);
     }
 }
 
@@ -192,7 +192,7 @@ void TF_PontoControleRastreabilidade1::AtalhoLote() {
         EscolheLoteNaPesquisa();
     } else {
         SelecionaLoteEscala();
-        MensagemAtalho(QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."), Qt::white);
+        MostraMensagem(QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."), Qt::white);
     }
     // a keyboard-wedge station has the ear-tag field armed by the search already
     if (operacaoTela.selecionouLoteAbate && Parametros.tipo_leitor.toString() != QLatin1String("L")) {
@@ -213,24 +213,24 @@ void TF_PontoControleRastreabilidade1::AtalhoCracha() {
     const bool pontoCracha = core::isOne(Parametros.pontoLeituraCracha);
     const QString metodo = Parametros.metodoIdentificaAnimalAbate.toString();
     if (!pontoCracha && metodo != QLatin1String("C")) {
-        MensagemAtalho(QStringLiteral("A Etiqueta será impressa no 2º PONTO!"), Qt::white);
+        MostraMensagem(QStringLiteral("A Etiqueta será impressa no 2º PONTO!"), Qt::white);
     } else if (!pontoCracha) {
         MostraAviso(QStringLiteral("O Crachá será lido no 2º Ponto de Controle!"), 15, false);
         if (operacaoTela.leuBrinco) {
             operacaoTela.atalhoAcionado = atalhoSexo;
         } else {
             operacaoTela.atalhoAcionado = atalhoBrinco;
-            MensagemAtalho(QStringLiteral("É necessário LER O BRINCO antes!"), Qt::white);
+            MostraMensagem(QStringLiteral("É necessário LER O BRINCO antes!"), Qt::white);
         }
     } else if (metodo == QLatin1String("C")) {
         if (operacaoTela.leuBrinco) {
             ArmaCampo(pnlEdtCracha, edtCracha, true);
         } else {
             operacaoTela.atalhoAcionado = atalhoBrinco;
-            MensagemAtalho(QStringLiteral("É necessário LER O BRINCO antes!"), Qt::white);
+            MostraMensagem(QStringLiteral("É necessário LER O BRINCO antes!"), Qt::white);
         }
     } else if (metodo == QLatin1String("E")) {
-        MensagemAtalho(QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"), Qt::white);
+        MostraMensagem(QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"), Qt::white);
     }
 }
 
@@ -438,7 +438,7 @@ void TF_PontoControleRastreabilidade1::ArmaCampo(QWidget* painelInterno, QWidget
 bool TF_PontoControleRastreabilidade1::PrecisaBrinco(bool mudaEstado) {
     if (operacaoTela.leuBrinco) return true;
     if (mudaEstado) operacaoTela.atalhoAcionado = atalhoBrinco;
-    MensagemAtalho(QStringLiteral("É necessário LER O BRINCO antes !"), Qt::white);
+    MostraMensagem(QStringLiteral("É necessário LER O BRINCO antes !"), Qt::white);
     return false;
 }
 
@@ -460,8 +460,7 @@ void TF_PontoControleRastreabilidade1::LimpaCamposAnimal(bool limpaIdadeMeses) {
 
 // The animal before was identified by a tag of its own, not by a sigla.
 bool TF_PontoControleRastreabilidade1::BrincoAnteriorReal() const {
-    return vDIAOld != SiglaRastreabilidade.SB && vDIAOld != SiglaRastreabilidade.NR &&
-           vDIAOld != SiglaRastreabilidade.SB_EX;
+    return !EhSigla(vDIAOld);
 }
 
 void TF_PontoControleRastreabilidade1::MostraLegendasLote() {
@@ -469,11 +468,6 @@ void TF_PontoControleRastreabilidade1::MostraLegendasLote() {
     lblDescricaoQtd->setText(RegistroAbate.quantidadeCbAbatidaLote.toString() + QStringLiteral(" - ") +
                              RegistroAbate.quantidadeCbLote.toString());
     lblDescricaoDestino->setText(RegistroAbate.destino.siglaDestinoRebaixada.toString());
-}
-
-void TF_PontoControleRastreabilidade1::MensagemAtalho(const QString& texto, const QColor& cor) {
-    pintaFonte(lblMensagem, cor);
-    lblMensagem->setText(texto);
 }
 
 // ---------------------------------------------------------------------------

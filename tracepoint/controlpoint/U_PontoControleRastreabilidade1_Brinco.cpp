@@ -201,19 +201,6 @@ void TF_PontoControleRastreabilidade1::CriaComandosBrinco() {
                             "   AND R.DATA_ABATE = :DATA "};
 }
 
-bool TF_PontoControleRastreabilidade1::EhSiglaRastreabilidade(const QString& brinco) const {
-    return brinco == SiglaRastreabilidade.SB || brinco == SiglaRastreabilidade.SB_EX ||
-           brinco == SiglaRastreabilidade.NR;
-}
-
-void TF_PontoControleRastreabilidade1::MensagemBrinco(const QString& texto, CorMensagem cor) {
-    lblMensagem->setText(texto);
-    if (cor == CorMensagem::Mantida) return;
-    QPalette p = lblMensagem->palette();
-    p.setColor(QPalette::WindowText, cor == CorMensagem::Vermelha ? QColor(Qt::red) : QColor(Qt::white));
-    lblMensagem->setPalette(p);
-}
-
 // ---------------------------------------------------------------------------
 
 QString TF_PontoControleRastreabilidade1::NormalizaBrinco(const QString& leitura) {
@@ -286,19 +273,19 @@ void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString& brinco) {
     };
 
     if (!operacaoTela.selecionouLoteAbate) {
-        MensagemBrinco(QStringLiteral("Selecione o Lote para informar o Brinco!"), CorMensagem::Vermelha);
+        MostraMensagem(QStringLiteral("Selecione o Lote para informar o Brinco!"), Qt::red);
         return finaliza();
     }
     const core::Variant& abatidos = RegistroAbate.quantidadeCbAbatidaLote;
     const core::Variant& cabecas = RegistroAbate.quantidadeCbLote;
     if (!abatidos.isNullOrEmpty() && !cabecas.isNullOrEmpty() && abatidos.toDouble() >= cabecas.toDouble()) {
-        MensagemBrinco(QStringLiteral("Lote Esgotado !"), CorMensagem::Vermelha);
+        MostraMensagem(QStringLiteral("Lote Esgotado !"), Qt::red);
         return finaliza();
     }
     const QString aparado = brinco.trimmed();
     if (aparado.isEmpty() || aparado == QLatin1String("?")) {
         operacaoTela.atalhoAcionado = atalhoBrinco;
-        MensagemBrinco(QStringLiteral("Informe o Número do BRINCO antes!"), CorMensagem::Branca);
+        MostraMensagem(QStringLiteral("Informe o Número do BRINCO antes!"), Qt::white);
         return finaliza();
     }
 
@@ -339,7 +326,7 @@ void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString& brinco) {
     }
 
     // 7. the DIA's data become the animal's, unless the tag is a sigla
-    const bool sigla = EhSiglaRastreabilidade(brinco);
+    const bool sigla = EhSigla(brinco);
     RegistroAbate.numeroBrinco = brinco;
     if (!sigla) {
         RegistroAbate.sexo.value = dia.sexo.value;
@@ -369,7 +356,7 @@ void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString& brinco) {
         Q_RegistroAbate.Close();
         if (duplicado) {
             operacaoTela.leuBrinco = false;
-            MensagemBrinco(QStringLiteral("Brinco já foi lido"), CorMensagem::Vermelha);
+            MostraMensagem(QStringLiteral("Brinco já foi lido"), Qt::red);
         } else {
             operacaoTela.leuBrinco = true;
             Q_Desclassificacao.Close();
@@ -378,7 +365,7 @@ void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString& brinco) {
             Q_Desclassificacao.ParamByName("ID_LOTE_ABATE").SetValue(RegistroAbate.idLoteAbate);
             Q_Desclassificacao.Open();
             if (!Q_Desclassificacao.IsEmpty()) {
-                MensagemBrinco(Q_Desclassificacao.FieldByName("DESCRICAO").AsString(), CorMensagem::Vermelha);
+                MostraMensagem(Q_Desclassificacao.FieldByName("DESCRICAO").AsString(), Qt::red);
                 RegistroAbate.anomalias.desclassificadoPreAbate = true;
                 TListaPreAbate& preAbate = RegistroAbate.anomalias.preAbate;
                 const int linhas = static_cast<int>(Q_Desclassificacao.FieldByName("QTDE_LINHAS").AsInteger());
@@ -391,7 +378,7 @@ void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString& brinco) {
                         Q_Desclassificacao.FieldByName("RESULTADO_CLASSIFICACAO").AsString();
                 }
             } else {
-                MensagemBrinco(QStringLiteral("Brinco OK"), CorMensagem::Branca);
+                MostraMensagem(QStringLiteral("Brinco OK"), Qt::white);
             }
             Q_Desclassificacao.Close();
         }
@@ -409,15 +396,15 @@ void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString& brinco) {
         Q_RegistroAbate.Close();
         operacaoTela.leuBrinco = !duplicado;
         if (duplicado)
-            MensagemBrinco(QStringLiteral("Brinco já foi lido"), CorMensagem::Vermelha);
+            MostraMensagem(QStringLiteral("Brinco já foi lido"), Qt::red);
         else if (!sigla)
-            MensagemBrinco(QStringLiteral("D.I.A. Não Localizado!"), CorMensagem::Mantida);
+            MostraMensagem(QStringLiteral("D.I.A. Não Localizado!"));
         else if (brinco == SiglaRastreabilidade.SB_EX)
-            MensagemBrinco(QStringLiteral("Animal sem Brinco - Exportável!"), CorMensagem::Branca);
+            MostraMensagem(QStringLiteral("Animal sem Brinco - Exportável!"), Qt::white);
         else if (brinco == SiglaRastreabilidade.SB)
-            MensagemBrinco(QStringLiteral("Animal Sem Brinco!"), CorMensagem::Branca);
+            MostraMensagem(QStringLiteral("Animal Sem Brinco!"), Qt::white);
         else
-            MensagemBrinco(QStringLiteral("Animal Não Rastreado!"), CorMensagem::Branca);
+            MostraMensagem(QStringLiteral("Animal Não Rastreado!"), Qt::white);
     }
 
     // 9. corrections from the corral record
@@ -479,7 +466,7 @@ void TF_PontoControleRastreabilidade1::ProcessaCracha(const QString& cracha) {
         DesabilitaCampos();
         PintaAnomalias();
         operacaoTela.atalhoAcionado = atalhoBrinco;
-        MensagemBrinco(QStringLiteral("Informe o BRINCO para poder continuar!"), CorMensagem::Branca);
+        MostraMensagem(QStringLiteral("Informe o BRINCO para poder continuar!"), Qt::white);
     } else if (Parametros.metodoIdentificaAnimalAbate.toString() == QLatin1String("E")) {
         // the label number is produced at confirmation
         DesabilitaCampos();
@@ -495,9 +482,8 @@ void TF_PontoControleRastreabilidade1::ProcessaCracha(const QString& cracha) {
         operacaoTela.leuCracha = !usado;
         if (usado) {
             RegistroAbate.numeroCracha = core::Variant::Null();
-            MensagemBrinco(QStringLiteral("Crachá já lido nesta data de abate (") +
-                               edtDataAbate->date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(") !"),
-                           CorMensagem::Mantida);
+            MostraMensagem(QStringLiteral("Crachá já lido nesta data de abate (") +
+                               edtDataAbate->date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(") !"));
         } else {
             RegistroAbate.numeroCracha = cracha;
             DesabilitaCampos();
@@ -518,7 +504,7 @@ void TF_PontoControleRastreabilidade1::LimpaDadosAnimal() {
     RegistroAbate.idLinhaAbate = nulo;
 
     // after a sigla animal the next one starts with its data, unless the plant asks for clearing
-    const bool mantem = EhSiglaRastreabilidade(vDIAOld) && !core::isOne(Parametros.limpa_brinco_primeiro_ponto);
+    const bool mantem = EhSigla(vDIAOld) && !core::isOne(Parametros.limpa_brinco_primeiro_ponto);
     if (!mantem) {
         RegistroAbate.numeroBrinco = nulo;
         RegistroAbate.sexo.value = nulo;

@@ -91,8 +91,7 @@ void TF_PontoControleRastreabilidade1::PreparaConfirmacao() {
 }
 
 void TF_PontoControleRastreabilidade1::RecusaConfirmacao(const QString& mensagem, const QColor& cor, TAtalho estado) {
-    lblMensagem->setText(mensagem);
-    pintaFonte(lblMensagem, cor);
+    MostraMensagem(mensagem, cor);
     operacaoTela.atalhoAcionado = estado;
     DestacaAtalho();
 }
@@ -182,12 +181,6 @@ QString TF_PontoControleRastreabilidade1::SequenciaComTresDigitos(const QString&
     return sequencia.rightJustified(3, QLatin1Char('0'));
 }
 
-bool TF_PontoControleRastreabilidade1::EhSigla(const QString& brinco) const {
-    for (const QString& sigla : {SiglaRastreabilidade.SB, SiglaRastreabilidade.SB_EX, SiglaRastreabilidade.NR})
-        if (!sigla.isEmpty() && brinco == sigla) return true;
-    return false;
-}
-
 QString TF_PontoControleRastreabilidade1::ResultadoClassificacao() const {
     const QString brinco = RegistroAbate.numeroBrinco.toString();
     if ((!SiglaRastreabilidade.SB.isEmpty() && brinco == SiglaRastreabilidade.SB) ||
@@ -217,7 +210,7 @@ void TF_PontoControleRastreabilidade1::InsereRegistroAbate() {
                                                                                 : RegistroAbate.sequenciaAbate.toDouble());
 
     liga(q, "ID_REGISTRO_ABATE", FieldType::Float, RegistroAbate.idRegistroAbate);
-    q.ParamByName("DATA_ABATE").SetAsDate(core::toTDateTime(edtDataAbate->date().startOfDay()));
+    q.ParamByName("DATA_ABATE").SetAsDate(DataAbate());
     liga(q, "CODIGO_EMPRESA", FieldType::Float, Parametros.defaultCompany);
     liga(q, "CRACHA", FieldType::String, cracha);
     liga(q, "NUMERO_BRINCO", FieldType::String, RegistroAbate.numeroBrinco);
@@ -359,12 +352,12 @@ void TF_PontoControleRastreabilidade1::GravaConfirmacao() {
                              "    FROM ZELTA_PEC.REGISTRO_ABATE R ",
                              "   WHERE R.DATA_ABATE = :DATA_ABATE ",
                              "     AND R.ID_DIA     = :ID_DIA "};
-            duplicado.ParamByName("DATA_ABATE").SetAsDate(core::toTDateTime(edtDataAbate->date().startOfDay()));
+            duplicado.ParamByName("DATA_ABATE").SetAsDate(DataAbate());
             duplicado.ParamByName("ID_DIA").SetAsInteger(RegistroAbate.DIA.idDIA.toInt64());
             duplicado.Open();
             if (!duplicado.IsEmpty()) {
-                lblMensagem->setText(QStringLiteral("Atenção! Brinco já registrado na sequência ") +
-                                     SequenciaComTresDigitos(duplicado.FieldByName("SEQUENCIA_ABATE").AsString()));
+                MostraMensagem(QStringLiteral("Atenção! Brinco já registrado na sequência ") +
+                               SequenciaComTresDigitos(duplicado.FieldByName("SEQUENCIA_ABATE").AsString()));
                 operacaoTela.atalhoAcionado = atalhoBrinco;
                 DestacaAtalho();
                 throw core::Exception(QStringLiteral(" "));
@@ -384,8 +377,7 @@ void TF_PontoControleRastreabilidade1::GravaConfirmacao() {
             try {
                 EnviaCorrelacionamentoEcoTrace();
             } catch (...) {
-                lblMensagem->setText(QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"));
-                pintaFonte(lblMensagem, Qt::red);
+                MostraMensagem(QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"), Qt::red);
                 operacaoTela.atalhoAcionado = atalhoConfirma;
                 DestacaAtalho();
                 throw;
@@ -401,7 +393,7 @@ void TF_PontoControleRastreabilidade1::GravaConfirmacao() {
         operacaoTela.atalhoAcionado = atalhoProximoAnimal;
         AcionaAtalho();
         LimpaIdentificadorRFID();
-        lblMensagem->setText(QStringLiteral("CONFIRMADO!"));
+        MostraMensagem(QStringLiteral("CONFIRMADO!"));
     } catch (const std::exception& e) {
         if (conexao.InTransaction()) conexao.Rollback();
         pintaFonte(lblMensagemTecnica, Qt::white);

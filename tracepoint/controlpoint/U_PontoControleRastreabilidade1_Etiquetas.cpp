@@ -11,6 +11,7 @@
 #include "tracepoint/labels/U_ImpressaoGRF7.h"
 
 #include "platform/core/exception.h"
+#include "platform/core/first_failure.h"
 #include "platform/core/format.h"
 #include "platform/print/printer_port.h"
 #include "platform/ui/control.h"
@@ -71,15 +72,6 @@ QString textoDaFalha(const std::exception_ptr& falha) {
 QString idInteiro(const core::Variant& id) {
     if (id.isNumeric()) return core::floatToStr(id.toDouble());
     return id.toString();
-}
-
-// Blanks and control characters off both ends, nothing else.
-QString aparaBrancos(const QString& linha) {
-    qsizetype inicio = 0;
-    qsizetype fim = linha.size();
-    while (inicio < fim && linha[inicio].unicode() <= ' ') ++inicio;
-    while (fim > inicio && linha[fim - 1].unicode() <= ' ') --fim;
-    return linha.mid(inicio, fim - inicio);
 }
 
 QString literalSql(const QString& texto) {
@@ -160,7 +152,7 @@ void TF_PontoControleRastreabilidade1::EmiteEtiquetaIdentificacao() {
     };
     const auto corpo = [&] {
         vImprimiuEtiqueta = true;
-        const core::TDateTime dataAbate = core::toTDateTime(edtDataAbate->date().startOfDay());
+        const core::TDateTime dataAbate = DataAbate();
         if (ultimaEtiqueta) {
             AbreUltimaEtiqueta(dataAbate);
             TomaRegistroDaConsulta(registro, Q_UltimaEtiqueta);
@@ -220,7 +212,7 @@ void TF_PontoControleRastreabilidade1::EmiteEtiquetaCouro() {
         if ((ultimaEtiqueta || segundaVia) && !vReimprimirEtiquetaCouro) return;
         if (RegistroAbate.ImprimirEtiquetaCouro == 0) return;
 
-        const core::TDateTime dataAbate = core::toTDateTime(edtDataAbate->date().startOfDay());
+        const core::TDateTime dataAbate = DataAbate();
         if (ultimaEtiqueta) {
             AbreUltimaEtiqueta(dataAbate);
             if (Q_UltimaEtiqueta.IsEmpty()) {
@@ -281,8 +273,7 @@ void TF_PontoControleRastreabilidade1::EmiteEtiquetaCouro() {
 }
 
 void TF_PontoControleRastreabilidade1::FalhaEtiqueta(const QString& sequencia, const QString& textoTecnico) {
-    pintaFonte(lblMensagem, Qt::red);
-    lblMensagem->setText(QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: ") + sequencia);
+    MostraMensagem(QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: ") + sequencia, Qt::red);
     pintaFonte(lblMensagemTecnica, Qt::red);
     QFont fonte = lblMensagemTecnica->font();
     fonte.setPointSize(9);
@@ -390,7 +381,7 @@ void TF_PontoControleRastreabilidade1::LigaParametrosEtiqueta(TEtiquetaRegistro&
         p->SetAsString(registro.cracha.isNullOrEmpty() ? QString() : registro.cracha.toString());
     }
     if (data::Param* p = Q_SQL.FindParam("DATA_ABATE"))
-        p->SetAsDateTime(core::toTDateTime(edtDataAbate->date().startOfDay()));
+        p->SetAsDateTime(DataAbate());
     if (data::Param* p = Q_SQL.FindParam("EMPRESA")) p->SetAsFloat(Parametros.defaultCompany.toDouble());
 }
 
@@ -483,34 +474,28 @@ void TF_PontoControleRastreabilidade1::ImprimeTextoFixo(double idLayout, const Q
     Q_SQL.Open();
 
     print::PrinterPort P(porta, print::Output::FixedWidthLabel, print::PrnName::Device);
-    std::exception_ptr falha;
-    try {
+    // Once the port is open it is closed and the date of use recorded, also
+    // after a failed write; the first failure is the one reported.
+    core::FirstFailure falhas;
+    falhas.run([&] {
         const int colunas = std::min(Q_SQL.FieldCount(), int(registros.size()));
         Q_SQL.First();
         while (!Q_SQL.Eof()) {
             QString linha;
             for (int i = 0; i < colunas; ++i) {
                 if (i > 0 && registros[size_t(i)] != registros[size_t(i - 1)]) {
-                    P.writeLine(aparaBrancos(linha));
+                    P.writeLine(core::trim(linha));
                     linha.clear();
                 }
                 linha += Q_SQL.Fields(i).AsString();
             }
-            P.writeLine(aparaBrancos(linha));
+            P.writeLine(core::trim(linha));
             Q_SQL.Next();
         }
-    } catch (...) {
-        falha = std::current_exception();
-    }
-    // Once the port is open it is closed and the date of use recorded, also
-    // after a failed write; the first failure is the one reported.
-    try {
-        P.close();
-    } catch (...) {
-        if (!falha) falha = std::current_exception();
-    }
+    });
+    falhas.run([&] { P.close(); });
     MarcaUtilizacaoLayoutAposImpressao(idLayout);
-    if (falha) std::rethrow_exception(falha);
+    falhas.rethrow();
 }
 
 // ---------------------------------------------------------------------------

@@ -25,21 +25,6 @@ namespace {
 
 const QString kRFIDJaLido = QStringLiteral("O Identificador RFID já foi lido neste lote!");
 
-// Leading and trailing blanks and control characters, as the readers send them.
-QString apara(const QString& s) {
-    qsizetype i = 0, j = s.size();
-    while (i < j && s[i].unicode() <= ' ') ++i;
-    while (j > i && s[j - 1].unicode() <= ' ') --j;
-    return s.mid(i, j - i);
-}
-
-void mensagem(QLabel* rotulo, const QString& texto, const QColor& cor) {
-    QPalette p = rotulo->palette();
-    p.setColor(QPalette::WindowText, cor);
-    rotulo->setPalette(p);
-    rotulo->setText(texto);
-}
-
 void cores(QWidget* w, const QColor& fundo, const QColor& texto) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, fundo);
@@ -116,9 +101,9 @@ void TF_PontoControleRastreabilidade1::FormKeyPress(QChar& Key) {
 void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura) {
     // each reading starts from the prompt colour, so a message that keeps the
     // colour it finds does not inherit an earlier reading's red
-    mensagem(lblMensagem, {}, Qt::white);
+    MostraMensagem({}, Qt::white);
     lblMensagemTecnica->clear();
-    const QString l = apara(leitura);
+    const QString l = core::trim(leitura);
 
     auto aciona = [this](TAtalho estado) {
         operacaoTela.atalhoAcionado = estado;
@@ -144,7 +129,7 @@ void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura)
                 return;
             }
 
-        const QString valor = apara(l.mid(1));
+        const QString valor = core::trim(l.mid(1));
         if (l.startsWith(QLatin1Char('S')) && l.mid(1, 1) != QLatin1String("B")) {
             aciona(atalhoSexo);
             if (const auto n = numero(valor)) {
@@ -181,7 +166,7 @@ void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura)
             LeGeneroSelecionado();
         } else if (l.startsWith(QLatin1String("DM"))) {
             aciona(atalhoDesclassificacao);
-            MarcaMotivoLido(apara(l.mid(2)));
+            MarcaMotivoLido(core::trim(l.mid(2)));
             MarcaDesclassificacaoCanaleta();
         } else if (l.startsWith(QLatin1String("BC"))) {
             aciona(atalhoBrinco);
@@ -191,7 +176,7 @@ void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura)
             seguimentoBrinco();
         } else {
             const QString brinco = NormalizaBrinco(l);
-            if (apara(brinco).isEmpty()) return;
+            if (core::trim(brinco).isEmpty()) return;
             if (operacaoTela.atalhoAcionado == atalhoBrinco) {
                 edtBrinco->setText(brinco);
                 ProcessaBrinco(brinco);
@@ -259,20 +244,19 @@ void TF_PontoControleRastreabilidade1::MarcaMotivoLido(const QString& sigla) {
 // A typed ear tag is digits or a sigla; a badge anything but empty or "?".
 void TF_PontoControleRastreabilidade1::ValidaDigitacao() {
     if (operacaoTela.atalhoAcionado == atalhoBrinco) {
-        const QString t = apara(edtBrinco->text());
-        const bool sigla = t == SiglaRastreabilidade.SB_EX || t == SiglaRastreabilidade.SB ||
-                           t == SiglaRastreabilidade.NR;
+        const QString t = core::trim(edtBrinco->text());
+        const bool sigla = EhSigla(t);
         if (t.isEmpty() || t == QLatin1String("?") || (ContemNaoNumerico(t) && !sigla)) {
             operacaoTela.atalhoAcionado = atalhoBrinco;
-            mensagem(lblMensagem, QStringLiteral("NÚMERO DO BRINCO INVÁLIDO!"), Qt::white);
+            MostraMensagem(QStringLiteral("NÚMERO DO BRINCO INVÁLIDO!"), Qt::white);
             return;
         }
         InterpretaLeitura(edtBrinco->text());
     } else if (operacaoTela.atalhoAcionado == atalhoCracha) {
-        const QString t = apara(edtCracha->text());
+        const QString t = core::trim(edtCracha->text());
         if (t.isEmpty() || t == QLatin1String("?")) {
             operacaoTela.atalhoAcionado = atalhoCracha;
-            mensagem(lblMensagem, QStringLiteral("NÚMERO DO CRACHÁ INVÁLIDO!"), Qt::white);
+            MostraMensagem(QStringLiteral("NÚMERO DO CRACHÁ INVÁLIDO!"), Qt::white);
             return;
         }
         InterpretaLeitura(edtCracha->text());
@@ -296,7 +280,7 @@ void TF_PontoControleRastreabilidade1::ProcessaLeituraRFID(const QString& str) {
 
 // A long reader line carries the tag at characters 8 to 22.
 QString TF_PontoControleRastreabilidade1::NormalizaTagRFID(const QString& texto) {
-    const QString t = apara(texto);
+    const QString t = core::trim(texto);
     if (t.size() >= 34) return t.mid(7, 15);
     if (t.size() > 15) return t.left(15);
     return t;
@@ -327,7 +311,7 @@ bool TF_PontoControleRastreabilidade1::ValidaTagRFID() {
         }
         return true;
     }
-    mensagem(lblMensagem, kRFIDJaLido, Qt::white);
+    MostraMensagem(kRFIDJaLido, Qt::white);
     operacaoTela.erroLeituraRFID = true;
     cores(edtIdentificadorRFID, Qt::red, Qt::white);
     cores(pnlEdtIdentificadorRFID, Qt::red, Qt::white);

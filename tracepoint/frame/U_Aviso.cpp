@@ -1,5 +1,6 @@
 #include "tracepoint/frame/U_Aviso.h"
 
+#include "platform/core/format.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -11,14 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// blanks and line breaks, and every other control character, at both ends
-QString trimmed(const QString& text) {
-    qsizetype first = 0, last = text.size();
-    while (first < last && text.at(first).unicode() <= ' ') ++first;
-    while (last > first && text.at(last - 1).unicode() <= ' ') --last;
-    return text.mid(first, last - first);
-}
-
 // The texts break their lines with carriage returns, as the workstation's
 // dialogs read them; a label breaks only at line feeds.
 QString lineBreaks(QString text) {
@@ -103,7 +96,7 @@ void MostraAviso(const QString& texto, int tamanhoFonte, bool disparaSomErro) {
     QFont font = aviso->lblAviso->font();
     font.setPointSize(tamanhoFonte);
     aviso->lblAviso->setFont(font);
-    aviso->lblAviso->setText(lineBreaks(trimmed(texto)));
+    aviso->lblAviso->setText(lineBreaks(core::trim(texto)));
     aviso->DisparaSomErro = disparaSomErro;
     aviso->btnSim->hide();
     aviso->btnNao->hide();

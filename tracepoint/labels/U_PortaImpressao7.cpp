@@ -1,6 +1,7 @@
 #include "tracepoint/labels/U_PortaImpressao7.h"
 
 #include "platform/core/codepage.h"
+#include "platform/core/format.h"
 #include "platform/core/owner_only.h"
 #include "platform/core/exception.h"
 #include "platform/ui/button.h"
@@ -19,15 +20,6 @@ const char* const ArquivoPortaImpressao = "PORT.INI";
 
 namespace {
 
-// Blanks and control characters, as the workstation's trim takes them.
-QString apara(const QString& texto) {
-    qsizetype inicio = 0;
-    qsizetype fim = texto.size();
-    while (inicio < fim && texto[inicio] <= QChar(' ')) ++inicio;
-    while (fim > inicio && texto[fim - 1] <= QChar(' ')) --fim;
-    return texto.mid(inicio, fim - inicio);
-}
-
 [[noreturn]] void falhaArquivo(const QFile& arquivo, const char* acao) {
     throw core::Exception(QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(acao), arquivo.fileName(),
                                                          arquivo.errorString()));
@@ -44,7 +36,7 @@ std::optional<QString> LePortaImpressao() {
     QString linha = core::fromAnsi(conteudo);
     const qsizetype fimLinha = linha.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     if (fimLinha >= 0) linha.truncate(fimLinha);
-    return apara(linha.mid(7));
+    return core::trim(linha.mid(7));
 }
 
 void GravaPortaImpressao(const QString& porta) {

@@ -39,6 +39,14 @@ TEST(Format, ParsesNumbersInTheWorkstationFormat) {
     EXPECT_THROW(core::strToFloat("x"), core::Exception);
 }
 
+// Control characters go with the blanks (a reader's CR LF, a tab); inner ones and letters stay.
+TEST(Format, TrimTakesBlanksAndControlCharactersOffBothEnds) {
+    EXPECT_EQ(core::trim(QStringLiteral("\x02 076 123\t\r\n")), QStringLiteral("076 123"));
+    EXPECT_EQ(core::trim(QStringLiteral(" \r\n ")), QString());
+    EXPECT_EQ(core::trim(QString()), QString());
+    EXPECT_EQ(core::trim(QStringLiteral("\u00a0x\u00a0")), QStringLiteral("\u00a0x\u00a0"));
+}
+
 TEST(Format, DaysAndDates) {
     EXPECT_DOUBLE_EQ(core::encodeDate(1899, 12, 30), 0.0);
     EXPECT_DOUBLE_EQ(core::encodeDate(1900, 1, 1), 2.0);
