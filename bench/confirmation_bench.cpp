@@ -10,7 +10,8 @@
 //
 // `confirmation_bench --statements` prints what one confirmation sent, as sent
 // and as the engine rewrites it; `--count N` runs each side N times outside
-// Google Benchmark for valgrind --tool=callgrind (see bench/profile.sh).
+// Google Benchmark for valgrind --tool=callgrind (see bench/profile.sh);
+// `--paints` lists the widgets one confirmation paints and lays out again.
 
 #include "bench/control_point_station.h"
 #include "bench/ratio_reporter.h"
@@ -20,6 +21,7 @@
 #include "platform/data/statement_log.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
@@ -116,6 +118,45 @@ void esvazia() {
         q.SQL = {sql};
         q.ExecSQL();
     }
+}
+
+// Counts the widgets painted and the layouts done again, by class and name, while it lives.
+struct PaintCount : QObject {
+    std::map<QString, int> painted, laidOut;
+    PaintCount() { qApp->installEventFilter(this); }
+    ~PaintCount() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const QString name = QString::fromLatin1(o->metaObject()->className()) + ' ' + o->objectName();
+        if (e->type() == QEvent::Paint) ++painted[name];
+        if (e->type() == QEvent::LayoutRequest) ++laidOut[name];
+        return false;
+    }
+    void print(const char* when) const {
+        for (const auto& [what, counts] : {std::pair{"paint events", &painted}, std::pair{"layout requests", &laidOut}}) {
+            int n = 0;
+            for (const auto& [w, k] : *counts) n += k;
+            std::printf("%s: %d %s\n", when, n, what);
+            for (const auto& [w, k] : *counts) std::printf("  %3d %s\n", k, qPrintable(w));
+        }
+    }
+};
+
+// The widgets one confirmation paints: inside the handler (where it lets
+// pending messages through) and once it has returned.
+void printPaints() {
+    Station s;
+    s.animal();
+    s.confirma();
+    s.animal();
+    QCoreApplication::processEvents();
+    {
+        PaintCount inside;
+        s.confirma();
+        inside.print("inside the confirmation");
+    }
+    PaintCount after;
+    QCoreApplication::processEvents();
+    after.print("after it");
 }
 
 // One measured side: `prepara` is outside the measure, `confirma` is measured.
@@ -434,6 +475,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "--statements") == 0) {
         printStatements();
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--paints") == 0) {
+        printPaints();
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--count") == 0) {

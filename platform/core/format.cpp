@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <cmath>
+#include <utility>
 
 namespace core {
 
@@ -160,8 +161,11 @@ TDateTime toTDateTime(const QDateTime& dt) {
     return days + fraction;
 }
 
-QDateTime fromTDateTime(TDateTime v) {
-    // Before the epoch the fraction still counts forward from midnight.
+namespace {
+
+// The whole days and the milliseconds since that day's midnight.
+// Before the epoch the fraction still counts forward from midnight.
+std::pair<qint64, int> splitDayCount(TDateTime v) {
     double dayPart = std::trunc(v);
     const double fraction = std::fabs(v - dayPart);
     qint64 msecs = std::llround(fraction * 86400000.0);
@@ -169,7 +173,14 @@ QDateTime fromTDateTime(TDateTime v) {
         msecs -= 86400000;
         dayPart += v >= 0 ? 1 : -1;
     }
-    return QDateTime(kEpoch.addDays(static_cast<qint64>(dayPart)), QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
+    return {static_cast<qint64>(dayPart), static_cast<int>(msecs)};
+}
+
+}  // namespace
+
+QDateTime fromTDateTime(TDateTime v) {
+    const auto [days, msecs] = splitDayCount(v);
+    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(msecs));
 }
 
 namespace {
@@ -184,6 +195,19 @@ constexpr long long daysFromCivil(int year, int month, int day) {
     const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
     const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return era * 146097LL + dayOfEra - 719468;
+}
+
+// The inverse of daysFromCivil.
+constexpr void civilFromDays(long long z, int& year, int& month, int& day) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const int dayOfEra = int(z - era * 146097);
+    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int mp = (5 * dayOfYear + 2) / 153;
+    day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    month = mp < 10 ? mp + 3 : mp - 9;
+    year = int(yearOfEra + era * 400) + (month <= 2 ? 1 : 0);
 }
 
 constexpr int daysInMonth(int year, int month) {
@@ -203,6 +227,27 @@ TDateTime encodeDate(int year, int month, int day) {
     const QDate d(year, month, day);
     if (!d.isValid()) throw Exception("Invalid argument to date encode");
     return kEpoch.daysTo(d);
+}
+
+std::optional<DateTimeParts> decodeDateTime(TDateTime v, bool toSecond) {
+    // day counts of 1/1/1 and 31/12/9999
+    if (!(v > -693594.0 && v < 2958466.0)) return std::nullopt;
+    auto [days, msecs] = splitDayCount(v);
+    if (toSecond) {
+        msecs = (msecs + 500) / 1000 * 1000;
+        if (msecs == 86400000) {
+            msecs = 0;
+            ++days;
+        }
+    }
+    DateTimeParts p{};
+    civilFromDays(days + daysFromCivil(1899, 12, 30), p.year, p.month, p.day);
+    if (p.year < 1 || p.year > 9999) return std::nullopt;
+    p.hour = msecs / 3600000;
+    p.minute = msecs / 60000 % 60;
+    p.second = msecs / 1000 % 60;
+    p.msec = msecs % 1000;
+    return p;
 }
 
 TDateTime encodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec) {

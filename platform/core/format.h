@@ -35,6 +35,13 @@ TDateTime toTDateTime(const QDateTime& dt);
 QDateTime fromTDateTime(TDateTime v);
 TDateTime encodeDate(int year, int month, int day);
 TDateTime encodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec = 0);
+// The calendar date and time of a day count as fromTDateTime reads it, by
+// arithmetic, without the time zone; none outside the years 1 to 9999.
+// `toSecond` rounds the time to the nearest second, half up, first.
+struct DateTimeParts {
+    int year, month, day, hour, minute, second, msec;
+};
+std::optional<DateTimeParts> decodeDateTime(TDateTime v, bool toSecond = false);
 // FormatDateTime with the codes d dd m mm yy yyyy h hh n nn s ss z zzz and literal text in quotes.
 QString formatDateTime(const QString& format, TDateTime v);
 // DateToStr, DateTimeToStr (no time part when it is midnight), StrToDate in the short date format.

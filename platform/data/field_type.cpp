@@ -1,5 +1,6 @@
 #include "platform/data/field_type.h"
 
+#include "platform/core/exception.h"
 #include "platform/core/format.h"
 
 #include <QDateTime>
@@ -106,7 +107,8 @@ std::optional<double> numberOf(const core::Variant& v) {
 // "YYYY-MM-DD[ HH:MM:SS[.zzz]]", as the engine stores dates; read by hand, since
 // QDateTime's parser consults the time zone on every call.
 std::optional<core::TDateTime> dateOf(const QString& text) {
-    const QStringView t = QStringView(text).trimmed();
+    QStringView t(text);
+    if (!t.isEmpty() && (t.front().isSpace() || t.back().isSpace())) t = t.trimmed();
     if (t.size() != 10 && t.size() < 19) return std::nullopt;
     auto digits = [&](int from, int count, int& out) {
         out = 0;
@@ -130,13 +132,26 @@ std::optional<core::TDateTime> dateOf(const QString& text) {
             for (int i = n; i < 3; ++i) ms *= 10;
         }
     }
-    if (!QDate::isValid(y, mo, d) || h > 23 || mi > 59 || sec > 59) return std::nullopt;
-    return core::encodeDateTime(y, mo, d, h, mi, sec, ms);
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 59) return std::nullopt;
+    try {
+        return core::encodeDateTime(y, mo, d, h, mi, sec, ms);  // refuses the days a month lacks and year 0
+    } catch (const core::Exception&) {
+        return std::nullopt;
+    }
 }
 
 // The engine's full date-time form only, so a date typed as text by TO_CHAR stays a text.
 bool isStoredDateTime(const QString& text) {
     return text.size() >= 19 && dateOf(text).has_value();
+}
+
+core::VarType integerKind(FieldType type) {
+    switch (type) {
+    case FieldType::SByte: return core::VarType::Int8;
+    case FieldType::Int16: return core::VarType::Int16;
+    case FieldType::Int32: return core::VarType::Int32;
+    default: return core::VarType::Int64;
+    }
 }
 
 QString storedText(const core::Variant& v) {
@@ -174,10 +189,7 @@ core::Variant toFieldValue(const core::Variant& stored, FieldType type) {
     case FieldType::Int16:
     case FieldType::Int32:
     case FieldType::Int64: {
-        const auto kind = type == FieldType::SByte   ? core::VarType::Int8
-                          : type == FieldType::Int16 ? core::VarType::Int16
-                          : type == FieldType::Int32 ? core::VarType::Int32
-                                                     : core::VarType::Int64;
+        const core::VarType kind = integerKind(type);
         if (stored.isInteger()) return core::Variant::ofType(kind, stored.toInt64());
         const auto n = numberOf(stored);
         if (n && std::isfinite(*n) && std::floor(*n) == *n) return core::Variant::ofType(kind, static_cast<std::int64_t>(*n));
@@ -222,12 +234,33 @@ void toFieldKind(core::Variant& value, FieldType type) {
     bool kept = false;
     switch (type) {
     case FieldType::Int64: kept = has == VarType::Int64; break;
+    // the stored numbers of the usual NUMBER(p,s) columns, made as toFieldValue makes them
+    case FieldType::SByte:
+    case FieldType::Int16:
+    case FieldType::Int32:
+        if (has == VarType::Int64) {
+            value = core::Variant::ofType(integerKind(type), value.toInt64());
+            return;
+        }
+        break;
+    case FieldType::BCD:
+        if (has == VarType::Int64 || has == VarType::Double) {
+            value = core::Variant::currency(value.toDouble());
+            return;
+        }
+        break;
     case FieldType::FmtBCD:
     case FieldType::Float: kept = has == VarType::Double; break;
     case FieldType::Date:
     case FieldType::DateTime:
     case FieldType::TimeStamp: kept = has == VarType::DateTime; break;
     case FieldType::Memo: kept = has == VarType::UString; break;
+    case FieldType::String:
+        if (has == VarType::UString) {
+            value = core::Variant::ansiString(value.toString());
+            return;
+        }
+        break;
     case FieldType::Blob:
     case FieldType::Unknown: kept = has != VarType::Empty; break;
     default: break;

@@ -119,8 +119,8 @@ void Query::requireActive(const char* operation) const {
 }
 
 void Query::notify(DataEvent event, Field* field) {
-    if (disableCount_ > 0) return;
-    auto sources = sources_;
+    if (disableCount_ > 0 || sources_.empty()) return;
+    auto sources = sources_;  // a source may detach while it hears
     for (DataSource* s : sources) s->notify(event, field);
 }
 
@@ -259,8 +259,14 @@ Field* Query::FindField(const QString& name) const {
 }
 
 Field* Query::FindField(const char* name) const {
-    if (Active() && distinctNames_ && nextGuess_ < fields_.size() && fields_[nextGuess_]->spelledAs(name))
-        return fields_[nextGuess_++].get();
+    if (Active() && distinctNames_ && !fields_.empty()) {
+        // after the last field, a row read again starts from the first
+        const std::size_t i = nextGuess_ < fields_.size() ? nextGuess_ : 0;
+        if (fields_[i]->spelledAs(name)) {
+            nextGuess_ = i + 1;
+            return fields_[i].get();
+        }
+    }
     const std::optional<QLatin1StringView> ascii = asciiName(name);
     return ascii ? findField(*ascii) : findField(QStringView(QString::fromUtf8(name)));
 }

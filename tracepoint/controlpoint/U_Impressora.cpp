@@ -49,6 +49,7 @@ void TF_Impressora::FormShow() {
     try {
         SetFocus(cbPortaImpressao);
     } catch (const std::exception&) {
+        // a list that cannot take the focus yet only costs the operator a click
     }
 }
 

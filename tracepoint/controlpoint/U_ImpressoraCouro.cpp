@@ -35,6 +35,7 @@ void TF_ImpressoraCouro::FormShow() {
     try {
         SetFocus(cbPortaImpressao);
     } catch (const std::exception&) {
+        // a list that cannot take the focus yet only costs the operator a click
     }
 }
 

@@ -41,14 +41,7 @@ constexpr int larguraPrincipal = 753;
 constexpr int larguraSequencias = 441;
 constexpr int alturaGeneroCarimbo = 87;
 constexpr int alturaTipificacaoQualidade = 78;
-
-void pinta(QWidget* w, const QColor& fundo, const QColor& texto = Qt::black) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, fundo);
-    p.setColor(QPalette::WindowText, texto);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
+constexpr int alturaSemTipificacaoQualidade = 664;  // the form's height while the typing and quality row is hidden
 
 QFont fonte(int pontos, bool negrito = true) {
     QFont f(QStringLiteral("Sans Serif"));
@@ -67,7 +60,7 @@ QLabel* painel(QWidget* pai, const char* nome, QRect geometria, const QString& t
     p->setFrameShadow(QFrame::Raised);
     p->setAlignment(Qt::AlignCenter);
     p->setText(titulo);
-    pinta(p, cor);
+    pintaJanela(p, cor);
     return p;
 }
 
@@ -164,6 +157,26 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(QWidget* owne
                    Qt::WindowMaximizeButtonHint);
     resize(1194, 713);
 
+    CriaConsultas();
+    CriaControles();
+    GuardaGeometriaProjeto();
+    PreparaDesclassificacao();
+    LigaAtalhos();
+
+    // F9, F10 and Ctrl+F4 belong to the fields here, not to the inherited popup
+    for (ui::MenuItem* item : {Localizar, LimparFiltro, Sair1}) item->SetShortCut(QKeyCombination());
+
+    OnShow = [this] { FormShow(); };
+    OnClose = [this](ui::CloseAction&) { FormClose(); };
+    LigaLeituras();
+    PreparaConfirmacao();
+    FormCreate();
+}
+
+TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() = default;
+
+// The screen's own statements on the data module's connection, then the lot's and the ear tag's.
+void TF_PontoControleRastreabilidade1::CriaConsultas() {
     for (data::Query* q : {&CDS_Raca, &CDS_Tipificacao, &CDS_Qualidade, &CDS_Genero, &CDS_Carimbo,
                            &Q_MotivoDesclassificacao, &Q_TestaMetodo, &Q_SiglaRastreabilidade,
                            &Q_SequenciaGerada, &Q_Grf})
@@ -210,23 +223,7 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(QWidget* owne
     Q_Grf.BeforeOpen = [this](data::Query&) { Q_GrfBeforeOpen(); };
     CriaConsultasLote();
     CriaComandosBrinco();
-
-    CriaControles();
-    GuardaGeometriaProjeto();
-    PreparaDesclassificacao();
-    LigaAtalhos();
-
-    // F9, F10 and Ctrl+F4 belong to the fields here, not to the inherited popup
-    for (ui::MenuItem* item : {Localizar, LimparFiltro, Sair1}) item->SetShortCut(QKeyCombination());
-
-    OnShow = [this] { FormShow(); };
-    OnClose = [this](ui::CloseAction&) { FormClose(); };
-    LigaLeituras();
-    PreparaConfirmacao();
-    FormCreate();
 }
-
-TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() = default;
 
 void TF_PontoControleRastreabilidade1::SetLayout_EXP_GRF(double valor) {
     FLayout_EXP_GRF = valor;
@@ -241,7 +238,7 @@ void TF_PontoControleRastreabilidade1::CriaControles() {
 
     pnlPrincipal = new QWidget(this);
     pnlPrincipal->setObjectName(QStringLiteral("pnlPrincipal"));
-    pinta(pnlPrincipal, corBtnFace);
+    pintaJanela(pnlPrincipal, corBtnFace);
     pnlSequenciaGerada = painel(this, "pnlSequenciaGerada", QRect(), {}, corBtnFace);
 
     // the fields sit in a fixed area at the top; genre/stamp and typing/quality
@@ -253,7 +250,10 @@ void TF_PontoControleRastreabilidade1::CriaControles() {
     area->setFixedSize(larguraPrincipal, 540);
     coluna->addWidget(area);
     coluna->addStretch(1);
-    CriaCamposLoteBrinco(area);
+    CriaCamposLote(area);
+    CriaCampoBrinco(area);
+    CriaMensagens(area);
+    CriaCamposCracha(area);
     CriaCamposAnimal(area);
     CriaPaineisInferiores();
     coluna->addWidget(pnlGeneroCarimbo);
@@ -307,7 +307,7 @@ void TF_PontoControleRastreabilidade1::CriaBarraFerramentas() {
     B_CarregarGRF->OnClick = [this] { B_CarregarGRFClick(); };
 }
 
-void TF_PontoControleRastreabilidade1::CriaCamposLoteBrinco(QWidget* area) {
+void TF_PontoControleRastreabilidade1::CriaCamposLote(QWidget* area) {
     pnlAtalhoLote = atalho(area, "pnlAtalhoLote", QRect(5, 5, 45, 60), QStringLiteral("F3"),
                            QStringLiteral("Escolha o Lote"));
     pnlLote = painel(area, "pnlLote", QRect(55, 5, 450, 60));
@@ -327,7 +327,10 @@ void TF_PontoControleRastreabilidade1::CriaCamposLoteBrinco(QWidget* area) {
     edtDataAbate->setFont(fonte(16));
     edtDataAbate->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edtDataAbate->setEnabled(false);
+}
 
+// The ear tag and, at its right, the confirmation.
+void TF_PontoControleRastreabilidade1::CriaCampoBrinco(QWidget* area) {
     pnlAtalhoBrinco = atalho(area, "pnlAtalhoBrinco", QRect(5, 70, 45, 60), QStringLiteral("F2"),
                              QStringLiteral("Informa o Brinco"));
     pnlBrinco = painel(area, "pnlBrinco", QRect(55, 70, 500, 60));
@@ -346,9 +349,10 @@ void TF_PontoControleRastreabilidade1::CriaCamposLoteBrinco(QWidget* area) {
     btnConfirma->setFont(fonte(16));
     btnConfirma->setEnabled(false);
     btnConfirma->OnClick = [this] { btnConfirmaClick(); };
+}
 
-    CriaMensagens(area);
-
+// The badge or label number and, at its right, the RFID tag.
+void TF_PontoControleRastreabilidade1::CriaCamposCracha(QWidget* area) {
     pnlAtalhoCracha = atalho(area, "pnlAtalhoCracha", QRect(5, 245, 45, 60), QStringLiteral("F4"),
                              QStringLiteral("Ler Crachá"));
     pnlCracha = painel(area, "pnlCracha", QRect(55, 245, 560, 60));
@@ -381,13 +385,13 @@ void TF_PontoControleRastreabilidade1::CriaMensagens(QWidget* area) {
     lblMensagem = rotulo(pnlMensagem, "lblMensagem", {}, {}, 18);
     lblMensagem->setWordWrap(true);
     lblMensagem->setAlignment(Qt::AlignCenter);
-    pinta(lblMensagem, corCinza, Qt::white);
+    pintaJanela(lblMensagem, corCinza, Qt::white);
     lblMensagem->setAutoFillBackground(false);
     lblMensagemTecnica = rotulo(pnlMensagem, "lblMensagemTecnica", {}, {}, 9, false);
     lblMensagemTecnica->setWordWrap(true);
     lblMensagemTecnica->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblMensagemTecnica->setFixedHeight(2 * QFontMetrics(fonte(11, false)).lineSpacing() + 2);
-    pinta(lblMensagemTecnica, corCinza, Qt::white);
+    pintaJanela(lblMensagemTecnica, corCinza, Qt::white);
     lblMensagemTecnica->setAutoFillBackground(false);
     pnlEtiquetaCouro = painel(pnlMensagem, "pnlEtiquetaCouro", QRect(0, 0, 205, 26),
                               QStringLiteral("Impressão Etiqueta Couro Ativa"), QColor(255, 255, 0));
@@ -607,39 +611,11 @@ void TF_PontoControleRastreabilidade1::FormShow() {
     Q_MotivoDesclassificacao.Close();
     Q_MotivoDesclassificacao.Open();
 
-    parametroPeriferico = CarregaParametrizacaoPeriferico(Parametros.defaultCompany.toInt(), GetNomeEstacao());
-    if (parametroPeriferico.TerminalSemPortaSerial == 0) {
-        AbreLeitorSerial();
-        AbreLeitorRFID();
-    }
-
+    CarregaPerifericos();
     RecarregaMotivos();
-
     AjustaQuadroSequencias();
-
-    if (Parametros.metodoIdentificaAnimalAbate.toString() != QLatin1String("C")) {
-        lblTopoCracha->setText(QStringLiteral("Etiqueta"));
-        pnlAtalhoCracha->setText({});
-    } else {
-        lblTopoCracha->setText(QStringLiteral("Crachá"));
-        pnlAtalhoCracha->setText(QStringLiteral("F4"));
-    }
-
-    // the legend only helps the operator; the screen works without it
-    mmLegendaIdade->clear();
-    try {
-        data::Query q(Global_Library->DBXConnection);
-        q.SQL = {"SELECT /*PRG #8445*/ (I.CODIGO_IDADE || ' - ' || I.DESCRICAO) LEGENDA   FROM ZELTA_PEC.IDADE I "
-                 "ORDER BY I.MESES_INICIO"};
-        q.Open();
-        QStringList linhas;
-        while (!q.Eof()) {
-            linhas << q.FieldByName("LEGENDA").AsString();
-            q.Next();
-        }
-        mmLegendaIdade->setPlainText(linhas.join(QLatin1Char('\n')));
-    } catch (const std::exception&) {
-    }
+    MostraMetodoIdentificacao();
+    CarregaLegendaIdade();
 
     operacaoTela.atalhoAcionado = atalhoInicial;
     AcionaAtalho();
@@ -656,16 +632,59 @@ void TF_PontoControleRastreabilidade1::FormShow() {
     if (!Q_TestaMetodo.Active()) Q_TestaMetodo.Open();
 
     OrdenaBotoesToolBar(ToolBar1);
+    AbrePacotesGrf();
 
+    // shown last, so that the reset of the fields above does not wipe it
+    if (!vFalhaParametros.isEmpty()) MostraFalhaTecnica(vFalhaParametros);
+}
+
+// The station's peripheral settings; a terminal without serial ports opens no reader.
+void TF_PontoControleRastreabilidade1::CarregaPerifericos() {
+    parametroPeriferico = CarregaParametrizacaoPeriferico(Parametros.defaultCompany.toInt(), GetNomeEstacao());
+    if (parametroPeriferico.TerminalSemPortaSerial == 0) {
+        AbreLeitorSerial();
+        AbreLeitorRFID();
+    }
+}
+
+// F4 reads a badge only under the badge method; otherwise the field holds the label number.
+void TF_PontoControleRastreabilidade1::MostraMetodoIdentificacao() {
+    if (Parametros.metodoIdentificaAnimalAbate.toString() != QLatin1String("C")) {
+        lblTopoCracha->setText(QStringLiteral("Etiqueta"));
+        pnlAtalhoCracha->setText({});
+    } else {
+        lblTopoCracha->setText(QStringLiteral("Crachá"));
+        pnlAtalhoCracha->setText(QStringLiteral("F4"));
+    }
+}
+
+void TF_PontoControleRastreabilidade1::CarregaLegendaIdade() {
+    mmLegendaIdade->clear();
+    try {
+        data::Query q(Global_Library->DBXConnection);
+        q.SQL = {"SELECT /*PRG #8445*/ (I.CODIGO_IDADE || ' - ' || I.DESCRICAO) LEGENDA   FROM ZELTA_PEC.IDADE I "
+                 "ORDER BY I.MESES_INICIO"};
+        q.Open();
+        QStringList linhas;
+        while (!q.Eof()) {
+            linhas << q.FieldByName("LEGENDA").AsString();
+            q.Next();
+        }
+        mmLegendaIdade->setPlainText(linhas.join(QLatin1Char('\n')));
+    } catch (const std::exception&) {
+        // the legend only helps the operator; the screen works without it
+    }
+}
+
+// The GRF packages of the identification layout.
+void TF_PontoControleRastreabilidade1::AbrePacotesGrf() {
     try {
         Q_Grf.Close();
         Q_Grf.Open();
     } catch (const std::exception&) {
+        // packages that cannot be read cannot be sent: the button goes and the show goes on
         ui::SetVisible(B_CarregarGRF, false);
     }
-
-    // shown last, so that the reset of the fields above does not wipe it
-    if (!vFalhaParametros.isEmpty()) MostraFalhaTecnica(vFalhaParametros);
 }
 
 void TF_PontoControleRastreabilidade1::FormClose() {
@@ -679,6 +698,32 @@ void TF_PontoControleRastreabilidade1::FormClose() {
 // Parameters
 
 void TF_PontoControleRastreabilidade1::CarregaParametros() {
+    ReiniciaParametros();
+
+    // A station whose parameters cannot be read works with every rule off;
+    // the operator and support must be able to see why.
+    QStringList falhas;
+    auto anotaFalha = [&falhas](auto&& passo) {
+        try {
+            passo();
+        } catch (const std::exception& e) {
+            // kept for the technical line: the next step runs on the defaults
+            falhas << core::exceptionText(e);
+        }
+    };
+    anotaFalha([this] { LeParametrosEmpresa(); });
+    anotaFalha([this] { LeTipoLeitor(); });
+    vFalhaParametros = falhas.join(QStringLiteral(" / "));
+
+    RegistroAbate.anomalias.DIA.siglaMotivo = QStringLiteral("B#D.I.A.");
+    RegistroAbate.anomalias.sexo.siglaMotivo = QStringLiteral("S#D.I.A.");
+    RegistroAbate.anomalias.idade.siglaMotivo = QStringLiteral("I#D.I.A.");
+    RegistroAbate.anomalias.raca.siglaMotivo = QStringLiteral("R#D.I.A.");
+    RegistroAbate.anomalias.sexoRecebimento.siglaMotivo = QStringLiteral("S#RECEB");
+}
+
+// The values a show starts from, whatever the queries after it read.
+void TF_PontoControleRastreabilidade1::ReiniciaParametros() {
     const core::Variant nulo = core::Variant::Null();
     Parametros.defaultCompany = GetEmpresaAtual();
     Parametros.estacao = GetNomeEstacao();
@@ -705,81 +750,67 @@ void TF_PontoControleRastreabilidade1::CarregaParametros() {
     Parametros.portaImpressoraCouro = QStringLiteral("TSPRN");
     Parametros.buscaSequenciaRastreabilidade = BuscaConfig(QStringLiteral("BUSCAR_SEQ_RASTREABILIDADE"));
     Parametros.tipo_sequencia_abate = BuscaConfig(QStringLiteral("TIPO_SEQUENCIA_ABATE"));
-
-    // A station whose parameters cannot be read works with every rule off;
-    // the operator and support must be able to see why.
-    QStringList falhas;
-    try {
-        data::Query q(Global_Library->DBXConnection);
-        q.SQL = {" SELECT /*PRG #8445*/ P.PONTO_LEITURA_CRACHA_RASTREAB, P.METODO_IDENTIFICA_ANIMAL_ABATE, ",
-                 "        P.ID_LAYOUT_ETQ_IDENTIFICA_ABATE, P.MODO_DESCLASSIFICACAO_RASTREAB, ",
-                 "        P.MOTIVO_DESCLASSIFICA_CANALETA, P.UTILIZA_SEQ_ESCALA_ABATE, P.PERMITE_ALTERAR_SEQ_ABATE, ",
-                 "        P.LIMPA_BRINCO_PRIMEIRO_PONTO, P.OBRIGA_RACA_PRIMEIRO_PONTO, P.INFORMA_GENERO_PRIMEIRO_PONTO, ",
-                 "        nvl(P.TOLERANCIA_MES,0) TOLERANCIA_MES, P.UTILIZA_TOLERANCIA_DESCL_IDADE, ",
-                 "        L.ATIVO LAYOUT_ATIVO, P.EXIBIR_QUADRO_PONTO1, P.INFORMAR_VEICULO_PONTO1, ",
-                 "        P.PONTO_DESCLASS_CRONOLOGIA, L.NOVO_LAYOUT, ",
-                 "        nvl(P.NAO_ALTERA_CLASSIF_PONTO_ANT,0) NAO_ALTERA_CLASSIF_PONTO_ANT, ",
-                 "        p.porta_impressao_ponto1_couro, p.id_layout_etiqueta_couro, p.imprimir_etiqueta_couro_p1, ",
-                 "        LC.ATIVO LAYOUT_ATIVO_COURO, LC.NOVO_LAYOUT NOVO_LAYOUT_COURO ",
-                 "   FROM ZELTA_PEC.PARAMETROS P ",
-                 "   LEFT JOIN ZELTA_VEN.LAYOUT_EXP L ON L.ID_LAYOUT_EXP = P.ID_LAYOUT_ETQ_IDENTIFICA_ABATE ",
-                 "   LEFT JOIN ZELTA_VEN.LAYOUT_EXP LC ON LC.ID_LAYOUT_EXP = P.id_layout_etiqueta_couro ",
-                 "  WHERE P.CODIGO_EMPRESA = :EMPRESA "};
-        q.ParamByName("EMPRESA").SetAsFloat(Parametros.defaultCompany.toDouble());
-        q.Open();
-        if (!q.IsEmpty()) {
-            auto v = [&q](const char* campo) { return q.FieldByName(campo).Value(); };
-            Parametros.pontoLeituraCracha = v("PONTO_LEITURA_CRACHA_RASTREAB");
-            Parametros.metodoIdentificaAnimalAbate = v("METODO_IDENTIFICA_ANIMAL_ABATE");
-            Parametros.idLayoutEtqIdentificaAbate = v("ID_LAYOUT_ETQ_IDENTIFICA_ABATE");
-            SetLayout_EXP_GRF(q.FieldByName("ID_LAYOUT_ETQ_IDENTIFICA_ABATE").AsFloat());
-            Parametros.modoDesclassificacaoRastreab = v("MODO_DESCLASSIFICACAO_RASTREAB");
-            Parametros.motivoDesclassificacaoCanaleta = v("MOTIVO_DESCLASSIFICA_CANALETA");
-            Parametros.utilizaSeqLoteAutomatica = v("UTILIZA_SEQ_ESCALA_ABATE");
-            Parametros.permiteAlterarSeq = v("PERMITE_ALTERAR_SEQ_ABATE");
-            Parametros.limpa_brinco_primeiro_ponto = v("LIMPA_BRINCO_PRIMEIRO_PONTO");
-            Parametros.obriga_raca_primeiro_ponto = v("OBRIGA_RACA_PRIMEIRO_PONTO");
-            Parametros.informa_genero_primeiro_ponto = v("INFORMA_GENERO_PRIMEIRO_PONTO");
-            Parametros.tolerancia_mes = v("TOLERANCIA_MES");
-            Parametros.utiliza_tolerancia_descl_idade = v("UTILIZA_TOLERANCIA_DESCL_IDADE");
-            Parametros.layout_etiqueta_ativo = v("LAYOUT_ATIVO");
-            Parametros.exibi_quadro_sequencia_gerada = v("EXIBIR_QUADRO_PONTO1");
-            Parametros.informar_veiculo_ponto1 = v("INFORMAR_VEICULO_PONTO1");
-            Parametros.ponto_desclass_cronologia = v("PONTO_DESCLASS_CRONOLOGIA");
-            Parametros.novo_layout = v("NOVO_LAYOUT");
-            Parametros.NaoAlteraClassifPontoAnt = v("NAO_ALTERA_CLASSIF_PONTO_ANT");
-            Parametros.portaImpressoraCouro = q.FieldByName("PORTA_IMPRESSAO_PONTO1_COURO").AsString();
-            Parametros.layout_etiqueta_couro = v("ID_LAYOUT_ETIQUETA_COURO");
-            Parametros.imprimir_etiqueta_couro_p1 = q.FieldByName("IMPRIMIR_ETIQUETA_COURO_P1").AsFloat();
-            Parametros.layout_etiqueta_couro_ativo = q.FieldByName("LAYOUT_ATIVO_COURO").AsInteger();
-            Parametros.novo_layout_etiqueta_couro = q.FieldByName("NOVO_LAYOUT_COURO").AsInteger();
-        }
-    } catch (const std::exception& e) {
-        falhas << core::exceptionText(e);
-    }
-
-    try {
-        data::Query q(Global_Library->DBXConnection);
-        q.SQL = {" SELECT tipo_leitor ", "   FROM zelta_pcp.parametro_balanca ", "  WHERE estacao        = :estacao ",
-                 "    AND codigo_empresa = :codigo_empresa "};
-        q.ParamByName("codigo_empresa").SetAsFloat(Parametros.defaultCompany.toDouble());
-        q.ParamByName("estacao").SetAsString(Parametros.estacao.toString());
-        q.Open();
-        if (!q.IsEmpty()) Parametros.tipo_leitor = q.FieldByName("TIPO_LEITOR").Value();
-    } catch (const std::exception& e) {
-        falhas << core::exceptionText(e);
-    }
-    vFalhaParametros = falhas.join(QStringLiteral(" / "));
-
-    RegistroAbate.anomalias.DIA.siglaMotivo = QStringLiteral("B#D.I.A.");
-    RegistroAbate.anomalias.sexo.siglaMotivo = QStringLiteral("S#D.I.A.");
-    RegistroAbate.anomalias.idade.siglaMotivo = QStringLiteral("I#D.I.A.");
-    RegistroAbate.anomalias.raca.siglaMotivo = QStringLiteral("R#D.I.A.");
-    RegistroAbate.anomalias.sexoRecebimento.siglaMotivo = QStringLiteral("S#RECEB");
 }
 
-// A destination without siglas gets the plain ones; a destination that names
-// only some of them leaves the others as they were.
+void TF_PontoControleRastreabilidade1::LeParametrosEmpresa() {
+    data::Query q(Global_Library->DBXConnection);
+    q.SQL = {" SELECT /*PRG #8445*/ P.PONTO_LEITURA_CRACHA_RASTREAB, P.METODO_IDENTIFICA_ANIMAL_ABATE, ",
+             "        P.ID_LAYOUT_ETQ_IDENTIFICA_ABATE, P.MODO_DESCLASSIFICACAO_RASTREAB, ",
+             "        P.MOTIVO_DESCLASSIFICA_CANALETA, P.UTILIZA_SEQ_ESCALA_ABATE, P.PERMITE_ALTERAR_SEQ_ABATE, ",
+             "        P.LIMPA_BRINCO_PRIMEIRO_PONTO, P.OBRIGA_RACA_PRIMEIRO_PONTO, P.INFORMA_GENERO_PRIMEIRO_PONTO, ",
+             "        nvl(P.TOLERANCIA_MES,0) TOLERANCIA_MES, P.UTILIZA_TOLERANCIA_DESCL_IDADE, ",
+             "        L.ATIVO LAYOUT_ATIVO, P.EXIBIR_QUADRO_PONTO1, P.INFORMAR_VEICULO_PONTO1, ",
+             "        P.PONTO_DESCLASS_CRONOLOGIA, L.NOVO_LAYOUT, ",
+             "        nvl(P.NAO_ALTERA_CLASSIF_PONTO_ANT,0) NAO_ALTERA_CLASSIF_PONTO_ANT, ",
+             "        p.porta_impressao_ponto1_couro, p.id_layout_etiqueta_couro, p.imprimir_etiqueta_couro_p1, ",
+             "        LC.ATIVO LAYOUT_ATIVO_COURO, LC.NOVO_LAYOUT NOVO_LAYOUT_COURO ",
+             "   FROM ZELTA_PEC.PARAMETROS P ",
+             "   LEFT JOIN ZELTA_VEN.LAYOUT_EXP L ON L.ID_LAYOUT_EXP = P.ID_LAYOUT_ETQ_IDENTIFICA_ABATE ",
+             "   LEFT JOIN ZELTA_VEN.LAYOUT_EXP LC ON LC.ID_LAYOUT_EXP = P.id_layout_etiqueta_couro ",
+             "  WHERE P.CODIGO_EMPRESA = :EMPRESA "};
+    q.ParamByName("EMPRESA").SetAsFloat(Parametros.defaultCompany.toDouble());
+    q.Open();
+    if (!q.IsEmpty()) CopiaParametrosEmpresa(q);
+}
+
+void TF_PontoControleRastreabilidade1::CopiaParametrosEmpresa(data::Query& q) {
+    auto v = [&q](const char* campo) { return q.FieldByName(campo).Value(); };
+    Parametros.pontoLeituraCracha = v("PONTO_LEITURA_CRACHA_RASTREAB");
+    Parametros.metodoIdentificaAnimalAbate = v("METODO_IDENTIFICA_ANIMAL_ABATE");
+    Parametros.idLayoutEtqIdentificaAbate = v("ID_LAYOUT_ETQ_IDENTIFICA_ABATE");
+    SetLayout_EXP_GRF(q.FieldByName("ID_LAYOUT_ETQ_IDENTIFICA_ABATE").AsFloat());
+    Parametros.modoDesclassificacaoRastreab = v("MODO_DESCLASSIFICACAO_RASTREAB");
+    Parametros.motivoDesclassificacaoCanaleta = v("MOTIVO_DESCLASSIFICA_CANALETA");
+    Parametros.utilizaSeqLoteAutomatica = v("UTILIZA_SEQ_ESCALA_ABATE");
+    Parametros.permiteAlterarSeq = v("PERMITE_ALTERAR_SEQ_ABATE");
+    Parametros.limpa_brinco_primeiro_ponto = v("LIMPA_BRINCO_PRIMEIRO_PONTO");
+    Parametros.obriga_raca_primeiro_ponto = v("OBRIGA_RACA_PRIMEIRO_PONTO");
+    Parametros.informa_genero_primeiro_ponto = v("INFORMA_GENERO_PRIMEIRO_PONTO");
+    Parametros.tolerancia_mes = v("TOLERANCIA_MES");
+    Parametros.utiliza_tolerancia_descl_idade = v("UTILIZA_TOLERANCIA_DESCL_IDADE");
+    Parametros.layout_etiqueta_ativo = v("LAYOUT_ATIVO");
+    Parametros.exibi_quadro_sequencia_gerada = v("EXIBIR_QUADRO_PONTO1");
+    Parametros.informar_veiculo_ponto1 = v("INFORMAR_VEICULO_PONTO1");
+    Parametros.ponto_desclass_cronologia = v("PONTO_DESCLASS_CRONOLOGIA");
+    Parametros.novo_layout = v("NOVO_LAYOUT");
+    Parametros.NaoAlteraClassifPontoAnt = v("NAO_ALTERA_CLASSIF_PONTO_ANT");
+    Parametros.portaImpressoraCouro = q.FieldByName("PORTA_IMPRESSAO_PONTO1_COURO").AsString();
+    Parametros.layout_etiqueta_couro = v("ID_LAYOUT_ETIQUETA_COURO");
+    Parametros.imprimir_etiqueta_couro_p1 = q.FieldByName("IMPRIMIR_ETIQUETA_COURO_P1").AsFloat();
+    Parametros.layout_etiqueta_couro_ativo = q.FieldByName("LAYOUT_ATIVO_COURO").AsInteger();
+    Parametros.novo_layout_etiqueta_couro = q.FieldByName("NOVO_LAYOUT_COURO").AsInteger();
+}
+
+void TF_PontoControleRastreabilidade1::LeTipoLeitor() {
+    data::Query q(Global_Library->DBXConnection);
+    q.SQL = {" SELECT tipo_leitor ", "   FROM zelta_pcp.parametro_balanca ", "  WHERE estacao        = :estacao ",
+             "    AND codigo_empresa = :codigo_empresa "};
+    q.ParamByName("codigo_empresa").SetAsFloat(Parametros.defaultCompany.toDouble());
+    q.ParamByName("estacao").SetAsString(Parametros.estacao.toString());
+    q.Open();
+    if (!q.IsEmpty()) Parametros.tipo_leitor = q.FieldByName("TIPO_LEITOR").Value();
+}
+
 void TF_PontoControleRastreabilidade1::MostraMensagem(const QString& texto, const QColor& cor) {
     pintaFonte(lblMensagem, cor);
     lblMensagem->setText(texto);
@@ -797,6 +828,8 @@ bool TF_PontoControleRastreabilidade1::EhSigla(const QString& brinco) const {
            brinco == SiglaRastreabilidade.NR;
 }
 
+// A destination without siglas gets the plain ones; a destination that names
+// only some of them leaves the others as they were.
 void TF_PontoControleRastreabilidade1::CarregaSiglasRastreabilidade(double idLoteAbate) {
     Q_SiglaRastreabilidade.Close();
     Q_SiglaRastreabilidade.ParamByName("ID_LOTE_ABATE").SetAsFloat(idLoteAbate);
@@ -873,13 +906,16 @@ void TF_PontoControleRastreabilidade1::AjustaLayoutTela() {
         alarga(pnlAvisoPontoCracha, 128);
     }
 
-    if (core::isOne(Parametros.NaoAlteraClassifPontoAnt)) {
-        DefineTamanho(width(), 742);
-        ui::SetVisible(pnlTipificacaoQualidade, true);
-    } else {
-        DefineTamanho(width(), 664);
-        ui::SetVisible(pnlTipificacaoQualidade, false);
-    }
+    AplicaNaoAlteraClassifPontoAnt();
+}
+
+// NaoAlteraClassifPontoAnt 1: the station takes typing and quality, whose row
+// shows at the foot of the form, and the form grows by that row.
+void TF_PontoControleRastreabilidade1::AplicaNaoAlteraClassifPontoAnt() {
+    const bool mostra = core::isOne(Parametros.NaoAlteraClassifPontoAnt);
+    DefineTamanho(width(),
+                  mostra ? alturaSemTipificacaoQualidade + alturaTipificacaoQualidade : alturaSemTipificacaoQualidade);
+    ui::SetVisible(pnlTipificacaoQualidade, mostra);
 }
 
 void TF_PontoControleRastreabilidade1::AjustaQuadroSequencias() {
@@ -923,7 +959,6 @@ void TF_PontoControleRastreabilidade1::btnLeitorRFIDClick() {
     ConfiguraPortaPeloDialogo(ComPortRFID);
 }
 
-// The port may stay closed after a failure here; its LED shows it.
 void TF_PontoControleRastreabilidade1::ConfiguraPortaPeloDialogo(serial::ComPort* porta) {
     try {
         if (porta->Connected()) porta->Close();
@@ -931,5 +966,6 @@ void TF_PontoControleRastreabilidade1::ConfiguraPortaPeloDialogo(serial::ComPort
         GravaConfiguracaoPorta(porta, DiretorioTemporario(), QStringLiteral("PORT.INI"));
         porta->Open();
     } catch (const std::exception&) {
+        // the port may stay closed: its LED shows it, and the operator tries again
     }
 }

@@ -18,6 +18,9 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <exception>
+
+#include <span>
 
 namespace ui {
 class DBGrid;
@@ -174,8 +177,11 @@ public:
 private:
     void CriaControles();
     void CriaBarraFerramentas();
-    void CriaCamposLoteBrinco(QWidget* area);
+    void CriaConsultas();
+    void CriaCamposLote(QWidget* area);
+    void CriaCampoBrinco(QWidget* area);
     void CriaMensagens(QWidget* area);
+    void CriaCamposCracha(QWidget* area);
     void CriaCamposAnimal(QWidget* area);
     void CriaPaineisInferiores();
     void CriaGradeSequencias();
@@ -195,9 +201,18 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
+    void CarregaPerifericos();
+    void MostraMetodoIdentificacao();
+    void CarregaLegendaIdade();
+    void AbrePacotesGrf();
     void CarregaParametros();
+    void ReiniciaParametros();
+    void LeParametrosEmpresa();
+    void CopiaParametrosEmpresa(data::Query& q);
+    void LeTipoLeitor();
     void CarregaSiglasRastreabilidade(double idLoteAbate);
     void AjustaLayoutTela();
+    void AplicaNaoAlteraClassifPontoAnt();  // the typing and quality row and the form's height
     void AjustaQuadroSequencias();
     void AtualizaSequenciasGeradas();
     void AbreLeitorSerial();
@@ -233,6 +248,11 @@ private:
     void FechaListas();
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
     void LigaAtalhos();  // binds the form's key-down and every field's handlers
+    void LigaBrincoCracha();
+    void LigaIdentificadorRFID();
+    void LigaDadosAnimal();
+    void LigaLookups();
+    void LigaDesclassificacao();
     void ArmaCampo(QWidget* painelInterno, QWidget* campo, bool selecionaTudo);
     bool PrecisaBrinco(bool mudaEstado = true);
     void SaiDoCampo(int Key);
@@ -253,7 +273,10 @@ private:
     void Q_LoteAbateAfterOpen();
     void CalculaSequenciaAbate();
     void CriaConsultasLote();
-    void CopiaLote(data::Query& lote);
+    // A lot row taken by a choice (the search, the schedule) or by the reload of the chosen lot.
+    enum class TCargaLote { Escolha, Recarga };
+    void CopiaLote(data::Query& lote, TCargaLote carga);
+    void LimpaLote();
     data::Query Q_LoteAbateAutomaticoEscala;
     data::Query Q_LoteAbate;
     data::Query Q_SeqLote;
@@ -266,6 +289,14 @@ private:
     data::Query Q_Idade;
     void CriaComandosBrinco();
     void AplicaRegistroCurral(const QString& brinco, unsigned geracao);
+    // the steps of ProcessaBrinco
+    void LeDiaDoLote(const QString& brinco);
+    void CarregaIdadeDoDia();
+    void AssumeDadosDoDia();
+    void VerificaBrincoLido(const QString& brinco, bool sigla);
+    void VerificaDiaJaLido();
+    void CarregaAnomaliasPreAbate();
+    void VerificaBrincoSemDia(const QString& brinco, bool sigla);
     unsigned geracaoBrinco = 0;  // counts ProcessaBrinco calls, so a nested reading is noticed
     data::Query Q_14Digitos;
     data::Query Q_SISBOV;
@@ -286,6 +317,10 @@ private:
     void MarcaDesclassificacaoCanaleta();
     void PintaAnomalias();
     void PreparaDesclassificacao();
+    void CriaConsultasAnomalias();
+    void CriaConsultasIdadeRaca();
+    void CriaListasClassificacao();
+    void LigaListasClassificacao();
     void CarregaValidacaoAnomalias();
     void CarregaFaixasGta();
     void AtualizaIdadePorCodigo();
@@ -318,6 +353,32 @@ private:
     void TimerLimpaMensagemTimer();
     void FormKeyPress(QChar& Key);  // the base Enter rule, then the keyboard-wedge capture
     void InterpretaLeitura(const QString& leitura);
+    // the reader's commands: whole readings first, then prefixes; the first match wins
+    struct TComandoLeitura {
+        const char* leitura;
+        TAtalho estado;
+    };
+    struct TComandoPrefixo {
+        const char* prefixo;
+        const char* exceto;                                 // a reading that begins so is no such command
+        void (TF_PontoControleRastreabilidade1::*antes)();  // before the field is armed, or none
+        TAtalho estado;
+        void (TF_PontoControleRastreabilidade1::*depois)(const QString& resto);
+    };
+    static std::span<const TComandoLeitura> ComandosLeitura();
+    static std::span<const TComandoPrefixo> ComandosPrefixo();
+    static const TComandoLeitura* AchaComandoLeitura(const QString& leitura);
+    static const TComandoPrefixo* AchaComandoPrefixo(const QString& leitura);
+    bool InterpretaComando(const QString& leitura);
+    void ComandoSexo(const QString& resto);
+    void ComandoIdade(const QString& resto);
+    void ComandoRaca(const QString& resto);
+    void ComandoTipificacao(const QString& resto);
+    void ComandoQualidade(const QString& resto);
+    void ComandoGenero(const QString& resto);
+    void ComandoMotivo(const QString& resto);
+    void LeBrincoOuCracha(const QString& leitura);
+    void LeBrinco(const QString& brinco);
     void ValidaDigitacao();
     void ProcessaLeituraRFID(const QString& str);
     QString NormalizaTagRFID(const QString& texto);
@@ -332,11 +393,14 @@ private:
     void PreparaConfirmacao();
     bool ConfirmaAnimal();
     void GravaConfirmacao();
+    void GravaRegistroConfirmado();
+    void RecusaDiaDuplicado();
+    void CorrelacionaRegistroConfirmado();
+    void ConcluiConfirmacao();
     void RecusaConfirmacao(const QString& mensagem, const QColor& cor, TAtalho estado);
     bool CampoFaltandoParaConfirmar();
     bool AnimalJaConfirmado();
     static QString SequenciaComTresDigitos(const QString& sequencia);
-    QString ResultadoClassificacao() const;
     void InsereRegistroAbate();
     void InsereHistoricoAnomalias();
     void GravaHistoricoAnomalia(const core::Variant& resultado, const QString& motivo, const QString& ponto);
@@ -377,7 +441,13 @@ private:
     void ImprimeTextoFixo(double idLayout, const QString& porta, const QString& sqlDados,
                           TEtiquetaRegistro& registro);
     bool MontaColunaLayout(QString& S, const QString& idLayout);
-    void FalhaEtiqueta(const QString& sequencia, const QString& textoTecnico);
+    void ImprimeEtiquetaIdentificacao(TEtiquetaRegistro& registro);
+    void ApagaRegistroSemEtiqueta(const TEtiquetaRegistro& registro);
+    void ImprimeEtiquetaCouro(TEtiquetaRegistro& registro);
+    bool EtiquetaCouroPedida() const;
+    bool TomaReimpressaoCouro(TEtiquetaRegistro& registro);
+    void FalhaEtiqueta(const TEtiquetaRegistro& registro, const std::exception_ptr& falha);
+    void FechaSequenciaAbate();
     TEtiquetaRegistro RegistroDaConsulta(data::Query& q) const;
     void AbreUltimaEtiqueta(core::TDateTime dataAbate);
     bool AbreSegundaVia(core::TDateTime dataAbate);

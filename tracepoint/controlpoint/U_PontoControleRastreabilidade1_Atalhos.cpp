@@ -1,5 +1,6 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Regras.h"
 
 // Field state machine and keys: every key, field handler, reader command and
 // confirmation moves the screen through AcionaAtalho and nowhere else.
@@ -26,18 +27,6 @@ using namespace pontocontrole;
 
 namespace {
 
-void pintaFundo(QWidget* w, const QColor& cor) {
-    // every field is repainted at each step: an unchanged colour costs a style pass for nothing
-    if (w->testAttribute(Qt::WA_SetPalette) && w->autoFillBackground() && w->palette().color(QPalette::Window) == cor &&
-        w->palette().color(QPalette::Base) == cor)
-        return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, cor);
-    p.setColor(QPalette::Base, cor);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 bool ehTeclaFuncao(int key) {
     return key >= ui::VK_F1 && key <= ui::VK_F12;
 }
@@ -46,10 +35,9 @@ bool ehSeta(int key) {
     return key >= ui::VK_LEFT && key <= ui::VK_DOWN;
 }
 
-// Heads slaughtered below the lot's heads; a count not informed compares as no room.
-bool restaCabeca(const core::Variant& abatidas, const core::Variant& total) {
-    if (abatidas.isNullOrEmpty() || total.isNullOrEmpty()) return false;
-    return abatidas.toDouble() < total.toDouble();
+// Enter or a function key leaves a field.
+bool ehTeclaDeSaida(int key) {
+    return key == ui::VK_RETURN || ehTeclaFuncao(key);
 }
 
 bool listaAberta(const QComboBox* lista) {
@@ -150,8 +138,7 @@ void TF_PontoControleRastreabilidade1::AtalhoProximoAnimal() {
         SelecionaLoteEscala();
     MostraLegendasLote();
     CalculaSequenciaAbate();
-    if (!RegistroAbate.quantidadeCbAbatidaLote.isNullOrEmpty() && !RegistroAbate.quantidadeCbLote.isNullOrEmpty() &&
-        RegistroAbate.quantidadeCbAbatidaLote.toDouble() >= RegistroAbate.quantidadeCbLote.toDouble())
+    if (loteEsgotado(RegistroAbate.quantidadeCbAbatidaLote, RegistroAbate.quantidadeCbLote))
         MostraMensagem(QStringLiteral("LOTE ENCERRADO!"), Qt::red);
     else if (operacaoTela.selecionouLoteAbate)
         MostraMensagem(QStringLiteral("Aguardando Leitura do BRINCO!"), Qt::white);
@@ -361,13 +348,7 @@ void TF_PontoControleRastreabilidade1::DesabilitaCampos() {
     ui::SetVisible(pnlAvisoPontoCracha,
                    !Parametros.pontoLeituraCracha.isNullOrEmpty() && Parametros.pontoLeituraCracha.equals(2));
 
-    if (core::isOne(Parametros.NaoAlteraClassifPontoAnt)) {
-        DefineTamanho(width(), 742);
-        ui::SetVisible(pnlTipificacaoQualidade, true);
-    } else {
-        DefineTamanho(width(), 664);
-        ui::SetVisible(pnlTipificacaoQualidade, false);
-    }
+    AplicaNaoAlteraClassifPontoAnt();
 }
 
 void TF_PontoControleRastreabilidade1::DestacaAtalho() {
@@ -585,10 +566,14 @@ void TF_PontoControleRastreabilidade1::dblkDesclassificacaoCloseUp() {
 
 void TF_PontoControleRastreabilidade1::LigaAtalhos() {
     OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
+    LigaBrincoCracha();
+    LigaIdentificadorRFID();
+    LigaDadosAnimal();
+    LigaLookups();
+    LigaDesclassificacao();
+}
 
-    auto teclaDeSaida = [](int key) { return key == ui::VK_RETURN || ehTeclaFuncao(key); };
-    auto modo2 = [this] { return Parametros.modoDesclassificacaoRastreab.equals(2); };
-
+void TF_PontoControleRastreabilidade1::LigaBrincoCracha() {
     // an accepted ear tag or badge counts until its field's text changes
     connect(edtBrinco, &QLineEdit::textChanged, this, [this] { operacaoTela.leuBrinco = false; });
     connect(edtCracha, &QLineEdit::textChanged, this, [this] { operacaoTela.leuCracha = false; });
@@ -613,33 +598,38 @@ void TF_PontoControleRastreabilidade1::LigaAtalhos() {
         e.OnExit = [this] { KeyPreview = true; };
         e.OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { edtCrachaKeyDown(key); };
     }
-    {
-        ui::Events& e = ui::events(edtIdentificadorRFID);
-        e.OnEnter = [this] { KeyPreview = false; };
-        e.OnExit = [this] { KeyPreview = true; };
-        e.OnKeyDown = [this, teclaDeSaida](int& key, Qt::KeyboardModifiers) {
-            if (teclaDeSaida(key)) SaiDoCampo(key);
-        };
-    }
+}
+
+void TF_PontoControleRastreabilidade1::LigaIdentificadorRFID() {
+    ui::Events& e = ui::events(edtIdentificadorRFID);
+    e.OnEnter = [this] { KeyPreview = false; };
+    e.OnExit = [this] { KeyPreview = true; };
+    e.OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+        if (ehTeclaDeSaida(key)) SaiDoCampo(key);
+    };
+}
+
+// Sex and age.
+void TF_PontoControleRastreabilidade1::LigaDadosAnimal() {
     {
         ui::Events& e = ui::events(edtSexo);
         e.OnEnter = [this] { KeyPreview = false; };
-        e.OnExit = [this, modo2] {
+        e.OnExit = [this] {
             KeyPreview = true;
-            if (modo2()) AvaliaDesclassificacaoSexo();
+            if (modoAutomatico(Parametros)) AvaliaDesclassificacaoSexo();
         };
-        e.OnKeyDown = [this, teclaDeSaida, modo2](int& key, Qt::KeyboardModifiers) {
-            if (!teclaDeSaida(key)) return;
+        e.OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+            if (!ehTeclaDeSaida(key)) return;
             KeyPreview = true;
-            if (modo2()) AvaliaDesclassificacaoSexo();
+            if (modoAutomatico(Parametros)) AvaliaDesclassificacaoSexo();
             SaiDoCampo(key);
         };
         e.OnKeyPress = [this](QChar& key) { edtSexoKeyPress(key); };
     }
     {
         ui::Events& e = ui::events(edtIdade);
-        auto avalia = [this, modo2] {
-            if (!modo2())
+        auto avalia = [this] {
+            if (!modoAutomatico(Parametros))
                 AtualizaIdadePorCodigo();
             else
                 AvaliaDesclassificacaoIdade();
@@ -649,8 +639,8 @@ void TF_PontoControleRastreabilidade1::LigaAtalhos() {
             KeyPreview = true;
             avalia();
         };
-        e.OnKeyDown = [this, teclaDeSaida, avalia](int& key, Qt::KeyboardModifiers) {
-            if (!teclaDeSaida(key)) return;
+        e.OnKeyDown = [this, avalia](int& key, Qt::KeyboardModifiers) {
+            if (!ehTeclaDeSaida(key)) return;
             KeyPreview = true;
             avalia();
             SaiDoCampo(key);
@@ -660,9 +650,11 @@ void TF_PontoControleRastreabilidade1::LigaAtalhos() {
                 key = QChar();
         };
     }
+}
 
-    // The lookups: Enter or a function key leaves, an arrow restarts the
-    // search, any other character extends it.
+// The lookups: Enter or a function key leaves, an arrow restarts the search,
+// any other character extends it.
+void TF_PontoControleRastreabilidade1::LigaLookups() {
     struct Lookup {
         QComboBox* combo;
         data::Query* lista;
@@ -674,8 +666,8 @@ void TF_PontoControleRastreabilidade1::LigaAtalhos() {
     };
     const Lookup lookups[] = {
         {dblkRaca, &CDS_Raca, "ID_RACA", "DESCRICAO", &pesquisaRaca, [this] { LeRacaSelecionada(); },
-         [this, modo2] {
-             if (modo2()) AvaliaDesclassificacaoRaca();
+         [this] {
+             if (modoAutomatico(Parametros)) AvaliaDesclassificacaoRaca();
          }},
         {DBLkTipificacao, &CDS_Tipificacao, "ID_TIPIFICACAO_CARCACA", "DESCRICAO", &pesquisaTipificacao,
          [this] { LeTipificacaoSelecionada(); }, [this] { AtualizaTipificacao(); }},
@@ -697,10 +689,10 @@ void TF_PontoControleRastreabilidade1::LigaAtalhos() {
             KeyPreview = true;
             naSaida();
         };
-        e.OnKeyDown = [this, teclaDeSaida, pesquisa, naTecla = l.naTecla](int& key, Qt::KeyboardModifiers) {
+        e.OnKeyDown = [this, pesquisa, naTecla = l.naTecla](int& key, Qt::KeyboardModifiers) {
             if (ehSeta(key)) {
                 pesquisa->clear();
-            } else if (teclaDeSaida(key)) {
+            } else if (ehTeclaDeSaida(key)) {
                 naTecla();
                 SaiDoCampo(key);
             }
@@ -710,34 +702,35 @@ void TF_PontoControleRastreabilidade1::LigaAtalhos() {
         };
         new FechamentoLista(l.combo, [pesquisa] { pesquisa->clear(); });
     }
+}
 
-    {
-        ui::Events& e = ui::events(dblkDesclassificacao);
-        e.OnEnter = [this] {
-            KeyPreview = false;
+// The manual motives: leaving the list flags the animal by its ticks.
+void TF_PontoControleRastreabilidade1::LigaDesclassificacao() {
+    ui::Events& e = ui::events(dblkDesclassificacao);
+    e.OnEnter = [this] {
+        KeyPreview = false;
+        pesquisaMotivo.clear();
+    };
+    e.OnExit = [this] {
+        KeyPreview = true;
+        bool marcado = false;
+        auto* motivos = static_cast<QStandardItemModel*>(dblkDesclassificacao->model());
+        for (int i = 0; i < motivos->rowCount(); ++i)
+            if (motivos->item(i)->checkState() == Qt::Checked) marcado = true;
+        RegistroAbate.anomalias.desclassificadoCanaleta = marcado;
+    };
+    e.OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+        if (ehSeta(key)) {
             pesquisaMotivo.clear();
-        };
-        e.OnExit = [this] {
-            KeyPreview = true;
-            bool marcado = false;
-            auto* motivos = static_cast<QStandardItemModel*>(dblkDesclassificacao->model());
-            for (int i = 0; i < motivos->rowCount(); ++i)
-                if (motivos->item(i)->checkState() == Qt::Checked) marcado = true;
-            RegistroAbate.anomalias.desclassificadoCanaleta = marcado;
-        };
-        e.OnKeyDown = [this, teclaDeSaida](int& key, Qt::KeyboardModifiers) {
-            if (ehSeta(key)) {
-                pesquisaMotivo.clear();
-            } else if (teclaDeSaida(key)) {
-                MarcaDesclassificacaoCanaleta();
-                SaiDoCampo(key);
-            }
-        };
-        e.OnKeyPress = [this](QChar& key) {
-            if (key == QChar(ui::VK_RETURN)) return;
-            pesquisaMotivo += key;
-            key = QChar();  // the list itself does not move
-        };
-        new FechamentoLista(dblkDesclassificacao, [this] { dblkDesclassificacaoCloseUp(); });
-    }
+        } else if (ehTeclaDeSaida(key)) {
+            MarcaDesclassificacaoCanaleta();
+            SaiDoCampo(key);
+        }
+    };
+    e.OnKeyPress = [this](QChar& key) {
+        if (key == QChar(ui::VK_RETURN)) return;
+        pesquisaMotivo += key;
+        key = QChar();  // the list itself does not move
+    };
+    new FechamentoLista(dblkDesclassificacao, [this] { dblkDesclassificacaoCloseUp(); });
 }

@@ -1,4 +1,5 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Regras.h"
 
 // Ear tag and badge: the reading turned into a sigla or a DIA of the lot, the
 // DIA's data, duplicates, pre-slaughter anomalies, corral corrections, the
@@ -22,10 +23,6 @@
 namespace {
 
 constexpr QLatin1Char crlf('\r');  // the notice's line break, as the workstation writes it
-
-core::TDateTime dataDoAbate(const QDateEdit* edt) {
-    return core::toTDateTime(edt->date().startOfDay());
-}
 
 // Not yet slaughtered: no slaughter record carries the DIA.
 const char* const naoAbatido = "   AND NOT EXISTS (SELECT 1 FROM ZELTA_PEC.REGISTRO_ABATE RA WHERE RA.ID_DIA = D.ID_DIA) ";
@@ -235,7 +232,7 @@ QString TF_PontoControleRastreabilidade1::NormalizaBrinco(const QString& leitura
 
     Q_SISBOV.Close();
     Q_SISBOV.ParamByName("SISBOV").SetAsString(texto);
-    Q_SISBOV.ParamByName("DATA_ABATE").SetAsDate(dataDoAbate(edtDataAbate));
+    Q_SISBOV.ParamByName("DATA_ABATE").SetAsDate(DataAbate());
     Q_SISBOV.ParamByName("EMPRESA").SetValue(Parametros.defaultCompany);
     Q_SISBOV.Open();
     if (Q_SISBOV.IsEmpty()) {
@@ -260,7 +257,6 @@ QString TF_PontoControleRastreabilidade1::NormalizaBrinco(const QString& leitura
 
 void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString& brinco) {
     const unsigned geracao = ++geracaoBrinco;
-    const core::Variant nulo = core::Variant::Null();
 
     LimpaDadosAnimal();
     ui::SetVisible(pnlAguardandoBrinco, false);
@@ -276,9 +272,7 @@ void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString& brinco) {
         MostraMensagem(QStringLiteral("Selecione o Lote para informar o Brinco!"), Qt::red);
         return finaliza();
     }
-    const core::Variant& abatidos = RegistroAbate.quantidadeCbAbatidaLote;
-    const core::Variant& cabecas = RegistroAbate.quantidadeCbLote;
-    if (!abatidos.isNullOrEmpty() && !cabecas.isNullOrEmpty() && abatidos.toDouble() >= cabecas.toDouble()) {
+    if (pontocontrole::loteEsgotado(RegistroAbate.quantidadeCbAbatidaLote, RegistroAbate.quantidadeCbLote)) {
         MostraMensagem(QStringLiteral("Lote Esgotado !"), Qt::red);
         return finaliza();
     }
@@ -289,7 +283,27 @@ void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString& brinco) {
         return finaliza();
     }
 
-    // 5. the DIA in the lot
+    LeDiaDoLote(brinco);
+    if (!RegistroAbate.DIA.idade.meses.isNullOrEmpty()) CarregaIdadeDoDia();
+
+    // the DIA's data become the animal's, unless the tag is a sigla
+    const bool sigla = EhSigla(brinco);
+    RegistroAbate.numeroBrinco = brinco;
+    if (!sigla) AssumeDadosDoDia();
+
+    VerificaBrincoLido(brinco, sigla);
+
+    AplicaRegistroCurral(brinco, geracao);
+    if (geracao != geracaoBrinco) return;  // a reading handled meanwhile took the screen over
+
+    AvaliaDesclassificacaoSexo();
+    LeGeneroSelecionado();
+    finaliza();
+}
+
+// The DIA in the lot, or all of its data Null when the tag is none of the lot's.
+void TF_PontoControleRastreabilidade1::LeDiaDoLote(const QString& brinco) {
+    const core::Variant nulo = core::Variant::Null();
     TDia& dia = RegistroAbate.DIA;
     Q_VerificaDia.Close();
     Q_VerificaDia.ParamByName("DIA").SetAsString(brinco);
@@ -309,112 +323,119 @@ void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString& brinco) {
         dia.Raca.descricao = nulo;
     }
     Q_VerificaDia.Close();
+}
 
-    // 6. its age class and the genres admitted for it
-    if (!dia.idade.meses.isNullOrEmpty()) {
-        Q_Idade.Close();
-        Q_Idade.ParamByName("MES").SetAsInteger(1);
-        Q_Idade.ParamByName("IDADE_MESES").SetValue(dia.idade.meses);
-        Q_Idade.ParamByName("CODIGO_IDADE").SetValue(nulo);
-        Q_Idade.Open();
-        dia.idade.idFaixa = Q_Idade.IsEmpty() ? nulo : Q_Idade.FieldByName("ID_IDADE").Value();
-        dia.idade.codigoFaixa = Q_Idade.IsEmpty() ? nulo : Q_Idade.FieldByName("CODIGO_IDADE").Value();
-        Q_Idade.Close();
-        LimpaClausulaIn(10);
-        CarregaGenerosDaIdade(dia.idade.idFaixa, core::Variant(0));
-        CarregaGeneros();
-    }
+// The age class of the DIA's months, and the genres admitted for it.
+void TF_PontoControleRastreabilidade1::CarregaIdadeDoDia() {
+    const core::Variant nulo = core::Variant::Null();
+    TDia& dia = RegistroAbate.DIA;
+    Q_Idade.Close();
+    Q_Idade.ParamByName("MES").SetAsInteger(1);
+    Q_Idade.ParamByName("IDADE_MESES").SetValue(dia.idade.meses);
+    Q_Idade.ParamByName("CODIGO_IDADE").SetValue(nulo);
+    Q_Idade.Open();
+    dia.idade.idFaixa = Q_Idade.IsEmpty() ? nulo : Q_Idade.FieldByName("ID_IDADE").Value();
+    dia.idade.codigoFaixa = Q_Idade.IsEmpty() ? nulo : Q_Idade.FieldByName("CODIGO_IDADE").Value();
+    Q_Idade.Close();
+    LimpaClausulaIn(10);
+    CarregaGenerosDaIdade(dia.idade.idFaixa, core::Variant(0));
+    CarregaGeneros();
+}
 
-    // 7. the DIA's data become the animal's, unless the tag is a sigla
-    const bool sigla = EhSigla(brinco);
-    RegistroAbate.numeroBrinco = brinco;
-    if (!sigla) {
-        RegistroAbate.sexo.value = dia.sexo.value;
-        RegistroAbate.idade.idFaixa = dia.idade.idFaixa;
-        RegistroAbate.idade.codigoFaixa = dia.idade.codigoFaixa;
-        RegistroAbate.idade.meses = dia.idade.meses;
-        RegistroAbate.raca.idRaca = dia.Raca.idRaca;
-        RegistroAbate.raca.descricao = dia.Raca.descricao;
-        edtIdade->setText(dia.idade.codigoFaixa.toString());
-        lblDescricaoIdadeMeses->setText(dia.idade.meses.toString());
-        edtSexo->setText(dia.sexo.value.toString());
-        DefineChaveLookup(dblkRaca, dia.Raca.idRaca);
-        DefineChaveLookup(DBLkGenero, RegistroAbate.especie.idEspecieGado);
-    }
+void TF_PontoControleRastreabilidade1::AssumeDadosDoDia() {
+    const TDia& dia = RegistroAbate.DIA;
+    RegistroAbate.sexo.value = dia.sexo.value;
+    RegistroAbate.idade.idFaixa = dia.idade.idFaixa;
+    RegistroAbate.idade.codigoFaixa = dia.idade.codigoFaixa;
+    RegistroAbate.idade.meses = dia.idade.meses;
+    RegistroAbate.raca.idRaca = dia.Raca.idRaca;
+    RegistroAbate.raca.descricao = dia.Raca.descricao;
+    edtIdade->setText(dia.idade.codigoFaixa.toString());
+    lblDescricaoIdadeMeses->setText(dia.idade.meses.toString());
+    edtSexo->setText(dia.sexo.value.toString());
+    DefineChaveLookup(dblkRaca, dia.Raca.idRaca);
+    DefineChaveLookup(DBLkGenero, RegistroAbate.especie.idEspecieGado);
+}
 
-    // 8. duplicates and pre-slaughter anomalies
-    const core::TDateTime dataAbate = dataDoAbate(edtDataAbate);
+// Duplicates of the slaughter date: a DIA by its id, any other tag by its text.
+void TF_PontoControleRastreabilidade1::VerificaBrincoLido(const QString& brinco, bool sigla) {
     Q_RegistroAbate.Close();
-    Q_RegistroAbate.ParamByName("DATA_ABATE").SetAsDate(dataAbate);
+    Q_RegistroAbate.ParamByName("DATA_ABATE").SetAsDate(DataAbate());
     Q_RegistroAbate.ParamByName("ID_LOTE_ABATE").SetValue(RegistroAbate.idLoteAbate);
-    if (!dia.idDIA.isNullOrEmpty()) {
-        Q_RegistroAbate.ParamByName("TIPO").SetAsString(QStringLiteral("DIA"));
-        Q_RegistroAbate.ParamByName("ID_DIA").SetValue(dia.idDIA);
-        Q_RegistroAbate.ParamByName("NUMERO_BRINCO").SetValue(nulo);
-        Q_RegistroAbate.Open();
-        const bool duplicado = !Q_RegistroAbate.IsEmpty();
-        Q_RegistroAbate.Close();
-        if (duplicado) {
-            operacaoTela.leuBrinco = false;
-            MostraMensagem(QStringLiteral("Brinco já foi lido"), Qt::red);
-        } else {
-            operacaoTela.leuBrinco = true;
-            Q_Desclassificacao.Close();
-            Q_Desclassificacao.ParamByName("DIA").SetValue(dia.idDIA);
-            Q_Desclassificacao.ParamByName("SIGLA_DESTINO").SetValue(RegistroAbate.destino.siglaDestinoAbate);
-            Q_Desclassificacao.ParamByName("ID_LOTE_ABATE").SetValue(RegistroAbate.idLoteAbate);
-            Q_Desclassificacao.Open();
-            if (!Q_Desclassificacao.IsEmpty()) {
-                MostraMensagem(Q_Desclassificacao.FieldByName("DESCRICAO").AsString(), Qt::red);
-                RegistroAbate.anomalias.desclassificadoPreAbate = true;
-                TListaPreAbate& preAbate = RegistroAbate.anomalias.preAbate;
-                const int linhas = static_cast<int>(Q_Desclassificacao.FieldByName("QTDE_LINHAS").AsInteger());
-                preAbate.assign(static_cast<size_t>(std::max(linhas, 0)), TAnomaliaItem{});
-                size_t i = 0;
-                for (Q_Desclassificacao.First(); !Q_Desclassificacao.Eof() && i < preAbate.size();
-                     Q_Desclassificacao.Next(), ++i) {
-                    preAbate[i].siglaMotivo = Q_Desclassificacao.FieldByName("MOTIVO").AsString();
-                    preAbate[i].resultadoClassificacao =
-                        Q_Desclassificacao.FieldByName("RESULTADO_CLASSIFICACAO").AsString();
-                }
-            } else {
-                MostraMensagem(QStringLiteral("Brinco OK"), Qt::white);
-            }
-            Q_Desclassificacao.Close();
+    if (!RegistroAbate.DIA.idDIA.isNullOrEmpty())
+        VerificaDiaJaLido();
+    else
+        VerificaBrincoSemDia(brinco, sigla);
+}
+
+// A DIA slaughtered on this date, in any lot, is read once; one not yet
+// slaughtered brings its pre-slaughter anomalies.
+void TF_PontoControleRastreabilidade1::VerificaDiaJaLido() {
+    Q_RegistroAbate.ParamByName("TIPO").SetAsString(QStringLiteral("DIA"));
+    Q_RegistroAbate.ParamByName("ID_DIA").SetValue(RegistroAbate.DIA.idDIA);
+    Q_RegistroAbate.ParamByName("NUMERO_BRINCO").SetValue(core::Variant::Null());
+    Q_RegistroAbate.Open();
+    const bool duplicado = !Q_RegistroAbate.IsEmpty();
+    Q_RegistroAbate.Close();
+    if (duplicado) {
+        operacaoTela.leuBrinco = false;
+        MostraMensagem(QStringLiteral("Brinco já foi lido"), Qt::red);
+        return;
+    }
+    operacaoTela.leuBrinco = true;
+    CarregaAnomaliasPreAbate();
+}
+
+void TF_PontoControleRastreabilidade1::CarregaAnomaliasPreAbate() {
+    Q_Desclassificacao.Close();
+    Q_Desclassificacao.ParamByName("DIA").SetValue(RegistroAbate.DIA.idDIA);
+    Q_Desclassificacao.ParamByName("SIGLA_DESTINO").SetValue(RegistroAbate.destino.siglaDestinoAbate);
+    Q_Desclassificacao.ParamByName("ID_LOTE_ABATE").SetValue(RegistroAbate.idLoteAbate);
+    Q_Desclassificacao.Open();
+    if (!Q_Desclassificacao.IsEmpty()) {
+        MostraMensagem(Q_Desclassificacao.FieldByName("DESCRICAO").AsString(), Qt::red);
+        RegistroAbate.anomalias.desclassificadoPreAbate = true;
+        TListaPreAbate& preAbate = RegistroAbate.anomalias.preAbate;
+        const int linhas = static_cast<int>(Q_Desclassificacao.FieldByName("QTDE_LINHAS").AsInteger());
+        preAbate.assign(static_cast<size_t>(std::max(linhas, 0)), TAnomaliaItem{});
+        size_t i = 0;
+        for (Q_Desclassificacao.First(); !Q_Desclassificacao.Eof() && i < preAbate.size();
+             Q_Desclassificacao.Next(), ++i) {
+            preAbate[i].siglaMotivo = Q_Desclassificacao.FieldByName("MOTIVO").AsString();
+            preAbate[i].resultadoClassificacao = Q_Desclassificacao.FieldByName("RESULTADO_CLASSIFICACAO").AsString();
         }
     } else {
-        TAnomalia& a = RegistroAbate.anomalias;
-        a.DIA.desclassificado = true;
-        a.sexo.desclassificado = true;
-        a.idade.desclassificado = true;
-        a.raca.desclassificado = true;
-        Q_RegistroAbate.ParamByName("TIPO").SetAsString(QStringLiteral("BRINCO"));
-        Q_RegistroAbate.ParamByName("ID_DIA").SetValue(nulo);
-        Q_RegistroAbate.ParamByName("NUMERO_BRINCO").SetAsString(brinco);
-        Q_RegistroAbate.Open();
-        const bool duplicado = !Q_RegistroAbate.IsEmpty();
-        Q_RegistroAbate.Close();
-        operacaoTela.leuBrinco = !duplicado;
-        if (duplicado)
-            MostraMensagem(QStringLiteral("Brinco já foi lido"), Qt::red);
-        else if (!sigla)
-            MostraMensagem(QStringLiteral("D.I.A. Não Localizado!"));
-        else if (brinco == SiglaRastreabilidade.SB_EX)
-            MostraMensagem(QStringLiteral("Animal sem Brinco - Exportável!"), Qt::white);
-        else if (brinco == SiglaRastreabilidade.SB)
-            MostraMensagem(QStringLiteral("Animal Sem Brinco!"), Qt::white);
-        else
-            MostraMensagem(QStringLiteral("Animal Não Rastreado!"), Qt::white);
+        MostraMensagem(QStringLiteral("Brinco OK"), Qt::white);
     }
+    Q_Desclassificacao.Close();
+}
 
-    // 9. corrections from the corral record
-    AplicaRegistroCurral(brinco, geracao);
-    if (geracao != geracaoBrinco) return;  // a reading handled meanwhile took the screen over
-
-    // 10.
-    AvaliaDesclassificacaoSexo();
-    LeGeneroSelecionado();
-    finaliza();
+// A sigla or a number that is no DIA of the lot fails the DIA's checks; the
+// same tag in the lot on this date is read once, unless it is one of the
+// destination's own siglas.
+void TF_PontoControleRastreabilidade1::VerificaBrincoSemDia(const QString& brinco, bool sigla) {
+    TAnomalia& a = RegistroAbate.anomalias;
+    a.DIA.desclassificado = true;
+    a.sexo.desclassificado = true;
+    a.idade.desclassificado = true;
+    a.raca.desclassificado = true;
+    Q_RegistroAbate.ParamByName("TIPO").SetAsString(QStringLiteral("BRINCO"));
+    Q_RegistroAbate.ParamByName("ID_DIA").SetValue(core::Variant::Null());
+    Q_RegistroAbate.ParamByName("NUMERO_BRINCO").SetAsString(brinco);
+    Q_RegistroAbate.Open();
+    const bool duplicado = !Q_RegistroAbate.IsEmpty();
+    Q_RegistroAbate.Close();
+    operacaoTela.leuBrinco = !duplicado;
+    if (duplicado)
+        MostraMensagem(QStringLiteral("Brinco já foi lido"), Qt::red);
+    else if (!sigla)
+        MostraMensagem(QStringLiteral("D.I.A. Não Localizado!"));
+    else if (brinco == SiglaRastreabilidade.SB_EX)
+        MostraMensagem(QStringLiteral("Animal sem Brinco - Exportável!"), Qt::white);
+    else if (brinco == SiglaRastreabilidade.SB)
+        MostraMensagem(QStringLiteral("Animal Sem Brinco!"), Qt::white);
+    else
+        MostraMensagem(QStringLiteral("Animal Não Rastreado!"), Qt::white);
 }
 
 // The state machine lets pending messages run, and a reading among them runs
@@ -475,7 +496,7 @@ void TF_PontoControleRastreabilidade1::ProcessaCracha(const QString& cracha) {
     } else {
         Q_VerificaCracha.Close();
         Q_VerificaCracha.ParamByName("BRINCO").SetAsString(cracha);
-        Q_VerificaCracha.ParamByName("DATA").SetAsDate(dataDoAbate(edtDataAbate));
+        Q_VerificaCracha.ParamByName("DATA").SetAsDate(DataAbate());
         Q_VerificaCracha.Open();
         const bool usado = !Q_VerificaCracha.IsEmpty();
         Q_VerificaCracha.Close();

@@ -1,17 +1,20 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Regras.h"
 
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
 #include "tracepoint/traceservice/UCorrelacionamentoEcoTrace.h"
 
 #include "platform/core/exception.h"
+#include "platform/core/first_failure.h"
 #include "platform/core/format.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 
 // Confirmation of the animal: the checks, the slaughter record with its
@@ -181,21 +184,6 @@ QString TF_PontoControleRastreabilidade1::SequenciaComTresDigitos(const QString&
     return sequencia.rightJustified(3, QLatin1Char('0'));
 }
 
-QString TF_PontoControleRastreabilidade1::ResultadoClassificacao() const {
-    const QString brinco = RegistroAbate.numeroBrinco.toString();
-    if ((!SiglaRastreabilidade.SB.isEmpty() && brinco == SiglaRastreabilidade.SB) ||
-        (!SiglaRastreabilidade.NR.isEmpty() && brinco == SiglaRastreabilidade.NR))
-        return QStringLiteral("NR");
-    if (!SiglaRastreabilidade.SB_EX.isEmpty() && brinco == SiglaRastreabilidade.SB_EX) return QStringLiteral("EX");
-
-    const TAnomalia& a = RegistroAbate.anomalias;
-    auto conta = [](const TAnomaliaItem& i) { return i.validar && i.desclassificado; };
-    if ((a.validarPreAbate && a.desclassificadoPreAbate) || conta(a.DIA) || conta(a.sexo) || conta(a.idade) ||
-        conta(a.raca) || conta(a.cronologia))
-        return QStringLiteral("NE");
-    return QStringLiteral("EX");
-}
-
 void TF_PontoControleRastreabilidade1::InsereRegistroAbate() {
     if (RegistroAbate.sequenciaAbate.isNullOrEmpty() || RegistroAbate.sequenciaAbate.toDouble() == 0)
         CalculaSequenciaAbate();
@@ -260,20 +248,19 @@ void TF_PontoControleRastreabilidade1::InsereHistoricoAnomalias() {
     const bool sigla = EhSigla(brinco);
     const core::Variant resultado = RegistroAbate.resultadoClassificacao;
     const QString cal = QStringLiteral("CAL");
-    auto conta = [](const TAnomaliaItem& i) { return i.validar && i.desclassificado; };
 
-    if (conta(a.DIA) && !sigla) GravaHistoricoAnomalia(resultado, a.DIA.siglaMotivo, cal);
+    if (contaAnomalia(a.DIA) && !sigla) GravaHistoricoAnomalia(resultado, a.DIA.siglaMotivo, cal);
     const QString& sb = SiglaRastreabilidade.SB;
     const bool brincoSB = (!sb.isEmpty() && brinco == sb) ||
                           (!SiglaRastreabilidade.SB_EX.isEmpty() && brinco == SiglaRastreabilidade.SB_EX);
     if (a.DIA.desclassificado && brincoSB && RegistroAbate.Gta.qtdDIAGTA > 0 &&
         core::isOne(DesclassificaDoDestino(sb)))
         GravaHistoricoAnomalia(QStringLiteral("NE"), sb, cal);
-    if (conta(a.sexo) && !sigla) GravaHistoricoAnomalia(resultado, QStringLiteral("S#D.I.A."), cal);
-    if (conta(a.sexoRecebimento)) GravaHistoricoAnomalia(resultado, QStringLiteral("S#RECEB"), cal);
-    if (conta(a.idade) && !sigla) GravaHistoricoAnomalia(resultado, QStringLiteral("I#D.I.A."), cal);
-    if (conta(a.cronologia)) GravaHistoricoAnomalia(resultado, a.cronologia.siglaMotivo, cal);
-    if (conta(a.raca) && !sigla) GravaHistoricoAnomalia(resultado, QStringLiteral("R#D.I.A."), cal);
+    if (contaAnomalia(a.sexo) && !sigla) GravaHistoricoAnomalia(resultado, QStringLiteral("S#D.I.A."), cal);
+    if (contaAnomalia(a.sexoRecebimento)) GravaHistoricoAnomalia(resultado, QStringLiteral("S#RECEB"), cal);
+    if (contaAnomalia(a.idade) && !sigla) GravaHistoricoAnomalia(resultado, QStringLiteral("I#D.I.A."), cal);
+    if (contaAnomalia(a.cronologia)) GravaHistoricoAnomalia(resultado, a.cronologia.siglaMotivo, cal);
+    if (contaAnomalia(a.raca) && !sigla) GravaHistoricoAnomalia(resultado, QStringLiteral("R#D.I.A."), cal);
 
     if (a.desclassificadoCanaleta) {
         const auto* motivos = static_cast<const QStandardItemModel*>(dblkDesclassificacao->model());
@@ -325,18 +312,16 @@ bool TF_PontoControleRastreabilidade1::ConfirmaAnimal() {
     if (CampoFaltandoParaConfirmar()) return false;
 
     operacaoTela.leuBrinco = true;
-    try {
-        GravaConfirmacao();
-    } catch (...) {
-        AtualizaSequenciasGeradas();
-        throw;
-    }
-    AtualizaSequenciasGeradas();
+    // the generated sequences are shown again after every attempt, failed or not
+    core::FirstFailure falha;
+    falha.run([this] { GravaConfirmacao(); });
+    falha.run([this] { AtualizaSequenciasGeradas(); });
+    falha.rethrow();
     return true;
 }
 
 void TF_PontoControleRastreabilidade1::GravaConfirmacao() {
-    if (core::Variant(2).equals(Parametros.modoDesclassificacaoRastreab))
+    if (modoAutomatico(Parametros))
         AvaliaDesclassificacaoIdade();
     else
         AtualizaIdadePorCodigo();
@@ -346,60 +331,78 @@ void TF_PontoControleRastreabilidade1::GravaConfirmacao() {
     try {
         // inside: a database kept busy by other stations is told on the screen like any failure
         conexao.StartTransaction();
-        if (!RegistroAbate.DIA.idDIA.isNullOrEmpty()) {
-            data::Query duplicado(conexao);
-            duplicado.SQL = {" SELECT R.ID_REGISTRO_ABATE, R.SEQUENCIA_ABATE ",
-                             "    FROM ZELTA_PEC.REGISTRO_ABATE R ",
-                             "   WHERE R.DATA_ABATE = :DATA_ABATE ",
-                             "     AND R.ID_DIA     = :ID_DIA "};
-            duplicado.ParamByName("DATA_ABATE").SetAsDate(DataAbate());
-            duplicado.ParamByName("ID_DIA").SetAsInteger(RegistroAbate.DIA.idDIA.toInt64());
-            duplicado.Open();
-            if (!duplicado.IsEmpty()) {
-                MostraMensagem(QStringLiteral("Atenção! Brinco já registrado na sequência ") +
-                               SequenciaComTresDigitos(duplicado.FieldByName("SEQUENCIA_ABATE").AsString()));
-                operacaoTela.atalhoAcionado = atalhoBrinco;
-                DestacaAtalho();
-                throw core::Exception(QStringLiteral(" "));
-            }
-        }
-
-        RegistroAbate.idRegistroAbate = core::Variant(ProximoValorSequence(QStringLiteral("ZELTA_PEC.SQ_REGISTRO_ABATE")));
-        CalculaSequenciaAbate();
-        RegistroAbate.resultadoClassificacao = core::Variant(ResultadoClassificacao());
-
-        InsereRegistroAbate();
-        InsereHistoricoAnomalias();
-
-        if (!Q_TestaMetodo.Active()) Q_TestaMetodo.Open();
-        Q_TestaMetodo.Last();
-        if (Q_TestaMetodo.RecordCount() > 0) {
-            try {
-                EnviaCorrelacionamentoEcoTrace();
-            } catch (...) {
-                MostraMensagem(QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"), Qt::red);
-                operacaoTela.atalhoAcionado = atalhoConfirma;
-                DestacaAtalho();
-                throw;
-            }
-        }
-
+        GravaRegistroConfirmado();
         conexao.Commit();
         vRegistroConfirmado = RegistroAbate.idRegistroAbate;
-
-        if (Parametros.metodoIdentificaAnimalAbate.toString() == QLatin1String("E")) EmiteEtiquetaIdentificacao();
-        EmiteEtiquetaCouro();
-
-        operacaoTela.atalhoAcionado = atalhoProximoAnimal;
-        AcionaAtalho();
-        LimpaIdentificadorRFID();
-        MostraMensagem(QStringLiteral("CONFIRMADO!"));
+        ConcluiConfirmacao();
     } catch (const std::exception& e) {
+        // swallowed: a confirmation that failed is told on the screen and the animal stays on it for another try
         if (conexao.InTransaction()) conexao.Rollback();
         pintaFonte(lblMensagemTecnica, Qt::white);
         QFont fonte = lblMensagemTecnica->font();
         fonte.setPointSize(11);
         lblMensagemTecnica->setFont(fonte);
-        lblMensagemTecnica->setText(QStringLiteral("Mensagem Técnica: ") + core::exceptionText(e));
+        MostraFalhaTecnica(core::exceptionText(e));
     }
+}
+
+// The writes of the confirmation, all inside its transaction.
+void TF_PontoControleRastreabilidade1::GravaRegistroConfirmado() {
+    RecusaDiaDuplicado();
+
+    RegistroAbate.idRegistroAbate = core::Variant(ProximoValorSequence(QStringLiteral("ZELTA_PEC.SQ_REGISTRO_ABATE")));
+    CalculaSequenciaAbate();
+    RegistroAbate.resultadoClassificacao = core::Variant(
+        resultadoClassificacao(RegistroAbate.numeroBrinco.toString(), SiglaRastreabilidade, RegistroAbate.anomalias));
+
+    InsereRegistroAbate();
+    InsereHistoricoAnomalias();
+    CorrelacionaRegistroConfirmado();
+}
+
+// A DIA already slaughtered on the date refuses the animal with the sequence it got.
+void TF_PontoControleRastreabilidade1::RecusaDiaDuplicado() {
+    if (RegistroAbate.DIA.idDIA.isNullOrEmpty()) return;
+    data::Query duplicado(Global_Library->DBXConnection);
+    duplicado.SQL = {
+        " SELECT R.ID_REGISTRO_ABATE, R.SEQUENCIA_ABATE ",
+        "    FROM ZELTA_PEC.REGISTRO_ABATE R ",
+        "   WHERE R.DATA_ABATE = :DATA_ABATE ",
+        "     AND R.ID_DIA     = :ID_DIA ",
+    };
+    duplicado.ParamByName("DATA_ABATE").SetAsDate(DataAbate());
+    duplicado.ParamByName("ID_DIA").SetAsInteger(RegistroAbate.DIA.idDIA.toInt64());
+    duplicado.Open();
+    if (duplicado.IsEmpty()) return;
+    MostraMensagem(QStringLiteral("Atenção! Brinco já registrado na sequência ") +
+                   SequenciaComTresDigitos(duplicado.FieldByName("SEQUENCIA_ABATE").AsString()));
+    operacaoTela.atalhoAcionado = atalhoBrinco;
+    DestacaAtalho();
+    throw core::Exception(QStringLiteral(" "));
+}
+
+// Only a company with the integration row correlates; a failed correlation is
+// told in red on the confirm field and goes on to cancel the transaction.
+void TF_PontoControleRastreabilidade1::CorrelacionaRegistroConfirmado() {
+    if (!Q_TestaMetodo.Active()) Q_TestaMetodo.Open();
+    Q_TestaMetodo.Last();
+    if (Q_TestaMetodo.RecordCount() <= 0) return;
+    auto avisaFalha = qScopeGuard([this] {
+        MostraMensagem(QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"), Qt::red);
+        operacaoTela.atalhoAcionado = atalhoConfirma;
+        DestacaAtalho();
+    });
+    EnviaCorrelacionamentoEcoTrace();
+    avisaFalha.dismiss();
+}
+
+// After the commit: the labels, then the screen moves on to the next animal.
+void TF_PontoControleRastreabilidade1::ConcluiConfirmacao() {
+    if (Parametros.metodoIdentificaAnimalAbate.toString() == QLatin1String("E")) EmiteEtiquetaIdentificacao();
+    EmiteEtiquetaCouro();
+
+    operacaoTela.atalhoAcionado = atalhoProximoAnimal;
+    AcionaAtalho();
+    LimpaIdentificadorRFID();
+    MostraMensagem(QStringLiteral("CONFIRMADO!"));
 }

@@ -1,5 +1,6 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Regras.h"
 
 // Disqualification rules and classification lookups: which motives the lot's
 // destination counts, the sex, age, chronology and breed checks of the
@@ -23,16 +24,6 @@ namespace {
 
 const char* const propriedadeChave = "chaveLookup";
 
-// Background and font of a field: the panel paints its window, an editor its
-// base, a combo its button face as well.
-void pintaCampo(QWidget* w, const QColor& fundo, const QColor& fonte) {
-    QPalette p = w->palette();
-    for (auto papel : {QPalette::Window, QPalette::Base, QPalette::Button}) p.setColor(papel, fundo);
-    for (auto papel : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) p.setColor(papel, fonte);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 QVariant paraQt(const core::Variant& v) {
     if (v.isNullOrEmpty()) return {};
     if (v.isNumeric()) return v.toDouble();
@@ -54,15 +45,6 @@ int contagem(const core::Variant& v) {
     return v.isNumeric() ? v.toInt() : 0;
 }
 
-// An item disqualifies the animal only when the destination counts its motive.
-bool conta(const TAnomaliaItem& item) {
-    return item.validar && item.desclassificado;
-}
-
-bool modoAutomatico(const TParametros& p) {
-    return p.modoDesclassificacaoRastreab.equals(core::Variant(2));
-}
-
 void ligaParametro(data::Query& q, const char* nome, const core::Variant& valor) {
     if (valor.isNumeric())
         q.ParamByName(nome).SetAsFloat(valor.toDouble());
@@ -82,6 +64,14 @@ void TF_PontoControleRastreabilidade1::PreparaDesclassificacao() {
                            &Q_LinhaAbate, &Q_Idade})
         q->SetConnection(&Global_Library->DBXConnection);
 
+    CriaConsultasAnomalias();
+    CriaConsultasIdadeRaca();
+    CriaListasClassificacao();
+    LigaListasClassificacao();
+}
+
+// What the lot's destination counts and what its permits and records hold.
+void TF_PontoControleRastreabilidade1::CriaConsultasAnomalias() {
     Q_MotivoDesclassifica.SQL = {
         "SELECT DM.DESCLASSIFICA ",
         "  FROM ZELTA_PEC.DESTINO_ABATE_MOTIVO DM ",
@@ -115,7 +105,10 @@ void TF_PontoControleRastreabilidade1::PreparaDesclassificacao() {
                                   "       SUM(decode(R.SEXO,'F',1,0)) QTD_FEMEA ",
                                   "  FROM ZELTA_PEC.REGISTRO_ABATE R ",
                                   " WHERE R.ID_LOTE_ABATE = :ID_LOTE_ABATE "};
+}
 
+// The genres an age class admits, the breed's slaughter line and the age classes.
+void TF_PontoControleRastreabilidade1::CriaConsultasIdadeRaca() {
     // genres tied to the class, and genres tied to no class at all (admitted at every age)
     Q_ValidaIdadeGenero.SQL = {
         "SELECT DISTINCT GI.ID_GENERO ",
@@ -144,6 +137,20 @@ void TF_PontoControleRastreabilidade1::PreparaDesclassificacao() {
         "                     JOIN ZELTA_PEC.LINHA_ABATE L2 ON L2.ID_LINHA_ABATE = R.ID_LINHA_ABATE ",
         "                    WHERE R.ID_RACA = :ID_RACA) "};
 
+    // stand-in until Q_Idade's statement lands with the ear tag
+    if (Q_Idade.SQL.Count() == 0)
+        Q_Idade.SQL = {"SELECT I.ID_IDADE, I.CODIGO_IDADE, I.MESES_INICIO, I.MESES_FIM ",
+                       "  FROM ZELTA_PEC.IDADE I ",
+                       " WHERE :MES = 1 AND :IDADE_MESES BETWEEN I.MESES_INICIO AND I.MESES_FIM ",
+                       "UNION ALL ",
+                       "SELECT I.ID_IDADE, I.CODIGO_IDADE, I.MESES_INICIO, I.MESES_FIM ",
+                       "  FROM ZELTA_PEC.IDADE I ",
+                       " WHERE :MES = 0 AND I.CODIGO_IDADE = :CODIGO_IDADE "};
+    // end of stand-in
+}
+
+// The lists of the genre and stamp lookups.
+void TF_PontoControleRastreabilidade1::CriaListasClassificacao() {
     // the species of the admitted genres; a company that slaughters genres it did
     // not buy sees them all, otherwise only those of the lot's order
     CDS_Genero.SQL = {
@@ -173,18 +180,9 @@ void TF_PontoControleRastreabilidade1::PreparaDesclassificacao() {
         " WHERE lc.id_lote_abate = :id_lote_abate ",
         " GROUP BY e.carimbo_recepcao, lc.id_lote_abate ",
         " ORDER BY e.carimbo_recepcao "};
+}
 
-    // stand-in until Q_Idade's statement lands with the ear tag
-    if (Q_Idade.SQL.Count() == 0)
-        Q_Idade.SQL = {"SELECT I.ID_IDADE, I.CODIGO_IDADE, I.MESES_INICIO, I.MESES_FIM ",
-                       "  FROM ZELTA_PEC.IDADE I ",
-                       " WHERE :MES = 1 AND :IDADE_MESES BETWEEN I.MESES_INICIO AND I.MESES_FIM ",
-                       "UNION ALL ",
-                       "SELECT I.ID_IDADE, I.CODIGO_IDADE, I.MESES_INICIO, I.MESES_FIM ",
-                       "  FROM ZELTA_PEC.IDADE I ",
-                       " WHERE :MES = 0 AND I.CODIGO_IDADE = :CODIGO_IDADE "};
-    // end of stand-in
-
+void TF_PontoControleRastreabilidade1::LigaListasClassificacao() {
     // each lookup shows its list as it stands after every open
     CDS_Raca.AfterOpen = [this](data::Query& q) { PreencheLookup(dblkRaca, q, "ID_RACA", "DESCRICAO"); };
     CDS_Genero.AfterOpen = [this](data::Query& q) {
@@ -310,23 +308,9 @@ void TF_PontoControleRastreabilidade1::AvaliaDesclassificacaoIdade() {
     if (!operacaoTela.leuBrinco) return;
     AtualizaIdadePorCodigo();
 
-    TIdade& idade = RegistroAbate.idade;
-    bool& flag = RegistroAbate.anomalias.idade.desclassificado;
-    const bool diaTemClasse = !RegistroAbate.DIA.idade.idFaixa.isNullOrEmpty();
-    if (!modoAutomatico(Parametros)) {
-        flag = !flag;
-    } else if (Parametros.utiliza_tolerancia_descl_idade.equals(core::Variant(0))) {
-        flag = diaTemClasse && !idade.idFaixa.equals(RegistroAbate.DIA.idade.idFaixa);
-    } else {
-        // a missing tolerance setting takes this path too: only 0 asks for the exact class
-        const double tolerancia =
-            Parametros.tolerancia_mes.isNumeric() ? Parametros.tolerancia_mes.toDouble() : 0;
-        const bool dentro = idade.faixaInicial.isNumeric() && idade.faixaFinal.isNumeric() &&
-                            idade.meses.isNumeric() &&
-                            idade.faixaInicial.toDouble() - tolerancia <= idade.meses.toDouble() &&
-                            idade.meses.toDouble() <= idade.faixaFinal.toDouble() + tolerancia;
-        flag = !dentro && diaTemClasse;
-    }
+    const TIdade& idade = RegistroAbate.idade;
+    bool& desclassificado = RegistroAbate.anomalias.idade.desclassificado;
+    desclassificado = desclassificaIdade(Parametros, idade, RegistroAbate.DIA.idade.idFaixa, desclassificado);
 
     const TDestino& destino = RegistroAbate.destino;
     if (Parametros.ponto_desclass_cronologia.toString() == QLatin1String("CAL") &&
@@ -541,17 +525,17 @@ void TF_PontoControleRastreabilidade1::PintaAnomalias() {
         bool vermelho;
     };
     const Grupo grupos[] = {
-        {pnlEdtBrinco, edtBrinco, conta(a.DIA)},
-        {pnlEdtSexo, edtSexo, conta(a.sexo) || conta(a.sexoRecebimento)},
-        {pnlEdtIdade, edtIdade, conta(a.idade) || conta(a.cronologia)},
-        {pnlEdtRaca, dblkRaca, conta(a.raca)},
+        {pnlEdtBrinco, edtBrinco, contaAnomalia(a.DIA)},
+        {pnlEdtSexo, edtSexo, contaAnomalia(a.sexo) || contaAnomalia(a.sexoRecebimento)},
+        {pnlEdtIdade, edtIdade, contaAnomalia(a.idade) || contaAnomalia(a.cronologia)},
+        {pnlEdtRaca, dblkRaca, contaAnomalia(a.raca)},
         {pnlEdtDesclassificacao, dblkDesclassificacao, a.desclassificadoCanaleta},
     };
     for (const Grupo& g : grupos) {
         const QColor fundo = g.vermelho ? QColor(Qt::red) : corBtnFace;
         const QColor fonte = g.vermelho ? QColor(Qt::white) : QColor(Qt::blue);
-        pintaCampo(g.painel, fundo, fonte);
-        pintaCampo(g.controle, fundo, fonte);
+        pintaFundoFonteEBotao(g.painel, fundo, fonte);
+        pintaFundoFonteEBotao(g.controle, fundo, fonte);
     }
     update();
 }

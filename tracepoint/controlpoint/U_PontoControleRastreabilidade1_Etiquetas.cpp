@@ -23,6 +23,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <exception>
@@ -56,6 +57,12 @@ const char* const avisoSemSQLCouro =
 [[noreturn]] void recusaLayout(const QString& aviso) {
     MostraAviso(aviso, 15, false);
     throw core::Abort();
+}
+
+void avisaLoteSemCouro(const QString& sequencia) {
+    MostraAviso(QStringLiteral("Atenção! Animal sequência ") + sequencia +
+                    QStringLiteral(" não pertence a um Lote com Impressão de Etiqueta do Couro Ativa!"),
+                15, false);
 }
 
 QString textoDaFalha(const std::exception_ptr& falha) {
@@ -142,143 +149,136 @@ void TF_PontoControleRastreabilidade1::PreparaEtiquetas() {
 void TF_PontoControleRastreabilidade1::EmiteEtiquetaIdentificacao() {
     PreparaEtiquetas();
     TEtiquetaRegistro registro{RegistroAbate.idRegistroAbate, RegistroAbate.sequenciaAbate, true, {}};
-
-    // A leather reprint that follows still needs the typed sequence.
-    const auto fechaSegundaVia = [this] {
-        if (segundaVia && !vReimprimirEtiquetaCouro) {
-            edtSequenciaAbate->clear();
-            ui::SetVisible(PanelSequenciaAbate, false);
-        }
-    };
-    const auto corpo = [&] {
-        vImprimiuEtiqueta = true;
-        const core::TDateTime dataAbate = DataAbate();
-        if (ultimaEtiqueta) {
-            AbreUltimaEtiqueta(dataAbate);
-            TomaRegistroDaConsulta(registro, Q_UltimaEtiqueta);
-        }
-        if (segundaVia) {
-            if (!AbreSegundaVia(dataAbate)) return;
-            TomaRegistroDaConsulta(registro, Q_SegundaVia);
-        }
-        ImprimeLayoutEtiqueta({Parametros.idLayoutEtqIdentificaAbate, Parametros.layout_etiqueta_ativo,
-                               Parametros.novo_layout, Parametros.portaImpressora.toString(),
-                               QString::fromUtf8(avisoSemLayoutIdentificacao),
-                               QString::fromUtf8(avisoSemSQLIdentificacao)},
-                              registro);
-    };
-
-    const auto passoFinal = [this] {
+    // last of all, after the failure handler too
+    const auto encerra = qScopeGuard([this] {
         segundaVia = false;
         ultimaEtiqueta = false;
         vReimprimirEtiquetaIdentificacao = false;
-    };
+    });
     try {
-        try {
-            try {
-                corpo();
-            } catch (...) {
-                fechaSegundaVia();
-                throw;
-            }
-            fechaSegundaVia();
-        } catch (...) {
-            vImprimiuEtiqueta = false;
-            FalhaEtiqueta(registro.sequenciaAbate.toString(), textoDaFalha(std::current_exception()));
-            // The label of a new record: the record goes again, at once; the
-            // id is the one copied on entry, whatever a notice let run since.
-            if (!ultimaEtiqueta && !segundaVia && !registro.idRegistroAbate.isNullOrEmpty()) {
-                data::Query apaga(Global_Library->DBXConnection);
-                apaga.SQL = {"delete from zelta_pec.registro_abate where id_registro_abate = :id_registro_abate"};
-                apaga.ParamByName("id_registro_abate").SetAsFloat(registro.idRegistroAbate.toDouble());
-                apaga.ExecSQL();
-            }
-            throw;
-        }
+        // before the failure handler; a leather reprint that follows still needs the typed sequence
+        const auto fechaSegundaVia = qScopeGuard([this] {
+            if (segundaVia && !vReimprimirEtiquetaCouro) FechaSequenciaAbate();
+        });
+        ImprimeEtiquetaIdentificacao(registro);
     } catch (...) {
-        passoFinal();
+        FalhaEtiqueta(registro, std::current_exception());
+        // The label of a new record: the record goes again, at once. A failed
+        // delete is the failure that goes on, since the record then stays.
+        if (!ultimaEtiqueta && !segundaVia) ApagaRegistroSemEtiqueta(registro);
         throw;
     }
-    passoFinal();
+}
+
+void TF_PontoControleRastreabilidade1::ImprimeEtiquetaIdentificacao(TEtiquetaRegistro& registro) {
+    vImprimiuEtiqueta = true;
+    const core::TDateTime dataAbate = DataAbate();
+    if (ultimaEtiqueta) {
+        AbreUltimaEtiqueta(dataAbate);
+        TomaRegistroDaConsulta(registro, Q_UltimaEtiqueta);
+    }
+    if (segundaVia) {
+        if (!AbreSegundaVia(dataAbate)) return;
+        TomaRegistroDaConsulta(registro, Q_SegundaVia);
+    }
+    ImprimeLayoutEtiqueta({Parametros.idLayoutEtqIdentificaAbate, Parametros.layout_etiqueta_ativo,
+                           Parametros.novo_layout, Parametros.portaImpressora.toString(),
+                           QString::fromUtf8(avisoSemLayoutIdentificacao), QString::fromUtf8(avisoSemSQLIdentificacao)},
+                          registro);
+}
+
+// The id is the one copied on entry, whatever a notice let run since.
+void TF_PontoControleRastreabilidade1::ApagaRegistroSemEtiqueta(const TEtiquetaRegistro& registro) {
+    if (registro.idRegistroAbate.isNullOrEmpty()) return;
+    data::Query apaga(Global_Library->DBXConnection);
+    apaga.SQL = {"delete from zelta_pec.registro_abate where id_registro_abate = :id_registro_abate"};
+    apaga.ParamByName("id_registro_abate").SetAsFloat(registro.idRegistroAbate.toDouble());
+    apaga.ExecSQL();
 }
 
 void TF_PontoControleRastreabilidade1::EmiteEtiquetaCouro() {
     PreparaEtiquetas();
     TEtiquetaRegistro registro{RegistroAbate.idRegistroAbate, RegistroAbate.sequenciaAbate, true, {}};
-
-    const auto corpo = [&] {
-        vImprimiuEtiqueta = true;
-        if (!core::isNotZero(Parametros.imprimir_etiqueta_couro_p1)) return;
-        if ((ultimaEtiqueta || segundaVia) && !vReimprimirEtiquetaCouro) return;
-        if (RegistroAbate.ImprimirEtiquetaCouro == 0) return;
-
-        const core::TDateTime dataAbate = DataAbate();
-        if (ultimaEtiqueta) {
-            AbreUltimaEtiqueta(dataAbate);
-            if (Q_UltimaEtiqueta.IsEmpty()) {
-                MostraAviso(QStringLiteral("Atenção! Nenhum Animal localizado para esta Data de Abate ") +
-                                edtDataAbate->text() + QStringLiteral("!"),
-                            15, false);
-                return;
-            }
-            if (Q_UltimaEtiqueta.FieldByName("imprimir_etiqueta_couro").AsInteger() == 0) {
-                MostraAviso(QStringLiteral("Atenção! Animal sequência ") +
-                                Q_UltimaEtiqueta.FieldByName("sequencia_abate").AsString() +
-                                QStringLiteral(" não pertence a um Lote com Impressão de Etiqueta do Couro Ativa!"),
-                            15, false);
-                return;
-            }
-            TomaRegistroDaConsulta(registro, Q_UltimaEtiqueta);
-        }
-        if (segundaVia) {
-            if (!AbreSegundaVia(dataAbate)) return;
-            if (Q_SegundaVia.FieldByName("imprimir_etiqueta_couro").AsInteger() == 0) {
-                MostraAviso(QStringLiteral("Atenção! Animal sequência ") + edtSequenciaAbate->text() +
-                                QStringLiteral(" não pertence a um Lote com Impressão de Etiqueta do Couro Ativa!"),
-                            15, false);
-                return;
-            }
-            TomaRegistroDaConsulta(registro, Q_SegundaVia);
-        }
-        // the leather label's columns follow the same rule as the identification's
-        ImprimeLayoutEtiqueta({Parametros.layout_etiqueta_couro, Parametros.layout_etiqueta_couro_ativo,
-                               Parametros.novo_layout_etiqueta_couro, Parametros.portaImpressoraCouro.toString(),
-                               QString::fromUtf8(avisoSemLayoutCouro), QString::fromUtf8(avisoSemSQLCouro)},
-                              registro);
-    };
-
-    const auto passoFinal = [this] {
-        if (segundaVia) {
-            edtSequenciaAbate->clear();
-            ui::SetVisible(PanelSequenciaAbate, false);
-        }
-        segundaVia = false;
-        ultimaEtiqueta = false;
-        vReimprimirEtiquetaCouro = false;
-    };
     try {
-        try {
-            corpo();
-        } catch (...) {
-            passoFinal();
-            throw;
-        }
-        passoFinal();
+        // before the failure handler
+        const auto encerra = qScopeGuard([this] {
+            if (segundaVia) FechaSequenciaAbate();
+            segundaVia = false;
+            ultimaEtiqueta = false;
+            vReimprimirEtiquetaCouro = false;
+        });
+        ImprimeEtiquetaCouro(registro);
     } catch (...) {
         // the record stays: the animal is slaughtered, only its leather label is missing
-        vImprimiuEtiqueta = false;
-        FalhaEtiqueta(registro.sequenciaAbate.toString(), textoDaFalha(std::current_exception()));
+        FalhaEtiqueta(registro, std::current_exception());
         throw;
     }
 }
 
-void TF_PontoControleRastreabilidade1::FalhaEtiqueta(const QString& sequencia, const QString& textoTecnico) {
-    MostraMensagem(QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: ") + sequencia, Qt::red);
+void TF_PontoControleRastreabilidade1::ImprimeEtiquetaCouro(TEtiquetaRegistro& registro) {
+    vImprimiuEtiqueta = true;
+    if (!EtiquetaCouroPedida()) return;
+    if ((ultimaEtiqueta || segundaVia) && !TomaReimpressaoCouro(registro)) return;
+    // the leather label's columns follow the same rule as the identification's
+    ImprimeLayoutEtiqueta({Parametros.layout_etiqueta_couro, Parametros.layout_etiqueta_couro_ativo,
+                           Parametros.novo_layout_etiqueta_couro, Parametros.portaImpressoraCouro.toString(),
+                           QString::fromUtf8(avisoSemLayoutCouro), QString::fromUtf8(avisoSemSQLCouro)},
+                          registro);
+}
+
+// The point prints leather labels, a reprint asked for one, and the lot on the screen has them.
+bool TF_PontoControleRastreabilidade1::EtiquetaCouroPedida() const {
+    if (!core::isNotZero(Parametros.imprimir_etiqueta_couro_p1)) return false;
+    if ((ultimaEtiqueta || segundaVia) && !vReimprimirEtiquetaCouro) return false;
+    return RegistroAbate.ImprimirEtiquetaCouro != 0;
+}
+
+// The record a leather reprint prints; false, with the operator told why,
+// when the day has none or its lot prints no leather label.
+bool TF_PontoControleRastreabilidade1::TomaReimpressaoCouro(TEtiquetaRegistro& registro) {
+    const core::TDateTime dataAbate = DataAbate();
+    if (ultimaEtiqueta) {
+        AbreUltimaEtiqueta(dataAbate);
+        if (Q_UltimaEtiqueta.IsEmpty()) {
+            MostraAviso(QStringLiteral("Atenção! Nenhum Animal localizado para esta Data de Abate ") +
+                            edtDataAbate->text() + QStringLiteral("!"),
+                        15, false);
+            return false;
+        }
+        if (Q_UltimaEtiqueta.FieldByName("imprimir_etiqueta_couro").AsInteger() == 0) {
+            avisaLoteSemCouro(Q_UltimaEtiqueta.FieldByName("sequencia_abate").AsString());
+            return false;
+        }
+        TomaRegistroDaConsulta(registro, Q_UltimaEtiqueta);
+    }
+    if (segundaVia) {
+        if (!AbreSegundaVia(dataAbate)) return false;
+        if (Q_SegundaVia.FieldByName("imprimir_etiqueta_couro").AsInteger() == 0) {
+            avisaLoteSemCouro(edtSequenciaAbate->text());
+            return false;
+        }
+        TomaRegistroDaConsulta(registro, Q_SegundaVia);
+    }
+    return true;
+}
+
+void TF_PontoControleRastreabilidade1::FalhaEtiqueta(const TEtiquetaRegistro& registro,
+                                                     const std::exception_ptr& falha) {
+    vImprimiuEtiqueta = false;
+    MostraMensagem(
+        QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: ") + registro.sequenciaAbate.toString(),
+        Qt::red);
     pintaFonte(lblMensagemTecnica, Qt::red);
     QFont fonte = lblMensagemTecnica->font();
     fonte.setPointSize(9);
     lblMensagemTecnica->setFont(fonte);
-    lblMensagemTecnica->setText(QStringLiteral("Mensagem Técnica: ") + textoTecnico);
+    lblMensagemTecnica->setText(QStringLiteral("Mensagem Técnica: ") + textoDaFalha(falha));
+}
+
+// Raises nothing (the sequence field has no exit handler), so the scope guards may call it.
+void TF_PontoControleRastreabilidade1::FechaSequenciaAbate() {
+    edtSequenciaAbate->clear();
+    ui::SetVisible(PanelSequenciaAbate, false);
 }
 
 // The record a reprint query found; id 0 and an empty badge when it found none.
@@ -314,8 +314,7 @@ bool TF_PontoControleRastreabilidade1::AbreSegundaVia(core::TDateTime dataAbate)
     if (!Q_SegundaVia.IsEmpty()) return true;
     ui::dialogs().MessageBox(QStringLiteral("Etiqueta não encontrada"), QCoreApplication::applicationName(),
                              ui::MsgIcon::None, ui::MsgButtons::Ok);
-    edtSequenciaAbate->clear();
-    ui::SetVisible(PanelSequenciaAbate, false);
+    FechaSequenciaAbate();
     return false;
 }
 
@@ -563,13 +562,8 @@ void TF_PontoControleRastreabilidade1::B_CarregarGRFClick() {
     InsereClausulaIn(99, core::Variant(Layout_EXP_GRF()));
     auto escolha = std::make_unique<TF_ImpressaoGRF7>(this);
     F_ImpressaoGRF7 = escolha.get();
-    try {
-        escolha->ShowModal();
-    } catch (...) {
-        F_ImpressaoGRF7 = nullptr;
-        throw;
-    }
-    F_ImpressaoGRF7 = nullptr;
+    const auto solta = qScopeGuard([] { F_ImpressaoGRF7 = nullptr; });
+    escolha->ShowModal();
 }
 
 void TF_PontoControleRastreabilidade1::Q_GrfBeforeOpen() {

@@ -1,10 +1,12 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
+#include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Regras.h"
 
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
 
 #include "platform/core/exception.h"
+#include "platform/core/first_failure.h"
 #include "platform/core/format.h"
 #include "platform/ui/guard.h"
 
@@ -23,21 +25,14 @@ using namespace pontocontrole;
 
 namespace {
 
-const QString kRFIDJaLido = QStringLiteral("O Identificador RFID já foi lido neste lote!");
-
-void cores(QWidget* w, const QColor& fundo, const QColor& texto) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, fundo);
-    p.setColor(QPalette::Base, fundo);
-    p.setColor(QPalette::WindowText, texto);
-    p.setColor(QPalette::Text, texto);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
+QString rfidJaLido() {
+    return QStringLiteral("O Identificador RFID já foi lido neste lote!");
 }
 
-// A command's value read with the workstation's number format.
-std::optional<double> numero(const QString& valor) {
-    return core::tryStrToFloat(valor);
+// A command's value: the rest of the reading, trimmed, read with the
+// workstation's number format.
+std::optional<double> numero(const QString& resto) {
+    return core::tryStrToFloat(core::trim(resto));
 }
 
 }  // namespace
@@ -105,92 +100,6 @@ void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura)
     lblMensagemTecnica->clear();
     const QString l = core::trim(leitura);
 
-    auto aciona = [this](TAtalho estado) {
-        operacaoTela.atalhoAcionado = estado;
-        AcionaAtalho();
-    };
-    auto seguimentoBrinco = [this] {
-        if (operacaoTela.leuBrinco && core::isOne(Parametros.pontoLeituraCracha))
-            operacaoTela.atalhoAcionado =
-                (Parametros.metodoIdentificaAnimalAbate.toString() != QLatin1String("C") || operacaoTela.leuCracha)
-                    ? atalhoSexo
-                    : atalhoCracha;
-    };
-
-    auto interpreta = [&] {
-        static const std::pair<const char*, TAtalho> comandos[] = {
-            {"900000", atalhoConfirma}, {"F11", atalhoQualidade},       {"F1", atalhoTipificacao}, {"F2", atalhoBrinco},
-            {"F3", atalhoLote},         {"F4", atalhoCracha},           {"F5", atalhoSexo},        {"F6", atalhoIdade},
-            {"F7", atalhoRaca},         {"F8", atalhoDesclassificacao}, {"F9", atalhoGenero},
-        };
-        for (const auto& [texto, estado] : comandos)
-            if (l == QLatin1String(texto)) {
-                aciona(estado);
-                return;
-            }
-
-        const QString valor = core::trim(l.mid(1));
-        if (l.startsWith(QLatin1Char('S')) && l.mid(1, 1) != QLatin1String("B")) {
-            aciona(atalhoSexo);
-            if (const auto n = numero(valor)) {
-                if (*n == 1)
-                    edtSexo->setText(QStringLiteral("M"));
-                else if (*n == 2)
-                    edtSexo->setText(QStringLiteral("F"));
-            }
-            AvaliaDesclassificacaoSexo();
-        } else if (l.startsWith(QLatin1Char('I'))) {
-            aciona(atalhoIdade);
-            if (const auto n = numero(valor)) edtIdade->setText(core::floatToStr(*n));
-            AvaliaDesclassificacaoIdade();
-        } else if (l.startsWith(QLatin1Char('R'))) {
-            aciona(atalhoRaca);
-            if (const auto n = numero(valor)) PosicionaLookup(dblkRaca, CDS_Raca, "CODIGO_RACA", *n, "ID_RACA");
-            AvaliaDesclassificacaoRaca();
-        } else if (l.startsWith(QLatin1Char('T'))) {
-            aciona(atalhoTipificacao);
-            if (const auto n = numero(valor))
-                PosicionaLookup(DBLkTipificacao, CDS_Tipificacao, "ID_TIPIFICACAO_CARCACA", *n,
-                                "ID_TIPIFICACAO_CARCACA");
-            AtualizaTipificacao();
-        } else if (l.startsWith(QLatin1Char('Q'))) {
-            aciona(atalhoQualidade);
-            if (const auto n = numero(valor))
-                PosicionaLookup(DBLkQualidade, CDS_Qualidade, "ID_QUALIDADE_CARCACA", *n, "ID_QUALIDADE_CARCACA");
-            AtualizaQualidade();
-        } else if (l.startsWith(QLatin1Char('G'))) {
-            CarregaGeneros();
-            aciona(atalhoGenero);
-            if (const auto n = numero(valor))
-                PosicionaLookup(DBLkGenero, CDS_Genero, "ID_ESPECIE_GADO", *n, "ID_ESPECIE_GADO");
-            LeGeneroSelecionado();
-        } else if (l.startsWith(QLatin1String("DM"))) {
-            aciona(atalhoDesclassificacao);
-            MarcaMotivoLido(core::trim(l.mid(2)));
-            MarcaDesclassificacaoCanaleta();
-        } else if (l.startsWith(QLatin1String("BC"))) {
-            aciona(atalhoBrinco);
-            const QString brinco = l.mid(2);
-            edtBrinco->setText(brinco);
-            ProcessaBrinco(brinco);
-            seguimentoBrinco();
-        } else {
-            const QString brinco = NormalizaBrinco(l);
-            if (core::trim(brinco).isEmpty()) return;
-            if (operacaoTela.atalhoAcionado == atalhoBrinco) {
-                edtBrinco->setText(brinco);
-                ProcessaBrinco(brinco);
-                seguimentoBrinco();
-            } else if (operacaoTela.atalhoAcionado == atalhoCracha) {
-                edtCracha->setText(brinco);
-                ProcessaCracha(brinco);
-                if (operacaoTela.leuCracha) operacaoTela.atalhoAcionado = atalhoSexo;
-            }
-        }
-    };
-
-    // the screen is refreshed also when the reading was abandoned or failed, so
-    // the operator sees where it stands; the failure still reaches the caller
     // the message the reading left keeps the colour its rule gave it: a
     // refusal in red must not turn white as the fields are disabled
     auto atualizaTela = [this] {
@@ -200,16 +109,149 @@ void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura)
         PintaAnomalias();
         AtualizaBotaoConfirma();
     };
-    try {
-        interpreta();
-    } catch (...) {
-        try {
-            atualizaTela();
-        } catch (...) {
-        }
-        throw;
+    // the screen is refreshed also when the reading was abandoned or failed, so
+    // the operator sees where it stands; the reading's own failure is the one
+    // that reaches the caller
+    core::FirstFailure falhas;
+    falhas.run([&] {
+        if (!InterpretaComando(l)) LeBrincoOuCracha(l);
+    });
+    falhas.run(atualizaTela);
+    falhas.rethrow();
+}
+
+// clang-format off
+auto TF_PontoControleRastreabilidade1::ComandosLeitura() -> std::span<const TComandoLeitura> {
+    // "F10" and "F12" are no commands: they are read as ear tags
+    static constexpr TComandoLeitura comandos[] = {
+        // reading  field state
+        {"900000",  atalhoConfirma},
+        {"F11",     atalhoQualidade},
+        {"F1",      atalhoTipificacao},
+        {"F2",      atalhoBrinco},
+        {"F3",      atalhoLote},
+        {"F4",      atalhoCracha},
+        {"F5",      atalhoSexo},
+        {"F6",      atalhoIdade},
+        {"F7",      atalhoRaca},
+        {"F8",      atalhoDesclassificacao},
+        {"F9",      atalhoGenero},
+    };
+    return comandos;
+}
+
+auto TF_PontoControleRastreabilidade1::ComandosPrefixo() -> std::span<const TComandoPrefixo> {
+    using T = TF_PontoControleRastreabilidade1;
+    static constexpr TComandoPrefixo comandos[] = {
+        // prefix  unless    first                field state             then, with the rest of the reading
+        {"S",      "SB",     nullptr,             atalhoSexo,             &T::ComandoSexo},
+        {"I",      nullptr,  nullptr,             atalhoIdade,            &T::ComandoIdade},
+        {"R",      nullptr,  nullptr,             atalhoRaca,             &T::ComandoRaca},
+        {"T",      nullptr,  nullptr,             atalhoTipificacao,      &T::ComandoTipificacao},
+        {"Q",      nullptr,  nullptr,             atalhoQualidade,        &T::ComandoQualidade},
+        {"G",      nullptr,  &T::CarregaGeneros,  atalhoGenero,           &T::ComandoGenero},
+        {"DM",     nullptr,  nullptr,             atalhoDesclassificacao, &T::ComandoMotivo},
+        {"BC",     nullptr,  nullptr,             atalhoBrinco,           &T::LeBrinco},
+    };
+    return comandos;
+}
+// clang-format on
+
+auto TF_PontoControleRastreabilidade1::AchaComandoLeitura(const QString& leitura) -> const TComandoLeitura* {
+    for (const TComandoLeitura& c : ComandosLeitura())
+        if (leitura == QLatin1String(c.leitura)) return &c;
+    return nullptr;
+}
+
+// The first row whose prefix begins the reading wins.
+auto TF_PontoControleRastreabilidade1::AchaComandoPrefixo(const QString& leitura) -> const TComandoPrefixo* {
+    for (const TComandoPrefixo& c : ComandosPrefixo())
+        if (leitura.startsWith(QLatin1String(c.prefixo)) && !(c.exceto && leitura.startsWith(QLatin1String(c.exceto))))
+            return &c;
+    return nullptr;
+}
+
+// Whole readings first, then prefixes; false when the reading is no command.
+bool TF_PontoControleRastreabilidade1::InterpretaComando(const QString& leitura) {
+    if (const TComandoLeitura* c = AchaComandoLeitura(leitura)) {
+        operacaoTela.atalhoAcionado = c->estado;
+        AcionaAtalho();
+        return true;
     }
-    atualizaTela();
+    const TComandoPrefixo* c = AchaComandoPrefixo(leitura);
+    if (!c) return false;
+    if (c->antes) (this->*c->antes)();
+    operacaoTela.atalhoAcionado = c->estado;
+    AcionaAtalho();
+    (this->*c->depois)(leitura.mid(int(qstrlen(c->prefixo))));
+    return true;
+}
+
+void TF_PontoControleRastreabilidade1::ComandoSexo(const QString& resto) {
+    if (const auto n = numero(resto)) {
+        if (*n == 1)
+            edtSexo->setText(QStringLiteral("M"));
+        else if (*n == 2)
+            edtSexo->setText(QStringLiteral("F"));
+    }
+    AvaliaDesclassificacaoSexo();
+}
+
+void TF_PontoControleRastreabilidade1::ComandoIdade(const QString& resto) {
+    if (const auto n = numero(resto)) edtIdade->setText(core::floatToStr(*n));
+    AvaliaDesclassificacaoIdade();
+}
+
+void TF_PontoControleRastreabilidade1::ComandoRaca(const QString& resto) {
+    if (const auto n = numero(resto)) PosicionaLookup(dblkRaca, CDS_Raca, "CODIGO_RACA", *n, "ID_RACA");
+    AvaliaDesclassificacaoRaca();
+}
+
+void TF_PontoControleRastreabilidade1::ComandoTipificacao(const QString& resto) {
+    if (const auto n = numero(resto))
+        PosicionaLookup(DBLkTipificacao, CDS_Tipificacao, "ID_TIPIFICACAO_CARCACA", *n, "ID_TIPIFICACAO_CARCACA");
+    AtualizaTipificacao();
+}
+
+void TF_PontoControleRastreabilidade1::ComandoQualidade(const QString& resto) {
+    if (const auto n = numero(resto))
+        PosicionaLookup(DBLkQualidade, CDS_Qualidade, "ID_QUALIDADE_CARCACA", *n, "ID_QUALIDADE_CARCACA");
+    AtualizaQualidade();
+}
+
+void TF_PontoControleRastreabilidade1::ComandoGenero(const QString& resto) {
+    if (const auto n = numero(resto)) PosicionaLookup(DBLkGenero, CDS_Genero, "ID_ESPECIE_GADO", *n, "ID_ESPECIE_GADO");
+    LeGeneroSelecionado();
+}
+
+void TF_PontoControleRastreabilidade1::ComandoMotivo(const QString& resto) {
+    MarcaMotivoLido(core::trim(resto));
+    MarcaDesclassificacaoCanaleta();
+}
+
+// A reading that is no command: the ear tag, or the badge, the field awaits.
+void TF_PontoControleRastreabilidade1::LeBrincoOuCracha(const QString& leitura) {
+    const QString brinco = NormalizaBrinco(leitura);
+    if (core::trim(brinco).isEmpty()) return;
+    if (operacaoTela.atalhoAcionado == atalhoBrinco) {
+        LeBrinco(brinco);
+    } else if (operacaoTela.atalhoAcionado == atalhoCracha) {
+        edtCracha->setText(brinco);
+        ProcessaCracha(brinco);
+        if (operacaoTela.leuCracha) operacaoTela.atalhoAcionado = atalhoSexo;
+    }
+}
+
+// The ear tag as it stands; an accepted one moves on to the badge or the sex
+// field when the station reads badges.
+void TF_PontoControleRastreabilidade1::LeBrinco(const QString& brinco) {
+    edtBrinco->setText(brinco);
+    ProcessaBrinco(brinco);
+    if (operacaoTela.leuBrinco && core::isOne(Parametros.pontoLeituraCracha))
+        operacaoTela.atalhoAcionado =
+            (Parametros.metodoIdentificaAnimalAbate.toString() != QLatin1String("C") || operacaoTela.leuCracha)
+                ? atalhoSexo
+                : atalhoCracha;
 }
 
 // The motive the "DM" barcode names ends as the only ticked item of the list,
@@ -280,16 +322,13 @@ void TF_PontoControleRastreabilidade1::ProcessaLeituraRFID(const QString& str) {
 
 // A long reader line carries the tag at characters 8 to 22.
 QString TF_PontoControleRastreabilidade1::NormalizaTagRFID(const QString& texto) {
-    const QString t = core::trim(texto);
-    if (t.size() >= 34) return t.mid(7, 15);
-    if (t.size() > 15) return t.left(15);
-    return t;
+    return tagRFIDDaLeitura(texto);
 }
 
 bool TF_PontoControleRastreabilidade1::ValidaTagRFID() {
     operacaoTela.erroLeituraRFID = false;
-    cores(edtIdentificadorRFID, corBtnFace, Qt::blue);
-    cores(pnlEdtIdentificadorRFID, corBtnFace, Qt::blue);
+    pintaFundoEFonte(edtIdentificadorRFID, corBtnFace, Qt::blue);
+    pintaFundoEFonte(pnlEdtIdentificadorRFID, corBtnFace, Qt::blue);
     bool aceito = true;
     if (parametroPeriferico.AtivaLeitor2 == 1) {
         Q_VerificaIdentificadorRFIDLote.Close();
@@ -303,7 +342,7 @@ bool TF_PontoControleRastreabilidade1::ValidaTagRFID() {
         // a tag accepted while an earlier refusal waits to be cleared stays on show
         if (TimerLimpaMensagem->isActive() && !RegistroAbate.tagRFID.isNullOrEmpty()) {
             TimerLimpaMensagem->stop();
-            if (lblMensagem->text() == kRFIDJaLido) {
+            if (lblMensagem->text() == rfidJaLido()) {
                 lblMensagem->clear();
                 lblMensagemTecnica->clear();
             }
@@ -311,10 +350,10 @@ bool TF_PontoControleRastreabilidade1::ValidaTagRFID() {
         }
         return true;
     }
-    MostraMensagem(kRFIDJaLido, Qt::white);
+    MostraMensagem(rfidJaLido(), Qt::white);
     operacaoTela.erroLeituraRFID = true;
-    cores(edtIdentificadorRFID, Qt::red, Qt::white);
-    cores(pnlEdtIdentificadorRFID, Qt::red, Qt::white);
+    pintaFundoEFonte(edtIdentificadorRFID, Qt::red, Qt::white);
+    pintaFundoEFonte(pnlEdtIdentificadorRFID, Qt::red, Qt::white);
     RegistroAbate.tagRFID = core::Variant::Null();
     // a second refusal within the wait does not lengthen it
     if (!TimerLimpaMensagem->isActive()) TimerLimpaMensagem->start();
@@ -324,15 +363,15 @@ bool TF_PontoControleRastreabilidade1::ValidaTagRFID() {
 
 void TF_PontoControleRastreabilidade1::TimerLimpaMensagemTimer() {
     // only the refusal's own message goes: a newer reading's message stays
-    if (lblMensagem->text() == kRFIDJaLido) {
+    if (lblMensagem->text() == rfidJaLido()) {
         lblMensagem->clear();
         lblMensagemTecnica->clear();
     }
     operacaoTela.erroLeituraRFID = false;
     TimerLimpaMensagem->stop();
     edtIdentificadorRFID->clear();
-    cores(edtIdentificadorRFID, corBtnFace, Qt::blue);
-    cores(pnlEdtIdentificadorRFID, corBtnFace, Qt::blue);
+    pintaFundoEFonte(edtIdentificadorRFID, corBtnFace, Qt::blue);
+    pintaFundoEFonte(pnlEdtIdentificadorRFID, corBtnFace, Qt::blue);
     AtualizaBotaoConfirma();
 }
 

@@ -5,6 +5,7 @@
 #include "tracepoint/frame/U_RotinasBanco.h"
 
 #include "platform/core/exception.h"
+#include "platform/core/first_failure.h"
 #include "platform/core/format.h"
 #include "platform/ui/control.h"
 #include "platform/ui/dialogs.h"
@@ -63,6 +64,7 @@ bool numeroNaoZero(const core::Variant& v) {
     try {
         return v.toDouble() != 0;
     } catch (const std::exception&) {
+        // a value that is no number counts as a missing one
         return false;
     }
 }
@@ -193,16 +195,22 @@ static void preparaPesquisa(data::Query& q) {
         " ORDER BY L.SEQUENCIA, L.NUMERO_LOTE "};
 }
 
-// The lot fields the search and the schedule take from their current row.
-void TF_PontoControleRastreabilidade1::CopiaLote(data::Query& lote) {
+// The lot fields the search and the schedule take from their current row, and
+// the reload of the chosen lot from its first: the reload keeps the lot's id
+// and reads the head counts as numbers.
+void TF_PontoControleRastreabilidade1::CopiaLote(data::Query& lote, TCargaLote carga) {
+    const bool recarga = carga == TCargaLote::Recarga;
     auto v = [&lote](const char* campo) { return lote.FieldByName(campo).Value(); };
+    auto cabecas = [&](const char* campo) {
+        return recarga ? core::Variant(lote.FieldByName(campo).AsFloat()) : v(campo);
+    };
     RegistroAbate.idOrdemCompraGado = v("ID_ORDEM_COMPRA_GADO");
     RegistroAbate.ImprimirEtiquetaCouro = int(lote.FieldByName("IMPRIMIR_ETIQUETA_COURO").AsInteger());
     ui::SetVisible(pnlEtiquetaCouro, RegistroAbate.ImprimirEtiquetaCouro == 1);
-    RegistroAbate.idLoteAbate = v("ID_LOTE_ABATE");
+    if (!recarga) RegistroAbate.idLoteAbate = v("ID_LOTE_ABATE");
     RegistroAbate.numeroLoteAbate = v("NUMERO_LOTE");
-    RegistroAbate.quantidadeCbLote = v("QUANTIDADE_CABECAS");
-    RegistroAbate.quantidadeCbAbatidaLote = v("QUANTIDADE_CABECAS_ABATIDAS");
+    RegistroAbate.quantidadeCbLote = cabecas("QUANTIDADE_CABECAS");
+    RegistroAbate.quantidadeCbAbatidaLote = cabecas("QUANTIDADE_CABECAS_ABATIDAS");
     RegistroAbate.sequenciaLote = v("SEQUENCIA_LOTE");
     RegistroAbate.destino.siglaDestinoAbate = v("SIGLA_DESTINO_REBAIXADA");
     RegistroAbate.destino.siglaDestinoRebaixada = v("SIGLA_DESTINO_REBAIXADA");
@@ -214,13 +222,50 @@ void TF_PontoControleRastreabilidade1::CopiaLote(data::Query& lote) {
     RegistroAbate.qtdeMachoRecebimento = lote.FieldByName("QTDE_MACHO").AsFloat();
 }
 
+// No lot: every field a lot copy sets is Null, and no leather label.
+void TF_PontoControleRastreabilidade1::LimpaLote() {
+    const core::Variant nulo = core::Variant::Null();
+    RegistroAbate.idOrdemCompraGado = nulo;
+    RegistroAbate.idLoteAbate = nulo;
+    RegistroAbate.numeroLoteAbate = nulo;
+    RegistroAbate.quantidadeCbLote = nulo;
+    RegistroAbate.quantidadeCbAbatidaLote = nulo;
+    RegistroAbate.sequenciaLote = nulo;
+    RegistroAbate.destino.siglaDestinoAbate = nulo;
+    RegistroAbate.destino.siglaDestinoRebaixada = nulo;
+    RegistroAbate.destino.exigenciaCronologia = nulo;
+    RegistroAbate.destino.mesMinimoCronologia = nulo;
+    RegistroAbate.destino.mesMaximoCronologia = nulo;
+    RegistroAbate.destino.motivoDesclassCronologia = nulo;
+    RegistroAbate.qtdeFemeaRecebimento = nulo;
+    RegistroAbate.qtdeMachoRecebimento = nulo;
+    RegistroAbate.ImprimirEtiquetaCouro = 0;
+    ui::SetVisible(pnlEtiquetaCouro, false);
+}
+
 void TF_PontoControleRastreabilidade1::EscolheLoteNaPesquisa() {
     LimpaDadosAnimal();
     LimpaIdentificadorRFID();
 
     std::unique_ptr<TF_PontoControlePesquisaLote> pesquisa;
-    // the closing steps run whatever happened, an error included
-    auto encerra = [&] {
+    // the closing steps run whatever happened, an error included; when the
+    // search failed, its error is the one that goes on
+    core::FirstFailure falhas;
+    falhas.run([&] {
+        pesquisa = std::make_unique<TF_PontoControlePesquisaLote>(this);
+        data::Query& q = pesquisa->Q_PesquisaLote;
+        preparaPesquisa(q);
+        q.ParamByName("EMPRESA").SetAsString(Parametros.defaultCompany.toString());
+        q.ParamByName("DATA_ABATE").SetAsDate(diaDe(edtDataAbate));
+        q.Open();
+        // an OK without a row is a cancel: the lot chosen before stays
+        if (pesquisa->ShowModal() == ui::mrOk && !q.IsEmpty()) {
+            CopiaLote(q, TCargaLote::Escolha);
+            if (RegistroAbate.idLoteAbate.isNullOrEmpty()) RegistroAbate.idLoteAbate = 0;
+            CarregaSiglasRastreabilidade(idComoNumero(RegistroAbate.idLoteAbate));
+        }
+    });
+    falhas.run([&] {
         operacaoTela.selecionouLoteAbate = core::notEmptyAsText(RegistroAbate.idLoteAbate);
         if (Parametros.tipo_leitor.toString() == QLatin1String("L")) {
             operacaoTela.atalhoAcionado = atalhoBrinco;
@@ -231,25 +276,8 @@ void TF_PontoControleRastreabilidade1::EscolheLoteNaPesquisa() {
         CarregaValidacaoAnomalias();
         CarregaGeneros();
         AtualizaSequenciasGeradas();
-    };
-    try {
-        pesquisa = std::make_unique<TF_PontoControlePesquisaLote>(this);
-        data::Query& q = pesquisa->Q_PesquisaLote;
-        preparaPesquisa(q);
-        q.ParamByName("EMPRESA").SetAsString(Parametros.defaultCompany.toString());
-        q.ParamByName("DATA_ABATE").SetAsDate(diaDe(edtDataAbate));
-        q.Open();
-        // an OK without a row is a cancel: the lot chosen before stays
-        if (pesquisa->ShowModal() == ui::mrOk && !q.IsEmpty()) {
-            CopiaLote(q);
-            if (RegistroAbate.idLoteAbate.isNullOrEmpty()) RegistroAbate.idLoteAbate = 0;
-            CarregaSiglasRastreabilidade(idComoNumero(RegistroAbate.idLoteAbate));
-        }
-    } catch (...) {
-        encerra();
-        throw;
-    }
-    encerra();
+    });
+    falhas.rethrow();
 }
 
 void TF_PontoControleRastreabilidade1::SelecionaLoteEscala() {
@@ -267,26 +295,10 @@ void TF_PontoControleRastreabilidade1::SelecionaLoteEscala() {
                         : 0);
     q.Open();
     if (!q.IsEmpty()) {
-        CopiaLote(q);
+        CopiaLote(q, TCargaLote::Escolha);
         CarregaSiglasRastreabilidade(idComoNumero(RegistroAbate.idLoteAbate));
     } else {
-        const core::Variant nulo = core::Variant::Null();
-        RegistroAbate.idOrdemCompraGado = nulo;
-        RegistroAbate.idLoteAbate = nulo;
-        RegistroAbate.numeroLoteAbate = nulo;
-        RegistroAbate.quantidadeCbLote = nulo;
-        RegistroAbate.quantidadeCbAbatidaLote = nulo;
-        RegistroAbate.sequenciaLote = nulo;
-        RegistroAbate.destino.siglaDestinoAbate = nulo;
-        RegistroAbate.destino.siglaDestinoRebaixada = nulo;
-        RegistroAbate.destino.exigenciaCronologia = nulo;
-        RegistroAbate.destino.mesMinimoCronologia = nulo;
-        RegistroAbate.destino.mesMaximoCronologia = nulo;
-        RegistroAbate.destino.motivoDesclassCronologia = nulo;
-        RegistroAbate.qtdeFemeaRecebimento = nulo;
-        RegistroAbate.qtdeMachoRecebimento = nulo;
-        RegistroAbate.ImprimirEtiquetaCouro = 0;
-        ui::SetVisible(pnlEtiquetaCouro, false);
+        LimpaLote();
     }
     q.Close();
     operacaoTela.selecionouLoteAbate = core::notEmptyAsText(RegistroAbate.idLoteAbate);
@@ -308,22 +320,7 @@ void TF_PontoControleRastreabilidade1::CarregaLoteAbate() {
         q.ParamByName("ID_LOTE_ABATE").SetAsFloat(idComoNumero(RegistroAbate.idLoteAbate));
         q.Open();
         q.First();
-        auto v = [&q](const char* campo) { return q.FieldByName(campo).Value(); };
-        RegistroAbate.idOrdemCompraGado = v("ID_ORDEM_COMPRA_GADO");
-        RegistroAbate.ImprimirEtiquetaCouro = int(q.FieldByName("IMPRIMIR_ETIQUETA_COURO").AsInteger());
-        ui::SetVisible(pnlEtiquetaCouro, RegistroAbate.ImprimirEtiquetaCouro == 1);
-        RegistroAbate.numeroLoteAbate = v("NUMERO_LOTE");
-        RegistroAbate.quantidadeCbLote = q.FieldByName("QUANTIDADE_CABECAS").AsFloat();
-        RegistroAbate.quantidadeCbAbatidaLote = q.FieldByName("QUANTIDADE_CABECAS_ABATIDAS").AsFloat();
-        RegistroAbate.sequenciaLote = v("SEQUENCIA_LOTE");
-        RegistroAbate.destino.siglaDestinoAbate = v("SIGLA_DESTINO_REBAIXADA");
-        RegistroAbate.destino.siglaDestinoRebaixada = v("SIGLA_DESTINO_REBAIXADA");
-        RegistroAbate.destino.exigenciaCronologia = v("EXIGENCIA_CRONOLOGIA");
-        RegistroAbate.destino.mesMinimoCronologia = v("MES_MININO_CRONOLOGIA");
-        RegistroAbate.destino.mesMaximoCronologia = v("MES_MAXIMO_CRONOLOGIA");
-        RegistroAbate.destino.motivoDesclassCronologia = v("MOTIVO_DESCLASS_CRONOLOGIA");
-        RegistroAbate.qtdeFemeaRecebimento = q.FieldByName("QTDE_FEMEA").AsFloat();
-        RegistroAbate.qtdeMachoRecebimento = q.FieldByName("QTDE_MACHO").AsFloat();
+        CopiaLote(q, TCargaLote::Recarga);
         lblDescricaoLote->setText(RegistroAbate.sequenciaLote.toString());
         lblDescricaoQtd->setText(RegistroAbate.quantidadeCbAbatidaLote.toString() + QStringLiteral(" - ") +
                                  RegistroAbate.quantidadeCbLote.toString());

@@ -112,6 +112,34 @@ core::Variant readColumn(sqlite3_stmt* stmt, int i) {
     }
 }
 
+// "yyyy-MM-dd HH:mm:ss", to the nearest second. A date bound in every other
+// statement: by hand, where QDateTime consults the time zone twice.
+QString storedDateText(core::TDateTime t) {
+    const std::optional<core::DateTimeParts> p = core::decodeDateTime(t, true);
+    if (!p) {
+        QDateTime dt = core::fromTDateTime(t);
+        const int ms = dt.time().msec();
+        dt = dt.addMSecs(ms >= 500 ? 1000 - ms : -ms);
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    char16_t out[19];
+    auto put = [&out](int at, int value, int width) {
+        for (int i = at + width - 1; i >= at; --i, value /= 10) out[i] = char16_t(u'0' + value % 10);
+    };
+    put(0, p->year, 4);
+    out[4] = u'-';
+    put(5, p->month, 2);
+    out[7] = u'-';
+    put(8, p->day, 2);
+    out[10] = u' ';
+    put(11, p->hour, 2);
+    out[13] = u':';
+    put(14, p->minute, 2);
+    out[16] = u':';
+    put(17, p->second, 2);
+    return QString(reinterpret_cast<const QChar*>(out), 19);
+}
+
 }  // namespace
 
 core::Variant storedValue(const core::Variant& v) {
@@ -122,12 +150,7 @@ core::Variant storedValue(const core::Variant& v) {
     case VarType::Single:
     case VarType::Double:
     case VarType::Currency: return core::Variant(v.toDouble());
-    case VarType::DateTime: {
-        QDateTime dt = core::fromTDateTime(v.toDateTime());
-        const int ms = dt.time().msec();
-        dt = dt.addMSecs(ms >= 500 ? 1000 - ms : -ms);
-        return core::Variant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    }
+    case VarType::DateTime: return core::Variant(storedDateText(v.toDateTime()));
     case VarType::String:
     case VarType::UString:
     case VarType::OleStr: {

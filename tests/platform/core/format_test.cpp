@@ -60,6 +60,46 @@ TEST(Format, DaysAndDates) {
     EXPECT_EQ(core::dateToStr(core::encodeDateTime(2026, 3, 4, 5, 6, 7)), "04/03/2026");
 }
 
+// The arithmetic reading of a day count agrees with QDateTime's, day by day
+// over the four-century cycle and at times that round into the next day.
+TEST(Format, DecodedDateTimesAgreeWithTheCalendar) {
+    for (core::TDateTime days = -693592; days < 2958465; days += days > -1000 && days < 150000 ? 1 : 97) {
+        for (const double fraction : {0.0, 0.25, 0.999999, 0.9999999999}) {
+            const core::TDateTime t = days < 0 ? days - fraction : days + fraction;
+            const auto p = core::decodeDateTime(t);
+            ASSERT_TRUE(p) << t;
+            const QDateTime q = core::fromTDateTime(t);
+            const QDate d = q.date();
+            const QTime h = q.time();
+            ASSERT_EQ(std::vector<int>({p->year, p->month, p->day, p->hour, p->minute, p->second, p->msec}),
+                      std::vector<int>({d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second(), h.msec()}))
+                << t;
+        }
+    }
+    struct Case {
+        core::TDateTime t;
+        std::optional<std::vector<int>> rounded;  // to the second
+    };
+    const Case cases[] = {
+        {core::encodeDateTime(2024, 12, 31, 23, 59, 59, 500), {{2025, 1, 1, 0, 0, 0}}},
+        {core::encodeDateTime(2024, 2, 28, 23, 59, 59, 700), {{2024, 2, 29, 0, 0, 0}}},
+        {core::encodeDateTime(2024, 3, 5, 8, 30, 0, 499), {{2024, 3, 5, 8, 30, 0}}},
+        {core::encodeDateTime(1850, 6, 1, 23, 59, 59, 999), {{1850, 6, 2, 0, 0, 0}}},
+        {core::encodeDateTime(1, 1, 1, 0, 0, 0), {{1, 1, 1, 0, 0, 0}}},
+        {core::encodeDateTime(9999, 12, 31, 23, 59, 59, 600), std::nullopt},
+        {core::encodeDate(9999, 12, 31) + 1, std::nullopt},
+        {core::encodeDate(1, 1, 1) - 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto p = core::decodeDateTime(c.t, true);
+        ASSERT_EQ(p.has_value(), c.rounded.has_value()) << c.t;
+        if (p) {
+            EXPECT_EQ(std::vector<int>({p->year, p->month, p->day, p->hour, p->minute, p->second}), *c.rounded) << c.t;
+            EXPECT_EQ(p->msec, 0);
+        }
+    }
+}
+
 TEST(Codepage, Windows1252BothWays) {
     const QString text = QString::fromUtf8("ção €ÿ");
     const QByteArray bytes = core::toAnsi(text);

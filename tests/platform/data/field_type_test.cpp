@@ -82,6 +82,12 @@ TEST(FieldKinds, StoredValuesArriveInTheFieldsKind) {
         {core::Variant("2024-03-05 00:00:00"), FieldType::DateTime, core::VarType::DateTime, "05/03/2024"},
         {core::Variant("2024-03-05"), FieldType::DateTime, core::VarType::DateTime, "05/03/2024"},
         {core::Variant("2024-02-30 00:00:00"), FieldType::DateTime, core::VarType::UString, "2024-02-30 00:00:00"},  // kept as it came
+        {core::Variant("0000-01-01 00:00:00"), FieldType::DateTime, core::VarType::UString, "0000-01-01 00:00:00"},
+        {core::Variant("2024-13-01"), FieldType::Date, core::VarType::UString, "2024-13-01"},
+        {core::Variant(" 2024-03-05 08:00:00 "), FieldType::DateTime, core::VarType::DateTime, "05/03/2024 08:00:00"},
+        {core::Variant(std::int64_t(100)), FieldType::BCD, core::VarType::Currency, "100"},
+        {core::Variant(std::int64_t(-3)), FieldType::Int16, core::VarType::Int16, "-3"},
+        {core::Variant("12"), FieldType::Int32, core::VarType::Int32, "12"},
         {core::Variant("abc"), FieldType::String, core::VarType::String, "abc"},
         {core::Variant(std::int64_t(42)), FieldType::String, core::VarType::String, "42"},
         {core::Variant::Null(), FieldType::Int32, core::VarType::Null, ""},
@@ -90,6 +96,11 @@ TEST(FieldKinds, StoredValuesArriveInTheFieldsKind) {
         const core::Variant v = data::toFieldValue(c.stored, c.type);
         EXPECT_EQ(v.type(), c.kind) << c.text;
         EXPECT_EQ(v.toString(), QString(c.text));
+        // the conversion in place, as rows are fetched, comes to the same value
+        core::Variant inPlace = c.stored;
+        data::toFieldKind(inPlace, c.type);
+        EXPECT_EQ(inPlace.type(), c.kind) << c.text;
+        EXPECT_EQ(inPlace.toString(), QString(c.text));
     }
 }
 

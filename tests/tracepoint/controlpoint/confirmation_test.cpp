@@ -54,11 +54,9 @@ protected:
 
     // A DIA animal of lot 100, complete for every rule that is off.
     void animal(const QString& brinco = "105000000000017", int idDia = 5001) {
-        TRegistroAbate& r = Probe::RegistroAbate(*tela);
-        TOperacao& op = Probe::operacaoTela(*tela);
-        r.idLoteAbate = 100.0;
-        r.quantidadeCbLote = 10;
-        r.quantidadeCbAbatidaLote = 0;
+        TRegistroAbate& r = registro();
+        TOperacao& op = operacao();
+        escolheLoteComCabecas(100.0, 10, 0);
         r.destino.siglaDestinoAbate = "UE";
         r.idRegistroAbate = core::Variant::Null();
         r.numeroBrinco = brinco;
@@ -68,7 +66,6 @@ protected:
         r.sequenciaAbate = 0;
         r.idade.idFaixa = 2;
         tela->edtIdade->setText("2");
-        op.selecionouLoteAbate = true;
         op.leuBrinco = true;
         Probe::CarregaSiglasRastreabilidade(*tela, 100);
         r.anomalias.validarPreAbate = true;
@@ -80,39 +77,27 @@ protected:
         QTest::keyClick(alvo(), Qt::Key_F7);
         ASSERT_EQ(tela->ActiveControl(), tela->dblkRaca);
         QTest::keyClick(alvo(), Qt::Key_F12);
-        EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+        semFalhas();
     }
 
     void confirma() {
         falhas.clear();
         ui::Guard([this] { Probe::btnConfirmaClick(*tela); });
-        EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+        semFalhas();
     }
 
     int conta(const QString& tabela, const QString& condicao = "1 = 1") {
-        data::Query q(Global_Library->DBXConnection);
-        q.SQL = {"SELECT COUNT(*) N FROM " + tabela + " WHERE " + condicao};
-        q.Open();
-        return int(q.FieldByName("N").AsInteger());
+        return valor("SELECT COUNT(*) N FROM " + tabela + " WHERE " + condicao).toInt();
     }
 
     QStringList historico() {
-        data::Query q(Global_Library->DBXConnection);
-        q.SQL = {"SELECT H.MOTIVO_DESCLASSIFICACAO, H.RESULTADO_CLASSIFICACAO, H.PONTO_CONTROLE ",
-                 "  FROM ZELTA_PEC.HISTORICO_ANOMALIA H ORDER BY H.ID_HISTORICO_ANOMALIA"};
-        q.Open();
-        QStringList linhas;
-        for (; !q.Eof(); q.Next())
-            linhas << q.FieldByName("MOTIVO_DESCLASSIFICACAO").AsString() + " " +
-                          q.FieldByName("RESULTADO_CLASSIFICACAO").AsString() + " " +
-                          q.FieldByName("PONTO_CONTROLE").AsString();
-        return linhas;
+        return linhas(
+            "SELECT H.MOTIVO_DESCLASSIFICACAO, H.RESULTADO_CLASSIFICACAO, H.PONTO_CONTROLE "
+            "  FROM ZELTA_PEC.HISTORICO_ANOMALIA H ORDER BY H.ID_HISTORICO_ANOMALIA");
     }
 
-    QString mensagem() const { return tela->lblMensagem->text(); }
     QString tecnica() const { return tela->lblMensagemTecnica->text(); }
     QColor cor(QLabel* l) const { return l->palette().color(QPalette::WindowText); }
-    int estado() { return Probe::operacaoTela(*tela).atalhoAcionado; }
 
     void marcaMotivo(const QString& sigla) {
         auto* motivos = static_cast<QStandardItemModel*>(tela->dblkDesclassificacao->model());
@@ -625,7 +610,7 @@ TEST_F(ConfirmationWithService, ServiceFailureOfAReadConfirmationStaysRed) {
     Probe::Parametros(*tela).tipo_leitor = "";
     animal();
     Probe::InterpretaLeitura(*tela, "900000");
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
     EXPECT_EQ(mensagem(), QString::fromUtf8("Falha na Integração Ecotrace - Correlacionamento"));
     EXPECT_EQ(cor(tela->lblMensagem), vermelho);
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);

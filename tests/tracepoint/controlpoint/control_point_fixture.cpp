@@ -1,4 +1,5 @@
 #include "tests/tracepoint/controlpoint/control_point_fixture.h"
+#include "tests/tracepoint/controlpoint/control_point_probe.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/exception.h"
@@ -8,6 +9,7 @@
 #include "tracepoint/frame/U_RotinasBanco.h"
 
 #include <QDateTime>
+#include <QLabel>
 
 ControlPointFixture::ControlPointFixture(const QStringList& arquivos, Ambiente ambiente)
     : lib(arquivos), ambiente_(ambiente) {
@@ -53,3 +55,55 @@ ControlPointFixture::Tela& ControlPointFixture::abre() {
 }
 
 QWidget* ControlPointFixture::alvo() const { return tela->ActiveControl() ? tela->ActiveControl() : tela.get(); }
+
+TRegistroAbate& ControlPointFixture::registro() const {
+    return ControlPointProbe::RegistroAbate(*tela);
+}
+TOperacao& ControlPointFixture::operacao() const {
+    return ControlPointProbe::operacaoTela(*tela);
+}
+TParametros& ControlPointFixture::parametros() const {
+    return ControlPointProbe::Parametros(*tela);
+}
+std::int32_t& ControlPointFixture::estado() const {
+    return operacao().atalhoAcionado;
+}
+QString ControlPointFixture::mensagem() const {
+    return tela->lblMensagem->text();
+}
+QColor ControlPointFixture::corMensagem() const {
+    return tela->lblMensagem->palette().color(QPalette::WindowText);
+}
+
+void ControlPointFixture::escolheLoteComCabecas(double lote, const core::Variant& cabecas,
+                                                const core::Variant& abatidas) const {
+    TRegistroAbate& r = registro();
+    r.idLoteAbate = lote;
+    r.quantidadeCbLote = cabecas;
+    r.quantidadeCbAbatidaLote = abatidas;
+    operacao().selecionouLoteAbate = true;
+}
+
+void ControlPointFixture::parametros(const QString& colunas, const QString& valores) const {
+    sql("INSERT INTO ZELTA_PEC.PARAMETROS (CODIGO_EMPRESA" + colunas + ") VALUES (1" + valores + ")");
+}
+
+core::Variant ControlPointFixture::valor(const QString& select) const {
+    data::Query q(Global_Library->DBXConnection);
+    q.SQL.SetText(select);
+    q.Open();
+    return q.IsEmpty() ? core::Variant::Null() : q.Fields(0).Value();
+}
+
+QStringList ControlPointFixture::linhas(const QString& select) const {
+    data::Query q(Global_Library->DBXConnection);
+    q.SQL.SetText(select);
+    q.Open();
+    QStringList r;
+    for (; !q.Eof(); q.Next()) {
+        QStringList valores;
+        for (int i = 0; i < q.FieldCount(); ++i) valores << q.Fields(i).AsString();
+        r << valores.join(' ');
+    }
+    return r;
+}

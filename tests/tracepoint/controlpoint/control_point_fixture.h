@@ -10,9 +10,11 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 class ControlPointFixture : public ::testing::Test {
@@ -43,6 +45,24 @@ protected:
 
     // Where a key goes: the field that has the focus, else the form.
     QWidget* alvo() const;
+
+    // The screen's state, as the tests set and read it.
+    TRegistroAbate& registro() const;
+    TOperacao& operacao() const;
+    TParametros& parametros() const;
+    std::int32_t& estado() const;  // the field state, a TAtalho
+    QString mensagem() const;
+    QColor corMensagem() const;
+
+    // The lot as the lot choice leaves it: chosen, with its heads and those already slaughtered.
+    void escolheLoteComCabecas(double lote, const core::Variant& cabecas, const core::Variant& abatidas) const;
+
+    // Company 1's row of parameters: the columns and the values, each list starting with a comma.
+    void parametros(const QString& colunas, const QString& valores) const;
+
+    // The first value a SELECT gives, Null without a row; every row, its values joined by a space.
+    core::Variant valor(const QString& select) const;
+    QStringList linhas(const QString& select) const;
 
     testsupport::LibraryFixture lib;
     ui::ScriptedDialogs dialogos;

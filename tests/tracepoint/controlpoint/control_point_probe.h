@@ -32,11 +32,14 @@ struct ControlPointProbe {
     // reader input
     static void InterpretaLeitura(Tela& t, const QString& leitura) { t.InterpretaLeitura(leitura); }
     static void ValidaDigitacao(Tela& t) { t.ValidaDigitacao(); }
-    static QString NormalizaTagRFID(Tela& t, const QString& texto) { return t.NormalizaTagRFID(texto); }
     static bool ValidaTagRFID(Tela& t) { return t.ValidaTagRFID(); }
     static void LimpaIdentificadorRFID(Tela& t) { t.LimpaIdentificadorRFID(); }
     static QString& vCodigoBarraUSB(Tela& t) { return t.vCodigoBarraUSB; }
     static core::Variant ChaveLookup(const QComboBox* lookup) { return Tela::ChaveLookup(lookup); }
+    static auto ComandosLeitura() { return Tela::ComandosLeitura(); }
+    static auto ComandosPrefixo() { return Tela::ComandosPrefixo(); }
+    static auto AchaComandoLeitura(const QString& leitura) { return Tela::AchaComandoLeitura(leitura); }
+    static auto AchaComandoPrefixo(const QString& leitura) { return Tela::AchaComandoPrefixo(leitura); }
 
     // ear tag and badge
     static QString NormalizaBrinco(Tela& t, const QString& leitura) { return t.NormalizaBrinco(leitura); }
@@ -44,10 +47,6 @@ struct ControlPointProbe {
     static void ProcessaCracha(Tela& t, const QString& cracha) { t.ProcessaCracha(cracha); }
     static void LimpaDadosAnimal(Tela& t) { t.LimpaDadosAnimal(); }
     static QString& brincoAnterior(Tela& t) { return t.vDIAOld; }
-    static void DefineChaveLookupBrinco(QComboBox* lookup, const core::Variant& chave) {
-        Tela::DefineChaveLookup(lookup, chave);
-    }
-    static core::Variant ChaveLookupBrinco(const QComboBox* lookup) { return Tela::ChaveLookup(lookup); }
 
     // disqualification rules and lookups
     static void CarregaValidacaoAnomalias(Tela& t) { t.CarregaValidacaoAnomalias(); }

@@ -5,6 +5,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
 #include "platform/core/ini_file.h"
+#include "platform/data/statement_log.h"
 #include "platform/ui/control.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/menu.h"
@@ -42,8 +43,7 @@ protected:
 
     // One row of company 1's parameters: "columns|values", each list starting with a comma.
     void parametros(const QString& colunasValores) const {
-        sql("INSERT INTO ZELTA_PEC.PARAMETROS (CODIGO_EMPRESA" + colunasValores.section('|', 0, 0) +
-            ") VALUES (1" + colunasValores.section('|', 1, 1) + ")");
+        ControlPointFixture::parametros(colunasValores.section('|', 0, 0), colunasValores.section('|', 1, 1));
     }
 
     // A screen shown as the export shows it when not modal.
@@ -105,6 +105,39 @@ TEST_F(ControlPointScreen, CompanyWithoutParametersRunsWithEveryRuleOff) {
     EXPECT_EQ(a.sexoRecebimento.siglaMotivo, "S#RECEB");
 }
 
+// Creation and show send their statements in this order: the classification
+// lists, the parameters, the lookup lists, the readers' settings, the day's
+// sequences, the legend, the genres, the schedule's lot and the GRF packages.
+TEST_F(ControlPointScreen, CreationAndShowSendTheirStatementsInOrder) {
+    parametros(", EXIBIR_QUADRO_PONTO1, UTILIZA_SEQ_ESCALA_ABATE, INFORMA_GENERO_PRIMEIRO_PONTO| , 1, 1, 1");
+    data::StatementLog::instance().clear();
+    auto tela = abre();
+    const QStringList esperado = {
+        "FROM ZELTA_PEC.TIPIFICACAO_CARCACA",
+        "FROM ZELTA_PEC.QUALIDADE_CARCACA",
+        "where nome = 'ECOTRACE'",
+        "SELECT SYSDATE",
+        "Get_Empresa",
+        "SELECT BUSCAR_SEQ_RASTREABILIDADE",
+        "SELECT TIPO_SEQUENCIA_ABATE",
+        "FROM ZELTA_PEC.PARAMETROS P",
+        "SELECT tipo_leitor",
+        "FROM ZELTA_PEC.RACA",
+        "FROM ZELTA_PEC.MOTIVO_DESCLASSIFICACAO",
+        "/*RotinasBalanca*/",
+        "FROM ZELTA_PEC.REGISTRO_ABATE R",
+        "LEGENDA",
+        "FROM ZELTA_PEC.ESPECIE_GADO",
+        "MAXIMA_SEQ_LOTE",
+        "FROM ZELTA_VEN.LAYOUT_EXP_GRF",
+    };
+    QStringList enviados;
+    for (const QString& texto : data::StatementLog::instance().texts()) enviados << texto.simplified();
+    ASSERT_EQ(enviados.size(), esperado.size()) << enviados.join('\n').toStdString();
+    for (int i = 0; i < esperado.size(); ++i)
+        EXPECT_TRUE(enviados[i].contains(esperado[i])) << i << ": " << enviados[i].toStdString();
+}
+
 TEST_F(ControlPointScreen, FailedParameterQueryShowsTheFailureAndKeepsTheDefaults) {
     sql("DROP TABLE ZELTA_PEC.PARAMETROS");
     auto tela = abre();
@@ -131,6 +164,30 @@ TEST_F(ControlPointScreen, ParametersShowPrinterLegendAndMotives) {
     for (tela->Q_MotivoDesclassificacao.First(); !tela->Q_MotivoDesclassificacao.Eof(); tela->Q_MotivoDesclassificacao.Next())
         siglas << tela->Q_MotivoDesclassificacao.FieldByName("SIGLA").AsString();
     EXPECT_EQ(siglas, QStringList({"ABSC", "CONT"})) << "visible at the gutter and not inactive";
+}
+
+// The age legend and the GRF packages are extras of the show: a query of
+// theirs that fails takes away only what it feeds.
+TEST_F(ControlPointScreen, ShowGoesOnPastAFailedLegendOrPackageQuery) {
+    struct Caso {
+        const char* tabela;
+        bool legenda, botaoGrf;
+    };
+    const Caso casos[] = {
+        {"ZELTA_PEC.IDADE", false, true},
+        {"ZELTA_VEN.LAYOUT_EXP_GRF", true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        sql(QString("ALTER TABLE %1 RENAME TO FORA_DO_AR").arg(c.tabela));
+        auto tela = abre();
+        EXPECT_EQ(controle<QPlainTextEdit>(tela.get(), "mmLegendaIdade")->toPlainText().isEmpty(), !c.legenda);
+        EXPECT_EQ(visivel(tela, "B_CarregarGRF"), c.botaoGrf);
+        EXPECT_EQ(Probe::operacaoTela(*tela).atalhoAcionado, atalhoLote) << "the show ran to its end";
+        EXPECT_EQ(texto(tela, "lblMensagemTecnica"), "");
+        tela.reset();
+        sql(QString("ALTER TABLE FORA_DO_AR RENAME TO %1").arg(c.tabela));
+    }
 }
 
 TEST_F(ControlPointScreen, BadgeMethodShowsCrachaAndF4) {
@@ -428,7 +485,7 @@ TEST_F(ControlPointScreen, ExportShowsModalByTheLowByte) {
 
     FinalizaBiblioteca();
     EXPECT_EQ(F_PontoControleRastreabilidade1, nullptr);
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 }  // namespace

@@ -105,13 +105,8 @@ protected:
         R().idade.meses = meses;
     }
 
-    QList<double> chave10() const {
-        data::Query q(Global_Library->DBXConnection);
-        q.SQL = {"SELECT NUMERO FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 10 ORDER BY NUMERO"};
-        q.Open();
-        QList<double> r;
-        for (; !q.Eof(); q.Next()) r << q.FieldByName("NUMERO").AsFloat();
-        return r;
+    QStringList chave10() const {
+        return linhas("SELECT NUMERO FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 10 ORDER BY NUMERO");
     }
 };
 
@@ -248,7 +243,7 @@ TEST_F(Disqualification, TypedAgeCodeReadsItsClass) {
     Probe::AvaliaDesclassificacaoIdade(*tela);
     EXPECT_TRUE(R().idade.codigoFaixa.isNull());
     EXPECT_FALSE(A().idade.desclassificado);
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 TEST_F(Disqualification, ChronologyFiresFromTheDestinationsMaximumMonth) {
@@ -499,10 +494,10 @@ TEST_F(Disqualification, GenresOfTheAgeClassSexAndLot) {
     // a species filter keeps that species' genre only
     LimpaClausulaIn(10);
     Probe::CarregaGenerosDaIdade(*tela, 0, 4);
-    EXPECT_EQ(chave10(), (QList<double>{300}));
+    EXPECT_EQ(chave10(), QStringList({"300"}));
     LimpaClausulaIn(10);
     Probe::CarregaGenerosDaIdade(*tela, 0, 0);
-    EXPECT_EQ(chave10(), (QList<double>{100, 200, 300}));
+    EXPECT_EQ(chave10(), QStringList({"100", "200", "300"}));
 }
 
 TEST_F(Disqualification, ReloadedGenreListClearsAChosenSpeciesNoLongerInIt) {
@@ -512,7 +507,7 @@ TEST_F(Disqualification, ReloadedGenreListClearsAChosenSpeciesNoLongerInIt) {
     tela->edtIdade->setText("3");
     tela->edtSexo->clear();
     Probe::AtualizaIdadePorCodigo(*tela);
-    EXPECT_EQ(chave10(), (QList<double>{100, 300}));
+    EXPECT_EQ(chave10(), QStringList({"100", "300"}));
     ASSERT_EQ(itens(tela->DBLkGenero), (QStringList{"BOI", "TOURO", "VACA"}));
 
     Probe::DefineChaveLookup(tela->DBLkGenero, 2);

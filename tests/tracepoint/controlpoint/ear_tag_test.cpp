@@ -8,6 +8,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
+#include "platform/ui/control.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/support/library_fixture.h"
@@ -48,14 +49,10 @@ protected:
         return *tela;
     }
     void escolheLote(double lote, const char* siglaDestino) {
-        TRegistroAbate& r = Probe::RegistroAbate(*tela);
-        r.idLoteAbate = lote;
-        r.quantidadeCbLote = 40;
-        r.quantidadeCbAbatidaLote = 0;
-        r.destino.siglaDestinoAbate = QString::fromUtf8(siglaDestino);
+        escolheLoteComCabecas(lote, 40, 0);
+        registro().destino.siglaDestinoAbate = QString::fromUtf8(siglaDestino);
         Probe::CarregaSiglasRastreabilidade(*tela, lote);
-        Probe::operacaoTela(*tela).selecionouLoteAbate = true;
-        Probe::operacaoTela(*tela).atalhoAcionado = atalhoBrinco;
+        estado() = atalhoBrinco;
     }
 
     // The reading as the reader input hands it over, inside the event guard.
@@ -63,15 +60,11 @@ protected:
         return ui::Guard([&] { Probe::ProcessaBrinco(*tela, brinco); });
     }
 
-    QString mensagem() const { return tela->lblMensagem->text(); }
-    QColor corMensagem() const { return tela->lblMensagem->palette().color(QPalette::WindowText); }
     void pintaMensagem(const QColor& cor) const {
         QPalette p = tela->lblMensagem->palette();
         p.setColor(QPalette::WindowText, cor);
         tela->lblMensagem->setPalette(p);
     }
-    TRegistroAbate& registro() const { return Probe::RegistroAbate(*tela); }
-    TOperacao& operacao() const { return Probe::operacaoTela(*tela); }
 };
 
 TEST_F(EarTag, ReadingsBecomeSiglasOrFullNumbersOnlyInTheEarTagField) {
@@ -275,7 +268,7 @@ TEST_F(EarTag, CorralRecordCorrectsTheScreen) {
     ASSERT_TRUE(processa("10500001212120")) << falhas.join('\n').toStdString();
     EXPECT_EQ(t.edtSexo->text(), "F");
     EXPECT_EQ(t.edtIdade->text(), "3");
-    EXPECT_EQ(Probe::ChaveLookupBrinco(t.dblkRaca).toInt(), 2);
+    EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 2);
     EXPECT_EQ(t.dblkRaca->currentText(), "ANGUS");
     EXPECT_EQ(registro().DIA.sexo.value.toString(), "M") << "the DIA's own data stay";
     EXPECT_TRUE(operacao().leuBrinco);
@@ -294,7 +287,7 @@ TEST_F(EarTag, ReadingHandledDuringTheCorralCorrectionsKeepsItsOwnAnimal) {
     EXPECT_EQ(registro().DIA.idDIA.toInt(), 1);
     EXPECT_EQ(t.edtSexo->text(), "M");
     EXPECT_EQ(t.edtIdade->text(), "2") << "the first animal's corral class must not reach the second";
-    EXPECT_EQ(Probe::ChaveLookupBrinco(t.dblkRaca).toInt(), 1);
+    EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 1);
     EXPECT_TRUE(operacao().leuBrinco);
 }
 
@@ -302,12 +295,8 @@ TEST_F(EarTag, AgeClassOfTheDiaRebuildsTheAdmittedGenres) {
     abre();
     InsereClausulaIn(10, 999);
     ASSERT_TRUE(processa("10500001234560")) << falhas.join('\n').toStdString();
-    data::Query q(Global_Library->DBXConnection);
-    q.SQL = {"SELECT NUMERO FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 10 ORDER BY NUMERO"};
-    q.Open();
-    QStringList generos;
-    for (; !q.Eof(); q.Next()) generos << q.FieldByName("NUMERO").AsString();
-    EXPECT_EQ(generos, QStringList({"10"})) << "the genres of 13 to 24 months only";
+    EXPECT_EQ(linhas("SELECT NUMERO FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 10 ORDER BY NUMERO"), QStringList({"10"}))
+        << "the genres of 13 to 24 months only";
 }
 
 TEST_F(EarTag, BadgeOfTheSlaughterDate) {
@@ -374,7 +363,7 @@ TEST_F(EarTag, ResetClearsTheAnimalAndItsLookupsAndKeepsTheGenre) {
         EXPECT_TRUE(v->isNull()) << v->toString().toStdString();
     EXPECT_EQ(r.especie.idEspecieGado.toString(), "4") << "the next ear tag shows the genre again";
     for (QComboBox* lookup : {t.dblkRaca, t.DBLkGenero, t.dblkCarimbo, t.DBLkTipificacao, t.DBLkQualidade})
-        EXPECT_TRUE(Probe::ChaveLookupBrinco(lookup).isNullOrEmpty()) << lookup->objectName().toStdString();
+        EXPECT_TRUE(Probe::ChaveLookup(lookup).isNullOrEmpty()) << lookup->objectName().toStdString();
     EXPECT_EQ(t.edtCracha->text(), "?");
     EXPECT_EQ(t.edtSexo->text(), "");
     EXPECT_EQ(t.edtIdade->text(), "");
@@ -402,7 +391,7 @@ TEST_F(EarTag, TheNextEarTagSelectsTheGenreOfTheLastAnimalAgain) {
     ASSERT_EQ(registro().especie.idEspecieGado.toString(), "1");
 
     ASSERT_TRUE(processa("10500002222220"));
-    EXPECT_EQ(Probe::ChaveLookupBrinco(t.DBLkGenero).toString(), "1");
+    EXPECT_EQ(Probe::ChaveLookup(t.DBLkGenero).toString(), "1");
     EXPECT_EQ(t.DBLkGenero->currentText(), "NOVILHO");
     EXPECT_EQ(registro().especie.idEspecieGado.toString(), "1");
     EXPECT_EQ(registro().especie.descricao.toString(), "NOVILHO");
@@ -428,6 +417,38 @@ TEST_F(EarTag, AfterASiglaAnimalTheNextKeepsItsDataUnlessThePlantClears) {
     }
 }
 
+// After an accepted ear tag a station that reads badges moves on: to the badge
+// while the badge method still awaits one, else to the sex field. A refused
+// ear tag, or a station without badges, stays where the ear tag left it.
+TEST_F(EarTag, AcceptedEarTagMovesOnToTheBadgeOrTheSex) {
+    struct Caso {
+        const char* leitura;
+        core::Variant pontoCracha;
+        const char* metodo;
+        bool crachaLido;
+        int estado;
+    };
+    const Caso casos[] = {
+        {"10500001234560", 1, "C", false, atalhoCracha},
+        {"BC10500001234560", 1, "C", false, atalhoCracha},
+        {"10500001234560", 1, "C", true, atalhoSexo},
+        {"10500001234560", 1, "E", false, atalhoSexo},
+        {"10500001234560", 0, "C", false, atalhoBrinco},
+        {"10500001234560", core::Variant::Null(), "C", false, atalhoBrinco},
+        {"10500001010100", 1, "C", false, atalhoBrinco},  // already slaughtered today
+    };
+    Tela& t = abre();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.leitura) + " " + c.pontoCracha.toString().toStdString() + " " + c.metodo);
+        escolheLote(300, "MI");
+        Probe::Parametros(t).pontoLeituraCracha = c.pontoCracha;
+        Probe::Parametros(t).metodoIdentificaAnimalAbate = c.metodo;
+        operacao().leuCracha = c.crachaLido;
+        ASSERT_TRUE(ui::Guard([&] { Probe::InterpretaLeitura(t, c.leitura); })) << falhas.join('\n').toStdString();
+        EXPECT_EQ(operacao().atalhoAcionado, c.estado);
+    }
+}
+
 TEST_F(EarTag, ReaderHandsTheShortFormOverAsTheFullNumber) {
     Tela& t = abre();
     dialogos.onModal = [](ui::Form&) {};
@@ -436,11 +457,14 @@ TEST_F(EarTag, ReaderHandsTheShortFormOverAsTheFullNumber) {
     EXPECT_EQ(registro().DIA.idDIA.toInt(), 1);
     EXPECT_TRUE(operacao().leuBrinco);
 
-    t.edtBrinco->setText("?");
     operacao().atalhoAcionado = atalhoBrinco;
+    Probe::AcionaAtalho(t);  // the ear-tag field armed, as after F2
+    ASSERT_TRUE(ui::IsEnabled(t.pnlEdtBrinco));
+    t.edtBrinco->setText("?");
     EXPECT_FALSE(ui::Guard([&] { Probe::InterpretaLeitura(t, "222222"); }));
     EXPECT_EQ(dialogos.modalForms.size(), 1u);
     EXPECT_EQ(t.edtBrinco->text(), "?") << "the abandoned reading reaches no field";
+    EXPECT_FALSE(ui::IsEnabled(t.pnlEdtBrinco)) << "the screen is refreshed also after an abandoned reading";
     EXPECT_TRUE(falhas.isEmpty());
 }
 

@@ -64,12 +64,6 @@ protected:
         return f.readAll();
     }
 
-    core::Variant valor(const QString& texto) const {
-        data::Query q(Global_Library->DBXConnection);
-        q.SQL.SetText(texto);
-        q.Open();
-        return q.IsEmpty() ? core::Variant::Null() : q.Fields(0).Value();
-    }
     bool existeRegistro(int id) const {
         return !valor("SELECT ID_REGISTRO_ABATE FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = " +
                       QString::number(id))
@@ -399,7 +393,7 @@ TEST_F(ControlPointLabels, LastLabelIsTheDaysHighestSequenceOfTheCompany) {
         f.SetModalResult(ui::mrOk);
     };
     tela->findChild<ui::SpeedButton*>("B_UltimaEtiqueta")->Click();
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
     EXPECT_EQ(conteudo("identificacao.txt"), etiquetaTextoFixo1234);
     EXPECT_EQ(conteudo("couro.txt"), QByteArray("COURO 1234\r\n"));
     EXPECT_FALSE(Probe::ultimaEtiqueta(*tela));
@@ -415,7 +409,7 @@ TEST_F(ControlPointLabels, LastLabelOnADayWithoutRecords) {
         f.SetModalResult(ui::mrOk);
     };
     tela->findChild<ui::SpeedButton*>("B_UltimaEtiqueta")->Click();
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
     EXPECT_EQ(conteudo("identificacao.txt"), QByteArray()) << "the port is opened and closed all the same";
     EXPECT_TRUE(usouLayout(1));
     EXPECT_EQ(avisos, QStringList{"Atenção! Nenhum Animal localizado para esta Data de Abate 20/03/2024!"});
@@ -441,7 +435,7 @@ TEST_F(ControlPointLabels, SecondCopyOfATypedSequence) {
 
     // 1233 is of lot 800, which has no leather label
     segundaVia("1233");
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
     EXPECT_TRUE(conteudo("identificacao.txt").startsWith("SEQ: 001233   FIM\r\n"))
         << conteudo("identificacao.txt").toStdString();
     EXPECT_EQ(avisos, QStringList{"Atenção! Animal sequência 1233 não pertence a um Lote com Impressão de Etiqueta "
@@ -460,8 +454,51 @@ TEST_F(ControlPointLabels, SecondCopyOfATypedSequence) {
     EXPECT_EQ(dialogos.messages.back().text, "Etiqueta não encontrada");
     EXPECT_FALSE(ui::IsVisible(painel));
     EXPECT_FALSE(Probe::segundaVia(*tela));
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
     EXPECT_TRUE(existeRegistro(501) && existeRegistro(502));
+}
+
+// A failed second copy is reported with the reprint flags still set, so it
+// deletes nothing; the typed sequence stays only for a leather copy still to come.
+TEST_F(ControlPointLabels, FailedSecondCopyDeletesNothingAndKeepsTheSequenceOnlyForALeatherCopyToCome) {
+    struct Caso {
+        const char* nome;
+        bool identificacao, couro;  // the boxes ticked
+        bool falhaCouro;            // else the identification label fails
+        bool sequenciaFica;
+    };
+    const Caso casos[] = {
+        {"identification, leather to come", true, true, false, true},
+        {"identification only", true, false, false, false},
+        {"leather", false, true, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        estacao(c.falhaCouro ? QStringLiteral("/sem/pasta/couro.txt") : QString());
+        falhas.clear();
+        auto tela = abre();
+        if (!c.falhaCouro) Probe::Parametros(*tela).portaImpressora = QStringLiteral("/sem/pasta/id.txt");
+        tela->activateWindow();
+        responde = [&c](ui::Form& f) {
+            f.findChild<QCheckBox*>("chkEtiquetaIdentificacao")->setChecked(c.identificacao);
+            f.findChild<QCheckBox*>("chkEtiquetaCouro")->setChecked(c.couro);
+            f.SetModalResult(ui::mrOk);
+        };
+        tela->findChild<ui::SpeedButton*>("SpeedButton2")->Click();
+        auto* sequencia = tela->findChild<TNumEdit*>("edtSequenciaAbate");
+        sequencia->SetValue(1234);
+        QTest::keyClick(tela->ActiveControl(), Qt::Key_Return);
+
+        ASSERT_EQ(falhas.size(), 1);
+        EXPECT_TRUE(falhas[0].contains("Não foi possível abrir a porta")) << falhas[0].toStdString();
+        EXPECT_TRUE(existeRegistro(502));
+        EXPECT_EQ(texto(*tela, "lblMensagem"), "Atenção! Falha na Impressão da Etiqueta! Sequência: 1234");
+        EXPECT_FALSE(Probe::vImprimiuEtiqueta(*tela));
+        EXPECT_FALSE(Probe::segundaVia(*tela));
+        EXPECT_EQ(ui::IsVisible(tela->findChild<QWidget*>("PanelSequenciaAbate")), c.sequenciaFica);
+        EXPECT_EQ(sequencia->Value(), c.sequenciaFica ? 1234 : 0);
+        EXPECT_EQ(conteudo("couro.txt"), "<sem arquivo>") << "no leather copy after a failed one";
+    }
 }
 
 TEST_F(ControlPointLabels, ReprintChoiceClosedWithoutOkStillReadsTheBoxes) {
@@ -516,7 +553,7 @@ TEST_F(ControlPointLabels, PortDialogsChangeTheScreensPortsOnOkOnly) {
     EXPECT_EQ(p.portaImpressora.toString(), "");
     EXPECT_EQ(vistos, (QStringList{"F_ImpressoraCouro:Configurações de Impressão:TSPRN:LPT2:8",
                                    "F_Impressora:Configurações de Impressão::-:8"}));
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 TEST_F(ControlPointLabels, GrfButtonLeavesTheIdentificationLayoutUnderKey99) {

@@ -4,6 +4,7 @@
 #include "tracepoint/controlpoint/U_PontoControlePesquisaLote.h"
 
 #include "platform/core/clock.h"
+#include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
@@ -68,8 +69,6 @@ protected:
         return m->data(m->index(linha, coluna)).toString();
     }
 
-    TRegistroAbate& registro() { return Probe::RegistroAbate(*tela); }
-    TParametros& parametros() { return Probe::Parametros(*tela); }
     bool escolheu() { return Probe::operacaoTela(*tela).selecionouLoteAbate; }
 };
 
@@ -110,7 +109,7 @@ TEST_F(LotChoice, SearchShowsTheDaysLotsOfTheCompanyInScheduleOrder) {
         EXPECT_EQ(d.Q_PesquisaLote.FieldByName("QUANTIDADE_ESPECIE").AsInteger(), 2);
         tecla(d, Qt::Key_Escape);
     });
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 TEST_F(LotChoice, EnterTakesTheHighlightedLotWithItsDestinationAndCounts) {
@@ -147,7 +146,7 @@ TEST_F(LotChoice, EnterTakesTheHighlightedLotWithItsDestinationAndCounts) {
     EXPECT_EQ(tela->lblDescricaoLote->text(), "2");
     EXPECT_EQ(tela->lblDescricaoQtd->text(), "2 - 20");
     EXPECT_EQ(tela->lblDescricaoDestino->text(), "MI");
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 TEST_F(LotChoice, DoubleClickTakesTheLotAndItsLeatherLabelFlag) {
@@ -197,7 +196,94 @@ TEST_F(LotChoice, EscAndAnEmptySearchKeepTheLotChosenBefore) {
     EXPECT_EQ(registro().idLoteAbate.toDouble(), 100);
     EXPECT_EQ(registro().numeroLoteAbate.toString(), "501");
     EXPECT_TRUE(escolheu());
+    semFalhas();
+}
+
+// The search, the schedule and the reload after a confirmation fill the same
+// lot fields from the same columns; a schedule without a lot clears every one.
+TEST_F(LotChoice, EveryLotLoadFillsEachLotFieldAndAScheduleWithoutALotClearsThemAll) {
+    using Campo = core::Variant& (*)(TRegistroAbate&);
+    struct Caso {
+        const char* nome;
+        Campo campo;
+        const char* lote100;
+    };
+    // clang-format off
+    const Caso campos[] = {
+        {"idOrdemCompraGado",        [](TRegistroAbate& r) -> core::Variant& { return r.idOrdemCompraGado; },                 "11"},
+        {"numeroLoteAbate",          [](TRegistroAbate& r) -> core::Variant& { return r.numeroLoteAbate; },                   "501"},
+        {"quantidadeCbLote",         [](TRegistroAbate& r) -> core::Variant& { return r.quantidadeCbLote; },                  "10"},
+        {"quantidadeCbAbatidaLote",  [](TRegistroAbate& r) -> core::Variant& { return r.quantidadeCbAbatidaLote; },           "0"},
+        {"sequenciaLote",            [](TRegistroAbate& r) -> core::Variant& { return r.sequenciaLote; },                     "1"},
+        {"siglaDestinoAbate",        [](TRegistroAbate& r) -> core::Variant& { return r.destino.siglaDestinoAbate; },         "UE"},
+        {"siglaDestinoRebaixada",    [](TRegistroAbate& r) -> core::Variant& { return r.destino.siglaDestinoRebaixada; },     "UE"},
+        {"exigenciaCronologia",      [](TRegistroAbate& r) -> core::Variant& { return r.destino.exigenciaCronologia; },       "1"},
+        {"mesMinimoCronologia",      [](TRegistroAbate& r) -> core::Variant& { return r.destino.mesMinimoCronologia; },       "0"},
+        {"mesMaximoCronologia",      [](TRegistroAbate& r) -> core::Variant& { return r.destino.mesMaximoCronologia; },       "30"},
+        {"motivoDesclassCronologia", [](TRegistroAbate& r) -> core::Variant& { return r.destino.motivoDesclassCronologia; },  "CRONOL"},
+        {"qtdeFemeaRecebimento",     [](TRegistroAbate& r) -> core::Variant& { return r.qtdeFemeaRecebimento; },              "4"},
+        {"qtdeMachoRecebimento",     [](TRegistroAbate& r) -> core::Variant& { return r.qtdeMachoRecebimento; },              "6"},
+    };
+    // clang-format on
+    const auto marca = [&] {
+        for (const Caso& c : campos) c.campo(registro()) = QStringLiteral("?");
+        registro().ImprimirEtiquetaCouro = -1;
+        ui::SetVisible(tela->pnlEtiquetaCouro, false);
+    };
+    const auto confere = [&](const char* carga) {
+        SCOPED_TRACE(carga);
+        for (const Caso& c : campos) EXPECT_EQ(c.campo(registro()).toString(), c.lote100) << c.nome;
+        EXPECT_EQ(registro().idLoteAbate.toDouble(), 100);
+        EXPECT_EQ(registro().ImprimirEtiquetaCouro, 1);
+        EXPECT_TRUE(ui::IsVisible(tela->pnlEtiquetaCouro));
+    };
+
+    marca();
+    pesquisa([](Pesquisa& d) { tecla(d, Qt::Key_Return); });
+    confere("search");
+    marca();
+    Probe::CarregaLoteAbate(*tela);
+    confere("reload");
+    marca();
+    parametros().tipo_sequencia_abate = "E";
+    Probe::SelecionaLoteEscala(*tela);
+    confere("schedule");
+
+    tela->edtDataAbate->setDate(QDate(2024, 3, 20));
+    Probe::SelecionaLoteEscala(*tela);
+    for (const Caso& c : campos) EXPECT_TRUE(c.campo(registro()).isNull()) << c.nome;
+    EXPECT_TRUE(registro().idLoteAbate.isNull());
+    EXPECT_EQ(registro().ImprimirEtiquetaCouro, 0);
+    EXPECT_FALSE(ui::IsVisible(tela->pnlEtiquetaCouro));
+    EXPECT_FALSE(escolheu());
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+}
+
+// A failed search still releases the dialog and runs the closing steps, and
+// its own error is the one that goes on, also when a closing step fails after it.
+TEST_F(LotChoice, AFailedSearchRunsTheClosingStepsAndItsOwnErrorGoesOn) {
+    struct Caso {
+        const char* nome;
+        bool fechamentoFalha;
+    };
+    pesquisa([](Pesquisa& d) { tecla(d, Qt::Key_Return); });
+    for (const Caso& c : {Caso{"search fails", false}, Caso{"a closing step fails too", true}}) {
+        SCOPED_TRACE(c.nome);
+        // the lists of the closing steps read the lot's DIAs
+        if (c.fechamentoFalha) sql("DROP TABLE ZELTA_PEC.DIA");
+        parametros().tipo_leitor = "L";
+        Probe::operacaoTela(*tela).atalhoAcionado = atalhoInicial;
+        QString falha;
+        try {
+            pesquisa([](Pesquisa&) { throw core::Exception(QStringLiteral("conexão perdida")); });
+        } catch (const std::exception& e) {
+            falha = core::exceptionText(e);
+        }
+        EXPECT_EQ(falha, "conexão perdida");
+        EXPECT_EQ(Probe::operacaoTela(*tela).atalhoAcionado, atalhoBrinco) << "the ear-tag field is armed";
+        EXPECT_TRUE(escolheu()) << "the lot chosen before stays";
+        EXPECT_TRUE(tela->findChildren<Pesquisa*>().isEmpty()) << "the dialog is released";
+    }
 }
 
 TEST_F(LotChoice, ScheduleMovesFromLotToLotAsTheSequenceGrows) {
@@ -227,7 +313,7 @@ TEST_F(LotChoice, ScheduleMovesFromLotToLotAsTheSequenceGrows) {
         EXPECT_EQ(escolheu(), proxima <= 30);
         if (proxima <= 30) abatido(proxima, proxima <= 10 ? 100 : 200, proxima);
     }
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 TEST_F(LotChoice, CompanySequenceCountsOnlyTheCompanysRecords) {
@@ -286,7 +372,7 @@ TEST_F(LotChoice, SequencePerLotOrPerDate) {
     registro().idLoteAbate = 200.0;
     Probe::CalculaSequenciaAbate(*tela);
     EXPECT_EQ(registro().sequenciaAbate.toDouble(), 11);
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 TEST_F(LotChoice, CountryRuleMakesTheSequenceTheEarTag) {

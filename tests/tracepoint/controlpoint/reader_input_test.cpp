@@ -47,17 +47,11 @@ protected:
 
     // Lot 100 chosen, ten heads, none slaughtered; the ear tag awaited.
     void escolheLote(int lote = 100) {
-        TRegistroAbate& r = Probe::RegistroAbate(*tela);
-        r.idLoteAbate = lote;
-        r.quantidadeCbLote = 10;
-        r.quantidadeCbAbatidaLote = 0;
-        Probe::operacaoTela(*tela).selecionouLoteAbate = true;
+        escolheLoteComCabecas(lote, 10, 0);
         Probe::CarregaSiglasRastreabilidade(*tela, lote);
         estado() = atalhoBrinco;
     }
 
-    int& estado() { return Probe::operacaoTela(*tela).atalhoAcionado; }
-    QString mensagem() const { return tela->lblMensagem->text(); }
     QColor corDe(QWidget* w, QPalette::ColorRole papel) const { return w->palette().color(papel); }
 
     // Keys as the wedge types them, to the control that has the focus.
@@ -115,7 +109,52 @@ TEST_F(ReaderInput, CommandBarcodesSetStateAndFields) {
         if (c.confere) c.confere(*tela);
         EXPECT_FALSE(ui::IsEnabled(tela->pnlEdtBrinco)) << "a reading leaves every field disabled";
     }
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
+}
+
+// The reader's command tables row by row: a reading made from each row reaches
+// that row, so none hides behind an earlier one; readings that look like
+// commands but are none go on to the ear tag.
+TEST(ReaderCommands, EveryRowIsReachedAndTheFirstMatchWins) {
+    for (const auto& c : Probe::ComandosLeitura()) {
+        SCOPED_TRACE(c.leitura);
+        EXPECT_EQ(Probe::AchaComandoLeitura(QString::fromLatin1(c.leitura)), &c);
+    }
+    for (const auto& c : Probe::ComandosPrefixo()) {
+        const QString leitura = QString::fromLatin1(c.prefixo) + "7";
+        SCOPED_TRACE(leitura.toStdString());
+        EXPECT_EQ(Probe::AchaComandoLeitura(leitura), nullptr) << "a whole reading would take it first";
+        EXPECT_EQ(Probe::AchaComandoPrefixo(leitura), &c);
+    }
+
+    constexpr int nenhum = -1;  // no command: an ear tag or a badge
+    struct Caso {
+        const char* leitura;
+        int estado;
+    };
+    // clang-format off
+    const Caso casos[] = {
+        {"900000", atalhoConfirma},    {"9000001", nenhum},
+        {"F1", atalhoTipificacao},     {"F11", atalhoQualidade},  {"F3", atalhoLote},
+        {"F4", atalhoCracha},          {"F9", atalhoGenero},      {"F10", nenhum},       {"F12", nenhum},
+        {"S", atalhoSexo},             {"S2", atalhoSexo},        {"s1", nenhum},
+        {"SB", nenhum},                {"SB 12", nenhum},         {"SB-EX", nenhum},
+        {"IABC", atalhoIdade},         {"R5", atalhoRaca},        {"T2", atalhoTipificacao},
+        {"Q4", atalhoQualidade},       {"G", atalhoGenero},
+        {"DM", atalhoDesclassificacao}, {"D1", nenhum},           {"BC", atalhoBrinco},  {"B12", nenhum},
+        {"105000000000777", nenhum},   {"", nenhum},
+    };
+    // clang-format on
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.leitura);
+        const QString leitura = QString::fromLatin1(c.leitura);
+        int estado = nenhum;
+        if (const auto* inteira = Probe::AchaComandoLeitura(leitura))
+            estado = inteira->estado;
+        else if (const auto* prefixo = Probe::AchaComandoPrefixo(leitura))
+            estado = prefixo->estado;
+        EXPECT_EQ(estado, c.estado);
+    }
 }
 
 TEST_F(ReaderInput, ReadingsThatAreNoCommandAreEarTagsInTheEarTagState) {
@@ -139,7 +178,21 @@ TEST_F(ReaderInput, ReadingsThatAreNoCommandAreEarTagsInTheEarTagState) {
     Probe::InterpretaLeitura(*tela, "105000000000777");
     EXPECT_EQ(tela->edtBrinco->text(), "?");
     EXPECT_EQ(mensagem(), "");
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
+}
+
+// A reading that fails on the database still leaves the screen refreshed, and
+// its own failure is the one reported.
+TEST_F(ReaderInput, FailedReadingStillRefreshesTheScreenAndReportsItsFailure) {
+    abre();
+    escolheLote();
+    Probe::AcionaAtalho(*tela);  // the ear-tag field armed
+    ASSERT_TRUE(ui::IsEnabled(tela->pnlEdtBrinco));
+    sql("DROP TABLE ZELTA_PEC.REGISTRO_CURRAL");
+    EXPECT_FALSE(ui::Guard([&] { Probe::InterpretaLeitura(*tela, "105000000000777"); }));
+    ASSERT_EQ(falhas.size(), 1);
+    EXPECT_TRUE(falhas[0].contains("REGISTRO_CURRAL")) << falhas[0].toStdString();
+    EXPECT_FALSE(ui::IsEnabled(tela->pnlEdtBrinco)) << "the fields are disabled as after any reading";
 }
 
 TEST_F(ReaderInput, ConfirmCodeRunsTheConfirmationNotTheEarTag) {
@@ -173,7 +226,7 @@ TEST_F(ReaderInput, ReadEarTagMessagesKeepTheirColour) {
         Probe::RegistroAbate(*tela).quantidadeCbAbatidaLote = c.abatidas;
         Probe::InterpretaLeitura(*tela, QString::fromLatin1(c.leitura));
         EXPECT_EQ(mensagem(), QString::fromUtf8(c.mensagem));
-        EXPECT_EQ(corDe(tela->lblMensagem, QPalette::WindowText), c.cor);
+        EXPECT_EQ(corMensagem(), c.cor);
         EXPECT_FALSE(ui::IsEnabled(tela->pnlEdtBrinco)) << "the reading still ends with the fields disabled";
     }
     semFalhas();
@@ -223,7 +276,7 @@ TEST_F(ReaderInput, MotiveBarcodeTicksOnlyTheScannedMotive) {
     leDM("DMM3");
     EXPECT_EQ(ticados(), QStringList({"M3*"})) << "a long list keeps the scanned motive alone";
     EXPECT_EQ(exibido(), "M3");
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 // ---------------------------------------------------------------------------
@@ -245,7 +298,7 @@ TEST_F(ReaderInput, TypedEarTagIsDigitsOrASiglaAndATypedBadgeIsObeyed) {
         EXPECT_EQ(mensagem() == "NÚMERO DO BRINCO INVÁLIDO!", c.recusa) << mensagem().toStdString();
         if (c.recusa) {
             EXPECT_EQ(estado(), atalhoBrinco);
-            EXPECT_EQ(corDe(tela->lblMensagem, QPalette::WindowText), QColor(Qt::white));
+            EXPECT_EQ(corMensagem(), QColor(Qt::white));
         }
     }
 
@@ -259,7 +312,7 @@ TEST_F(ReaderInput, TypedEarTagIsDigitsOrASiglaAndATypedBadgeIsObeyed) {
     Probe::operacaoTela(*tela).leuBrinco = true;
     Probe::ValidaDigitacao(*tela);
     EXPECT_EQ(estado(), atalhoIdade) << "a command typed in the badge field is obeyed";
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 // ---------------------------------------------------------------------------
@@ -288,7 +341,7 @@ TEST_F(ReaderInput, WedgeReaderDeliversTheCodeBetweenXAndEnter) {
     digita("\r");
     EXPECT_EQ(estado(), atalhoSexo);
     EXPECT_EQ(tela->edtSexo->text(), "F");
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 TEST_F(ReaderInput, WedgeKeysLandInTheEarTagFieldWhileItHasTheFocus) {
@@ -354,7 +407,7 @@ TEST_F(SerialReaders, PacketsOfReaderOneAreReadings) {
     QTest::qWait(100);
     EXPECT_EQ(tela->edtBrinco->text(), "?");
     EXPECT_EQ(estado(), atalhoBrinco);
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 // Bytes that are no reading, control characters inside a packet and a flood
@@ -369,15 +422,12 @@ TEST_F(SerialReaders, BadInputAndFloodsLeaveTheScreenUsable) {
     leitor.send(enxurrada);
     ASSERT_TRUE(espera([&] { return tela->edtIdade->text() == "7"; }));
     EXPECT_EQ(tela->edtBrinco->text(), "?");
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 
     escolheLote();
     leitor.send("[BC42]");
     ASSERT_TRUE(espera([&] { return tela->edtBrinco->text() == "42"; })) << "the next reading is taken";
-    data::Query q(Global_Library->DBXConnection);
-    q.SQL = {"SELECT COUNT(*) N FROM ZELTA_PEC.REGISTRO_ABATE"};
-    q.Open();
-    EXPECT_EQ(q.FieldByName("N").AsInteger(), 1) << "only the fixture's record";
+    EXPECT_EQ(valor("SELECT COUNT(*) N FROM ZELTA_PEC.REGISTRO_ABATE").toInt(), 1) << "only the fixture's record";
 }
 
 TEST_F(SerialReaders, RFIDTagIsCutFromTheReaderLine) {
@@ -387,17 +437,6 @@ TEST_F(SerialReaders, RFIDTagIsCutFromTheReaderLine) {
     EXPECT_EQ(Probe::RegistroAbate(*tela).tagRFID.toString(), "982000111111111");
     EXPECT_EQ(estado(), atalhoBrinco) << "the ear tag is still awaited";
     EXPECT_EQ(tela->ActiveControl(), tela->edtBrinco);
-
-    struct Caso {
-        QString linha, tag;
-    };
-    const QString quarenta = "1234567" + QString("982000222222222") + "ABCDEFGHIJKLMNOPQR";
-    for (const Caso& c : {Caso{quarenta, "982000222222222"}, Caso{"   " + quarenta.left(34) + "  ", "982000222222222"},
-                          Caso{quarenta.left(33), "123456798200022"}, Caso{"98200033333333344444", "982000333333333"},
-                          Caso{"982000444444444", "982000444444444"}, Caso{"  0123456789 ", "0123456789"}}) {
-        SCOPED_TRACE(c.linha.toStdString());
-        EXPECT_EQ(Probe::NormalizaTagRFID(*tela, c.linha), c.tag);
-    }
 }
 
 TEST_F(SerialReaders, TagAlreadySlaughteredInTheLotIsRefusedForTwoSeconds) {
@@ -434,7 +473,7 @@ TEST_F(SerialReaders, TagAlreadySlaughteredInTheLotIsRefusedForTwoSeconds) {
     rfid.send("<982000123456789>");
     ASSERT_TRUE(espera([&] { return !Probe::RegistroAbate(*tela).tagRFID.isNullOrEmpty(); }));
     EXPECT_FALSE(Probe::operacaoTela(*tela).erroLeituraRFID);
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 TEST_F(SerialReaders, TagAcceptedDuringARefusalStaysOnShow) {
@@ -480,7 +519,7 @@ TEST_F(ReaderInput, StationWithoutSecondReaderAcceptsEveryTagWithoutQuery) {
     Probe::LimpaIdentificadorRFID(*tela);
     EXPECT_TRUE(Probe::RegistroAbate(*tela).tagRFID.isNull());
     EXPECT_EQ(tela->edtIdentificadorRFID->text(), "?");
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 }  // namespace

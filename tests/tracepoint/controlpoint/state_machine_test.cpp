@@ -29,27 +29,19 @@ namespace {
 using Probe = ControlPointProbe;
 using Tela = TF_PontoControleRastreabilidade1;
 
-const QColor silver(192, 192, 192);
-const QColor destaque(247, 234, 164);
+constexpr QColor silver(192, 192, 192);
+constexpr QColor destaque(247, 234, 164);
 
 class StateMachine : public ControlPointFixture {
 protected:
     StateMachine() : ControlPointFixture({"tests/tracepoint/controlpoint/fixtures/station.sql"}) { conecta(); }
 
-    void parametros(const QString& colunas, const QString& valores) const {
-        sql("INSERT INTO ZELTA_PEC.PARAMETROS (CODIGO_EMPRESA" + colunas + ") VALUES (1" + valores + ")");
-    }
-
     Tela& abre() { return mostra(); }
 
     // A lot chosen with room for more heads, as the lot choice leaves it.
     void loteEscolhido() {
-        TRegistroAbate& r = Probe::RegistroAbate(*tela);
-        r.idLoteAbate = 100.0;
-        r.sequenciaLote = 1.0;
-        r.quantidadeCbLote = 20.0;
-        r.quantidadeCbAbatidaLote = 3.0;
-        Probe::operacaoTela(*tela).selecionouLoteAbate = true;
+        escolheLoteComCabecas(100.0, 20.0, 3.0);
+        registro().sequenciaLote = 1.0;
     }
     void brincoLido() { Probe::operacaoTela(*tela).leuBrinco = true; }
 
@@ -72,7 +64,6 @@ protected:
         QWidget* w = tela->ActiveControl();
         return w && !qobject_cast<QAbstractButton*>(w) ? w->objectName() : QString();
     }
-    int estado() const { return Probe::operacaoTela(*tela).atalhoAcionado; }
 };
 
 TEST_F(StateMachine, ShowLeavesTheScreenAwaitingTheLot) {
@@ -86,7 +77,7 @@ TEST_F(StateMachine, ShowLeavesTheScreenAwaitingTheLot) {
     EXPECT_EQ(fundo("pnlAtalhoBrinco"), silver);
     EXPECT_FALSE(ui::IsEnabled(controle("btnConfirma")));
     EXPECT_FALSE(ui::IsEnabled(controle("pnlEdtBrinco")));
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 // One row per activation: the screen before, the key, and what the operator sees after.
@@ -146,7 +137,7 @@ TEST_F(StateMachine, FunctionKeysMoveTheScreen) {
         }
         EXPECT_TRUE(dialogos.modalForms.empty()) << "no dialog, no lot search";
     }
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 // A function key pressed in a field acts once: F3 in the breed lookup opens
@@ -160,7 +151,7 @@ TEST_F(StateMachine, FunctionKeyInAFieldActsOnce) {
     ASSERT_EQ(armado(), "dblkRaca");
     tecla(Qt::Key_F3);
     EXPECT_EQ(dialogos.modalForms, (std::vector<QString>{"F_PontoControlePesquisaLote"}));
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
 }
 
 TEST_F(StateMachine, BadgeAtTheSecondPointIsANotice) {
@@ -337,7 +328,71 @@ TEST_F(StateMachine, QueuedKeyRunsInsideTheActivation) {
     EXPECT_EQ(estado(), atalhoIdade) << "F6 reached the sex field during the F5 activation";
     EXPECT_EQ(armado(), "edtIdade");
     EXPECT_EQ(sexo->text(), "F");
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+    semFalhas();
+}
+
+// The station's classification parameter decides the typing and quality panel
+// and the form's height at every activation, not only at show.
+TEST_F(StateMachine, EveryActivationAppliesTheClassificationHeight) {
+    abre();
+    ASSERT_EQ(tela->height(), 664);
+    struct Caso {
+        const char* nome;
+        core::Variant parametro;  // NaoAlteraClassifPontoAnt
+        int altura;
+        bool painel;
+    };
+    const Caso casos[] = {
+        {"classified here", 1, 742, true},
+        {"kept from the point before", 0, 664, false},
+        {"not informed", core::Variant::Null(), 664, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Probe::Parametros(*tela).NaoAlteraClassifPontoAnt = c.parametro;
+        tecla(Qt::Key_F5);
+        EXPECT_EQ(tela->height(), c.altura);
+        EXPECT_EQ(ui::IsVisible(controle("pnlTipificacaoQualidade")), c.painel);
+    }
+}
+
+// A lookup's keys: a letter extends its search and the list follows it, an
+// arrow starts the search again, Enter leaves the field with the row taken.
+TEST_F(StateMachine, LookupFollowsTheTypedSearch) {
+    sql("INSERT INTO ZELTA_PEC.RACA (ID_RACA, CODIGO_RACA, DESCRICAO) VALUES (2, 2, 'ANGUS')");
+    sql("INSERT INTO ZELTA_PEC.RACA (ID_RACA, CODIGO_RACA, DESCRICAO) VALUES (3, 3, 'BRAHMAN')");
+    abre();
+    loteEscolhido();
+    brincoLido();
+    tecla(Qt::Key_F7);
+    ASSERT_EQ(armado(), "dblkRaca");
+    auto* raca = controle<QComboBox>("dblkRaca");
+    tecla(Qt::Key_B);
+    EXPECT_EQ(Probe::ChaveLookup(raca).toInt(), 3);
+    tecla(Qt::Key_R);
+    tecla(Qt::Key_N);
+    EXPECT_EQ(Probe::ChaveLookup(raca).toInt(), 3) << "BRN finds no breed: the list stays";
+    tecla(Qt::Key_A);
+    EXPECT_EQ(Probe::ChaveLookup(raca).toInt(), 3) << "the search goes on from BRN";
+    tecla(Qt::Key_Down);
+    tecla(Qt::Key_A);
+    EXPECT_EQ(Probe::ChaveLookup(raca).toInt(), 2) << "after an arrow the search starts again";
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(estado(), atalhoSaiCampo);
+    EXPECT_EQ(Probe::RegistroAbate(*tela).raca.idRaca.toInt(), 2);
+    EXPECT_EQ(Probe::RegistroAbate(*tela).raca.descricao.toString(), "ANGUS");
+    semFalhas();
+}
+
+// A panel paints its own background and caption only: the editor inside it
+// keeps the platform's editor colours.
+TEST_F(StateMachine, PanelsLeaveTheirEditorsColoursAlone) {
+    abre();
+    QWidget* data = controle("edtDataAbate");
+    const QPalette plataforma = QApplication::palette(data);
+    for (auto grupo : {QPalette::Active, QPalette::Disabled})
+        for (auto papel : {QPalette::Base, QPalette::Text, QPalette::Button, QPalette::ButtonText})
+            EXPECT_EQ(data->palette().color(grupo, papel), plataforma.color(grupo, papel)) << grupo << " " << papel;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/core/format.h"
 
+#include <ctime>
 #include <sqlite3.h>
 
 using data::sqlite::Bind;
@@ -38,6 +39,33 @@ TEST_F(EngineTest, BindsByNameWithoutRegardToCaseToEveryOccurrence) {
     EXPECT_EQ(r.columns[0].declType, "NUMBER(5)");
     EXPECT_EQ(r.columns[2].declType, "DATE");
     EXPECT_EQ(r.columns[4].declType, "");
+}
+
+// A date is stored as its text to the nearest second, whatever the local time zone.
+TEST_F(EngineTest, ADateIsStoredAsItsTextToTheSecond) {
+    struct Case {
+        core::TDateTime value;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {core::encodeDate(2024, 3, 15), "2024-03-15 00:00:00"},
+        {core::encodeDateTime(2024, 3, 15, 8, 30, 5, 499), "2024-03-15 08:30:05"},
+        {core::encodeDateTime(2024, 12, 31, 23, 59, 59, 500), "2025-01-01 00:00:00"},
+        {core::encodeDate(1850, 6, 1), "1850-06-01 00:00:00"},
+        {core::encodeDate(9, 2, 3), "0009-02-03 00:00:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text(value("SELECT :D FROM DUAL", {{"D", core::Variant::dateTime(c.value)}})), c.stored) << c.stored;
+
+    // a midnight the station's zone skipped for summer time is a day like any other, not NULL
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    const core::Variant skipped = core::Variant::dateTime(core::encodeDate(2018, 11, 4));
+    const std::string stored = text(value("SELECT :D FROM DUAL", {{"D", skipped}}));
+    zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+    tzset();
+    EXPECT_EQ(stored, "2018-11-04 00:00:00");
 }
 
 TEST_F(EngineTest, ColumnNamesAreUpperCaseUnlessQuotedAndRepeatsAreNumbered) {
