@@ -11,7 +11,7 @@
 # `git clang-format BASE` rewrites the changed lines in place.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-base="${1:-fe44e709970d24429ec5b44629a14402a0de0f89}"
+base="${1:-56c05676f249a87b7baaca2b94eb94e27036f453}"
 
 if ! git rev-parse -q --verify "$base^{commit}" >/dev/null; then
   echo "check-format: no commit $base here (a shallow clone?); fetch the history or name a base" >&2
