@@ -1,12 +1,5 @@
 # Helpers shared by the folders' build files.
 
-# A folder is built once it has a build file of its own; later work adds them.
-function(zelta_optional_subdirectory dir)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${dir})
-  endif()
-endfunction()
-
 # A static library from every source below DIR; headers are included as
 # "platform/core/variant.h" from the top of the tree.
 function(zelta_static_library name dir)

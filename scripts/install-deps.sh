@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs, from Debian, what a fresh machine lacks for the build, the tests and the demo.
+# Installs, from Debian, what a fresh machine lacks for the build, the tests, the
+# format check and the demo.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config git clang-format
   qt6-base-dev qt6-serialport-dev libqt6serialport6-dev libgl-dev
   libsqlite3-dev sqlite3 libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -54,6 +54,7 @@ Variant Variant::oleString(const QString& s) {
 }
 
 bool Variant::isInteger() const {
+    // clang-format off
     switch (type_) {
     case VarType::Int8: case VarType::UInt8: case VarType::Int16: case VarType::UInt16:
     case VarType::Int32: case VarType::Int64:
@@ -61,6 +62,7 @@ bool Variant::isInteger() const {
     default:
         return false;
     }
+    // clang-format on
 }
 
 bool Variant::isNumeric() const {

@@ -25,7 +25,6 @@ public:
     std::function<void(Connection&)> AfterConnect;
 
     void Open() override;
-    void Close() override;
     void SetConnected(bool on) { on ? Open() : Close(); }
 };
 

@@ -17,6 +17,30 @@ void CustomConnection::releaseDataSets() {
     dataSets_.clear();
 }
 
+void CustomConnection::openOwn(const QString& path, const QString& user, const QString& password,
+                               const QString& failure, const std::function<void()>& afterConnect) {
+    try {
+        own_ = std::make_unique<sqlite::Engine>(path, user, password, false);
+    } catch (const core::Exception& e) {
+        throw sqlite::DatabaseError(withoutSecret(failure + ": " + e.message(), password));
+    }
+    engine_ = own_.get();
+    try {
+        afterConnect();
+    } catch (...) {
+        // a session without its role and company is not one to work on
+        engine_ = nullptr;
+        own_.reset();
+        throw;
+    }
+}
+
+void CustomConnection::Close() {
+    CloseDataSets();
+    engine_ = nullptr;
+    own_.reset();
+}
+
 sqlite::Engine& CustomConnection::engine() {
     if (!engine_) Open();
     return *engine_;

@@ -3,6 +3,8 @@
 #include "platform/data/field_type.h"
 #include "platform/data/sqlite/engine.h"
 
+#include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,7 +22,7 @@ public:
     CustomConnection& operator=(const CustomConnection&) = delete;
 
     virtual void Open() = 0;
-    virtual void Close() = 0;
+    virtual void Close();  // an attached handle is released, never closed
     bool Connected() const { return engine_ != nullptr; }
 
     // A transaction is an immediate one: a second station's writes wait for it.
@@ -50,6 +52,11 @@ protected:
     explicit CustomConnection(MappingRules rules) : rules_(rules) {}
     // Forgets every dataset (they close and drop their link); for destructors.
     void releaseDataSets();
+    // Opens a session of its own, then runs `afterConnect`. A failed login throws
+    // "`failure`: reason" without `password` in it; a failed `afterConnect`
+    // closes the session again and propagates.
+    void openOwn(const QString& path, const QString& user, const QString& password, const QString& failure,
+                 const std::function<void()>& afterConnect);
 
     sqlite::Engine* engine_ = nullptr;       // the one in use: own_ or a host's
     std::unique_ptr<sqlite::Engine> own_;

@@ -50,31 +50,12 @@ void Database::SetHandle(sqlite::Engine* host) {
 
 void Database::Open() {
     if (Connected()) return;
-    const QString password = Params.Values("PASSWORD");
     const QString server = Params.Values("SERVER NAME");
     const QString user = Params.Values("USER NAME");
-    try {
-        own_ = std::make_unique<sqlite::Engine>(server, user, password, false);
-    } catch (const core::Exception& e) {
-        throw sqlite::DatabaseError(withoutSecret(
-            QString("Cannot connect database '%1' to '%2' as '%3': %4").arg(DatabaseName, server, user, e.message()),
-            password));
-    }
-    engine_ = own_.get();
-    if (!AfterConnect) return;
-    try {
-        AfterConnect(*this);
-    } catch (...) {
-        engine_ = nullptr;
-        own_.reset();
-        throw;
-    }
-}
-
-void Database::Close() {
-    CloseDataSets();
-    engine_ = nullptr;
-    own_.reset();
+    openOwn(server, user, Params.Values("PASSWORD"),
+            QString("Cannot connect database '%1' to '%2' as '%3'").arg(DatabaseName, server, user), [this] {
+                if (AfterConnect) AfterConnect(*this);
+            });
 }
 
 }  // namespace data

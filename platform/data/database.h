@@ -28,7 +28,6 @@ public:
     sqlite::Engine* Handle() const { return engine_; }
 
     void Open() override;
-    void Close() override;  // an attached handle is released, never closed
 
     // The live database of that name, or nullptr.
     static Database* find(const QString& name);

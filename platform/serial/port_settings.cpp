@@ -9,6 +9,7 @@ namespace serial {
 
 namespace {
 
+// clang-format off
 constexpr std::array<std::pair<BaudRate, int>, 16> kBaudRates{{
     {BaudRate::Custom, 0},        {BaudRate::br110, 110},       {BaudRate::br300, 300},
     {BaudRate::br600, 600},       {BaudRate::br1200, 1200},     {BaudRate::br2400, 2400},
@@ -17,6 +18,7 @@ constexpr std::array<std::pair<BaudRate, int>, 16> kBaudRates{{
     {BaudRate::br57600, 57600},   {BaudRate::br115200, 115200}, {BaudRate::br128000, 128000},
     {BaudRate::br256000, 256000},
 }};
+// clang-format on
 
 template <typename E, std::size_t N>
 std::optional<E> fromText(const std::array<std::pair<E, const char*>, N>& table, const QString& text) {
@@ -33,6 +35,7 @@ QString toTextIn(const std::array<std::pair<E, const char*>, N>& table, E v) {
     return {};
 }
 
+// clang-format off
 constexpr std::array<std::pair<DataBits, const char*>, 4> kDataBits{{
     {DataBits::Five, "5"}, {DataBits::Six, "6"}, {DataBits::Seven, "7"}, {DataBits::Eight, "8"}}};
 constexpr std::array<std::pair<StopBits, const char*>, 3> kStopBits{{
@@ -43,6 +46,7 @@ constexpr std::array<std::pair<Parity, const char*>, 5> kParity{{
 constexpr std::array<std::pair<FlowControl, const char*>, 4> kFlow{{
     {FlowControl::Hardware, "Hardware"}, {FlowControl::Software, "Software"},
     {FlowControl::None, "None"}, {FlowControl::Custom, "Custom"}}};
+// clang-format on
 
 }  // namespace
 

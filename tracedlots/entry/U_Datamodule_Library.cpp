@@ -43,6 +43,7 @@ bool TcxLocalizer::LoadFromFile(const QString& path) {
 QStringList DesignParams() {
     const core::IniFile& ini = core::StationSettings::current().ini();
     // the login password is no part of the library; a session of its own logs in without one
+    // clang-format off
     return {"NET PROTOCOL=TNS",         "OPEN MODE=READ/WRITE",
             "SCHEMA CACHE SIZE=8",      "LANGDRIVER=BLLT1PT0",
             "SQLQRYMODE=SERVER",        "SQLPASSTHRU MODE=SHARED AUTOCOMMIT",
@@ -54,6 +55,7 @@ QStringList DesignParams() {
             "BLOB SIZE=8192",           "DEFAULT COMPANY=1",
             "SERVER NAME=" + ini.value("Database", "ServerName"),
             "USER NAME=" + ini.value("Database", "UserName")};
+    // clang-format on
 }
 
 TDataModule_Library::TDataModule_Library(QObject* owner) : QObject(owner) {

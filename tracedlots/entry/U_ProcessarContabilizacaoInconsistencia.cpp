@@ -16,8 +16,10 @@
 TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
 
 namespace {
+// clang-format off
 const char* const columns[][2] = {{"Empresa", "CODIGO_EMPRESA"}, {"Data", "DATA"},           {"Chave", "CHAVE"},
                                   {"Espécie", "ESPECIE"},        {"Documento", "DOCUMENTO"}, {"Descrição", "DESCRICAO"}};
+// clang-format on
 }
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* owner)
@@ -65,9 +67,11 @@ void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio() {
         const char* campo;
         double esquerda, largura;
     };
+    // clang-format off
     const Coluna colunas[] = {{"Empresa", "CODIGO_EMPRESA", 0, 60},  {"Data", "DATA", 64, 72},
                               {"Chave", "CHAVE", 140, 110},          {"Espécie", "ESPECIE", 254, 60},
                               {"Documento", "DOCUMENTO", 318, 84},   {"Descrição", "DESCRICAO_ERRO", 406, largura - 406}};
+    // clang-format on
 
     report::Band& cabecalho = Relatorio.AddBand("ppHeaderBand1", BandKind::PageHeader, 88);
     report::Item& titulo =

@@ -31,6 +31,7 @@ struct Operador {
 };
 
 const std::map<QString, Operador>& operadores() {
+    // clang-format off
     static const std::map<QString, Operador> table = {
         {"CONTENDO", {"LIKE", "%", "%"}}, {"DENTRO", {"IN", "", ""}},
         {"DIFERENTE", {"<>", "", ""}},    {"ENTRE", {"BETWEEN", "", ""}},
@@ -39,6 +40,7 @@ const std::map<QString, Operador>& operadores() {
         {"MAIOR IGUAL", {">=", "", ""}},  {"MENOR", {"<", "", ""}},
         {"MENOR IGUAL", {"<=", "", ""}},  {"NULO", {"IS NULL", "", ""}},
     };
+    // clang-format on
     return table;
 }
 

@@ -180,6 +180,7 @@ void LimpaClausulaIn(int chave) {
 void InsereClausulaIn(int chave, const core::Variant& valor) {
     using core::VarType;
     QString coluna;
+    // clang-format off
     switch (valor.type()) {
     // the mapping rules give small whole numbers an 8-bit signed kind; it is a number like the rest
     case VarType::Int8: case VarType::Int16: case VarType::Int32: case VarType::Single:
@@ -195,6 +196,7 @@ void InsereClausulaIn(int chave, const core::Variant& valor) {
     default:
         throw core::Exception("Tipo de dado inválido!");
     }
+    // clang-format on
     DbQuery q;
     q.SQL = {"INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"};
     q.ParamByName("CHAVE").SetAsInteger(chave);

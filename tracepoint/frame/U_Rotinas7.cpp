@@ -39,12 +39,14 @@ struct ConfiguracaoLeitor {
 void AplicaConfiguracao(serial::ComPort& porta, const ConfiguracaoLeitor& c) {
     serial::PortSettings s = porta.Settings();
     s.port = c.porta;
+    // clang-format off
     switch (c.bitsSegundos) {
     case 2400: case 4800: case 9600: case 14400: case 19200: case 38400:
         s.baudRate = *serial::baudRateFor(c.bitsSegundos);
         break;
     default: break;  // any other speed leaves the port's own
     }
+    // clang-format on
     if (c.bitsDados >= 5 && c.bitsDados <= 8) s.dataBits = static_cast<serial::DataBits>(c.bitsDados);
     s.stopBits = c.bitsParada == 1.0   ? serial::StopBits::One
                  : c.bitsParada == 1.5 ? serial::StopBits::OnePointFive

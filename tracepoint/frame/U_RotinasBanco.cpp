@@ -116,6 +116,7 @@ void LimpaClausulaIn(int chave) {
 void InsereClausulaIn(int chave, const core::Variant& valor) {
     using core::VarType;
     QString coluna;
+    // clang-format off
     switch (valor.type()) {
     // the mapping rules give small whole numbers an 8-bit signed kind; it is a number like the rest
     case VarType::Int8: case VarType::Int16: case VarType::Int32: case VarType::Single:
@@ -131,6 +132,7 @@ void InsereClausulaIn(int chave, const core::Variant& valor) {
     default:
         throw core::Exception("Tipo de dado inválido!");
     }
+    // clang-format on
     data::Query q(connection());
     q.SQL = {"INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"};
     q.ParamByName("CHAVE").SetAsInteger(chave);

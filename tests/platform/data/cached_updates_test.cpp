@@ -205,3 +205,33 @@ TEST(DatabaseTest, AnAttachedHandleRunsNoAfterConnectAndClosingReleasesIt) {
     db.Close();
     EXPECT_FALSE(q.Active());
 }
+
+TEST(DatabaseTest, AFailedOpenLeavesItClosedWithoutShowingThePassword) {
+    testsupport::TempDir dir;
+    const QString missing = dir.file("missing.db");
+    data::Database db("Data_Base");
+    db.Params.Add("SERVER NAME=" + missing);
+    db.Params.Add("USER NAME=ESCRITORIO");
+    db.Params.Add("PASSWORD=s3cret-login");
+    try {
+        db.Open();
+        FAIL() << "no error";
+    } catch (const core::Exception& e) {
+        const QString head = QString("Cannot connect database 'Data_Base' to '%1' as 'ESCRITORIO': ").arg(missing);
+        EXPECT_TRUE(e.message().startsWith(head)) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains("s3cret-login"));
+    }
+    EXPECT_FALSE(db.Connected());
+
+    // a failed after-connect closes the session it had; the next open starts again
+    db.Params.SetValue("SERVER NAME", datatest::makeDatabase(dir, {"lots.sql"}));
+    int connects = 0;
+    db.AfterConnect = [&](data::Database& d) {
+        if (++connects == 1) d.execute("SELECT * FROM NO_SUCH_TABLE");
+    };
+    EXPECT_THROW(db.Open(), core::Exception);
+    EXPECT_FALSE(db.Connected());
+    db.Open();
+    EXPECT_TRUE(db.Connected());
+    EXPECT_EQ(connects, 2);
+}

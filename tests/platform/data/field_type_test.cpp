@@ -124,6 +124,7 @@ TEST(FieldKinds, ATableReadThroughBothKindsOfConnection) {
     r.Open();
 
     struct Case { const char* field; FieldType conn; FieldType db; };
+    // clang-format off
     const Case cases[] = {
         {"N2", FieldType::SByte, FieldType::Float},     {"N4", FieldType::Int16, FieldType::Float},
         {"N5", FieldType::Int32, FieldType::Float},     {"N8", FieldType::Int32, FieldType::Float},
@@ -137,6 +138,7 @@ TEST(FieldKinds, ATableReadThroughBothKindsOfConnection) {
         {"EXPR", FieldType::Int64, FieldType::Float},   {"TXT", FieldType::String, FieldType::String},
         {"AGORA", FieldType::TimeStamp, FieldType::DateTime},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(data::fieldTypeName(q.FieldByName(c.field).DataType()), data::fieldTypeName(c.conn)) << c.field;
         EXPECT_EQ(data::fieldTypeName(r.FieldByName(c.field).DataType()), data::fieldTypeName(c.db)) << c.field;

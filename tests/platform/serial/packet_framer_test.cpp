@@ -16,6 +16,7 @@ struct Case {
     const char* pending;  // what waits for more bytes afterwards
 };
 
+// clang-format off
 const Case cases[] = {
     {"start and stop, one packet",           "\x02", "\x03", "\x02" "ABC\x03",              "ABC",      ""},
     {"start and stop, split over reads",     "\x02", "\x03", "\x02" "AB|C|\x03",            "ABC",      ""},
@@ -32,6 +33,7 @@ const Case cases[] = {
     {"only a start string, split reads",     "#",    "",     "#AB|C",                         "AB",      ""},
     {"neither string: each read a packet",   "",     "",     "982 000|123456",                "982 000,123456", ""},
 };
+// clang-format on
 
 QStringList run(serial::PacketFramer& f, const char* reads) {
     QStringList out;

@@ -96,12 +96,14 @@ TEST(Pdf2Txt, PreSummaryKeepsItsFixedColumns) {
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, "");
 
+    // clang-format off
     const QByteArray expected = QByteArray("PR\xC9-SUM\xC1RIO DE ABATE\r\n")
                                 + "Fornecedor: Fazenda S\xE3o Jo\xE3o       P\xE1gina 1\r\n"
                                 + "DIA            Idade Sexo Nascimento\r\n"
                                 + kDiaLines.join("\r\n").toLatin1() + "\r\n"
                                 + "   Total de animais: 3\r\n"
                                 + "Frete 12,50 \x80 (? fora da p\xE1gina de c\xF3" "digo)\r\n";
+    // clang-format on
     EXPECT_EQ(read(txt), expected);
 
     // the import's fields, cut from the lines as written

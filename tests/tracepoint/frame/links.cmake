@@ -1,2 +1,0 @@
-# The frame's database routines are tested on a substitute database.
-target_link_libraries(${name} PRIVATE hostdb_core)
