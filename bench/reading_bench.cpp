@@ -61,7 +61,7 @@ std::vector<double> throughScreen(int readings) {
     r.quantidadeCbAbatidaLote = 0;
     Probe::operacaoTela(*s.tela).selecionouLoteAbate = true;
     Probe::CarregaSiglasRastreabilidade(*s.tela, 100);
-    Probe::operacaoTela(*s.tela).atalhoAcionado = 113;
+    Probe::operacaoTela(*s.tela).atalhoAcionado = atalhoBrinco;
     QCoreApplication::processEvents();
 
     std::vector<double> us;
