@@ -51,10 +51,6 @@ inline void pintaJanela(QWidget* w, const QColor& fundo, const QColor& texto = Q
 
 // Window and Base: the background of a panel and of the editor inside it.
 inline void pintaFundo(QWidget* w, const QColor& cor) {
-    // every field is repainted at each step: an unchanged colour costs a style pass for nothing
-    if (w->testAttribute(Qt::WA_SetPalette) && w->autoFillBackground() && w->palette().color(QPalette::Window) == cor &&
-        w->palette().color(QPalette::Base) == cor)
-        return;
     detalhe::pinta(w, {QPalette::Window, QPalette::Base}, cor, {}, cor);
 }
 

@@ -272,7 +272,7 @@ void TF_PontoControleRastreabilidade1::FalhaEtiqueta(const TEtiquetaRegistro& re
     QFont fonte = lblMensagemTecnica->font();
     fonte.setPointSize(9);
     lblMensagemTecnica->setFont(fonte);
-    lblMensagemTecnica->setText(QStringLiteral("Mensagem Técnica: ") + textoDaFalha(falha));
+    MostraFalhaTecnica(textoDaFalha(falha));
 }
 
 // Raises nothing (the sequence field has no exit handler), so the scope guards may call it.
