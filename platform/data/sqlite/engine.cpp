@@ -214,6 +214,8 @@ struct Engine::Impl {
 
 Engine::Engine(const QString& path, const QString& user, const QString& password, bool create)
     : impl_(std::make_unique<Impl>()) {
+    // the user name goes into the hosts' line-per-setting texts; a line break would start a line of its own
+    if (user.contains('\r') || user.contains('\n')) throw DatabaseError("the user name must not hold a line break");
     impl_->session.databasePath = path;
     impl_->session.user = user.toUpper();
     impl_->open(path, create);

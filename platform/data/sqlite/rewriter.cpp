@@ -199,8 +199,11 @@ BlockStep blockPiece(const Tokens& t) {
 Step block(const Tokens& t, size_t begin) {
     if (t[begin].is("DECLARE")) plsqlRefused(t, begin);
     size_t end = prevSig(t, t.size());
-    if (end != npos && t[end].isOp(";")) end = prevSig(t, end);
+    const bool ended = end != npos && t[end].isOp(";");
+    if (ended) end = prevSig(t, end);
     if (end == npos || !t[end].is("END") || end <= begin) throw DatabaseError("PLS-00103: block without END");
+    // the host's compiler wants the ";" after END: a block that runs here must run there
+    if (!ended) throw DatabaseError("PLS-00103: encountered the end of the text when expecting \";\" after END");
     Step s;
     s.kind = Step::Block;
     for (const Tokens& piece : splitStatements(slice(t, begin + 1, end))) s.block.push_back(blockPiece(piece));

@@ -149,6 +149,8 @@ TEST(Rewrite, BlocksSplitIntoTheirPieces) {
         {"BEGIN IF 1 = 1 THEN NULL; END IF; END;", "PL/SQL não suportado pelo substituto"},
         {"BEGIN X := 1; END;", "PL/SQL não suportado pelo substituto"},
         {"BEGIN NULL;", "block without END"},
+        {"BEGIN DELETE FROM ZELTA_PEC.RACA WHERE ID_RACA = 4; END", "expecting \";\" after END"},
+        {"begin null; end -- no end of block", "expecting \";\" after END"},
     });
 }
 
