@@ -321,8 +321,22 @@ Rewritten rewriteStatement(const QString& oracleSql) {
     return r;
 }
 
+// A plain scan: QString's case-blind search costs more than the statement itself.
+bool mayHoldSecret(const QString& text) {
+    static const char word[] = "IDENTIFIED";
+    const qsizetype n = text.size();
+    const QChar* p = text.constData();
+    for (qsizetype i = 0; i + 10 <= n; ++i) {
+        if ((p[i].unicode() | 0x20) != 'i') continue;
+        int k = 1;
+        while (k < 10 && (p[i + k].unicode() & ~0x20) == word[k]) ++k;
+        if (k == 10) return true;
+    }
+    return false;
+}
+
 QString maskSecrets(const QString& sql) {
-    if (!sql.contains(QLatin1String("IDENTIFIED"), Qt::CaseInsensitive)) return sql;
+    if (!mayHoldSecret(sql)) return sql;
     // everything after the keywords: a password with blanks or quotes is masked whole
     static const QRegularExpression by(QStringLiteral("(IDENTIFIED\\s+BY\\s+).*"),
                                        QRegularExpression::CaseInsensitiveOption |
