@@ -180,7 +180,8 @@ CURLcode drive(CURLM* multi, CURL* h, Transfer& transfer, int readTimeoutMs) {
             connected = true;
             transfer.lastActivity = Clock::now();
         }
-        if (connected && Clock::now() - transfer.lastActivity >= readBudget) raise(Error::Kind::ReadTimeout, kReadTimedOut);
+        if (connected && Clock::now() - transfer.lastActivity >= readBudget)
+            raise(Error::Kind::ReadTimeout, kReadTimedOut);
         curl_multi_poll(multi, nullptr, 0, 20, nullptr);
     }
 }
