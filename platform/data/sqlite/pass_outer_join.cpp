@@ -98,95 +98,126 @@ QString aliasOf(const Tokens& t, const Range& item) {
     return QString();
 }
 
+// The parentheses met along a walk, forwards or backwards: depth 0 is the
+// level the walk began on, a negative depth is outside it.
+struct Level {
+    bool backwards = false;
+    int depth = 0;
+    // Counts the token in; true when it is no parenthesis.
+    bool step(const Token& tok) {
+        if (tok.isOp(backwards ? ")" : "("))
+            ++depth;
+        else if (tok.isOp(backwards ? "(" : ")"))
+            --depth;
+        else
+            return true;
+        return false;
+    }
+};
+
+// The WHERE a mark belongs to, looking outwards through its AND groups.
+size_t whereOf(const Tokens& t, size_t mark) {
+    Level level{true};
+    for (size_t i = mark; i-- > 0;) {
+        if (!level.step(t[i]) || level.depth > 0) continue;
+        if (t[i].is("WHERE")) return i;
+        if (t[i].is("SELECT") || t[i].is("ON") || t[i].is("FROM")) break;
+    }
+    unsupported("(+) outside WHERE", t, mark);
+}
+
+// The last token of that WHERE: before the clause that follows it, or the end of its level.
+size_t whereEndOf(const Tokens& t, size_t where) {
+    Level level;
+    for (size_t i = where + 1; i < t.size(); ++i) {
+        if (!level.step(t[i])) {
+            if (level.depth < 0) return i - 1;
+            continue;
+        }
+        if (level.depth == 0 && (t[i].is("GROUP") || t[i].is("ORDER") || t[i].is("HAVING") || t[i].is("UNION") ||
+                                 t[i].is("MINUS") || t[i].is("INTERSECT") || t[i].is("EXCEPT") || t[i].isOp(";")))
+            return i - 1;
+    }
+    return t.size() - 1;
+}
+
+size_t fromOf(const Tokens& t, size_t where, size_t mark) {
+    Level level{true};
+    for (size_t i = where; i-- > 0;) {
+        if (!level.step(t[i])) {
+            if (level.depth < 0) break;
+            continue;
+        }
+        if (level.depth == 0 && t[i].is("FROM")) return i;
+    }
+    unsupported("(+) without a FROM list", t, mark);
+}
+
+// The FROM items, split at top-level commas.
+std::vector<Range> fromItems(const Tokens& t, size_t from, size_t where) {
+    std::vector<Range> items;
+    Level level;
+    size_t start = nextSig(t, from + 1);
+    for (size_t i = from + 1; i < where; ++i) {
+        if (!level.step(t[i]) || level.depth != 0) continue;
+        if (t[i].is("JOIN") || t[i].is("ON")) unsupported("(+) beside an ANSI join", t, i);
+        if (t[i].isOp(",")) {
+            items.push_back({start, prevSig(t, i)});
+            start = nextSig(t, i + 1);
+        }
+    }
+    items.push_back({start, prevSig(t, where)});
+    return items;
+}
+
+// The inner items as they were, then one LEFT JOIN per outer table.
+QString rebuiltFrom(const Tokens& t, const std::vector<Range>& items, const std::map<QString, Outer>& outers,
+                    size_t mark) {
+    QString inner, joins;
+    for (const auto& [alias, outer] : outers) {
+        bool found = false;
+        for (const Range& item : items) {
+            if (aliasOf(t, item) != alias) continue;
+            joins += " LEFT JOIN " + join(t, item.first, item.second + 1) + " ON " + outer.predicates.join(" AND ");
+            found = true;
+        }
+        if (!found) unsupported("(+) on a table not in FROM: " + alias, t, mark);
+    }
+    for (const Range& item : items) {
+        if (outers.count(aliasOf(t, item))) continue;
+        inner += (inner.isEmpty() ? "" : ", ") + join(t, item.first, item.second + 1);
+    }
+    if (inner.isEmpty()) unsupported("(+) with no inner table", t, mark);
+    return inner + joins;
+}
+
+// The WHERE with each moved predicate replaced by a true condition.
+QString whereWithout(const Tokens& t, size_t where, size_t whereEnd, const std::vector<Range>& removed) {
+    QString text;
+    size_t i = where;
+    for (const Range& r : removed) {
+        text += join(t, i, r.first) + "1 = 1";
+        i = r.second + 1;
+    }
+    return text + join(t, i, whereEnd + 1);
+}
+
 }  // namespace
 
 void outerJoins(Tokens& t) {
-    for (;;) {
-        const size_t mark = findMark(t, 0, t.size() - 1);
-        if (mark == npos) return;
-        // the WHERE this mark belongs to
-        size_t where = npos;
-        int depth = 0;
-        for (size_t i = mark; i-- > 0;) {
-            if (t[i].isOp(")")) ++depth;
-            else if (t[i].isOp("(")) --depth;
-            else if (depth <= 0 && t[i].is("WHERE")) { where = i; break; }
-            else if (depth <= 0 && (t[i].is("SELECT") || t[i].is("ON") || t[i].is("FROM")))
-                unsupported("(+) outside WHERE", t, mark);
-        }
-        if (where == npos) unsupported("(+) outside WHERE", t, mark);
-        // the end of that WHERE, and the FROM before it, at its level
-        size_t whereEnd = t.size() - 1;
-        depth = 0;
-        for (size_t i = where + 1; i < t.size(); ++i) {
-            if (t[i].isOp("(")) ++depth;
-            else if (t[i].isOp(")")) { if (depth == 0) { whereEnd = i - 1; break; } --depth; }
-            else if (depth == 0 && (t[i].is("GROUP") || t[i].is("ORDER") || t[i].is("HAVING") ||
-                                    t[i].is("UNION") || t[i].is("MINUS") || t[i].is("INTERSECT") ||
-                                    t[i].is("EXCEPT") || t[i].isOp(";"))) {
-                whereEnd = i - 1;
-                break;
-            }
-        }
-        size_t from = npos;
-        depth = 0;
-        for (size_t i = where; i-- > 0;) {
-            if (t[i].isOp(")")) ++depth;
-            else if (t[i].isOp("(")) { if (depth == 0) break; --depth; }
-            else if (depth == 0 && t[i].is("FROM")) { from = i; break; }
-        }
-        if (from == npos) unsupported("(+) without a FROM list", t, mark);
+    for (size_t mark = findMark(t, 0, t.size() - 1); mark != npos; mark = findMark(t, 0, t.size() - 1)) {
+        const size_t where = whereOf(t, mark);
+        const size_t whereEnd = whereEndOf(t, where);
+        const size_t from = fromOf(t, where, mark);
 
         std::map<QString, Outer> outers;
         std::vector<Range> removed;
         collect(t, where + 1, whereEnd, outers, removed);
         if (outers.empty()) unsupported("(+) join", t, mark);
-
-        // the FROM items, split at top-level commas
-        std::vector<Range> items;
-        depth = 0;
-        size_t start = nextSig(t, from + 1);
-        for (size_t i = from + 1; i < where; ++i) {
-            if (t[i].isOp("(")) ++depth;
-            else if (t[i].isOp(")")) --depth;
-            else if (depth == 0 && (t[i].is("JOIN") || t[i].is("ON")))
-                unsupported("(+) beside an ANSI join", t, i);
-            else if (depth == 0 && t[i].isOp(",")) {
-                items.push_back({start, prevSig(t, i)});
-                start = nextSig(t, i + 1);
-            }
-        }
-        items.push_back({start, prevSig(t, where)});
-
-        // the rebuilt FROM list: inner items as they were, then one LEFT JOIN per outer table
-        QString inner, joins;
-        for (const auto& [alias, outer] : outers) {
-            bool found = false;
-            for (const Range& item : items) {
-                if (aliasOf(t, item) != alias) continue;
-                joins += " LEFT JOIN " + join(t, item.first, item.second + 1) + " ON " +
-                         outer.predicates.join(" AND ");
-                found = true;
-            }
-            if (!found) unsupported("(+) on a table not in FROM: " + alias, t, mark);
-        }
-        for (const Range& item : items) {
-            if (outers.count(aliasOf(t, item))) continue;
-            inner += (inner.isEmpty() ? "" : ", ") + join(t, item.first, item.second + 1);
-        }
-        if (inner.isEmpty()) unsupported("(+) with no inner table", t, mark);
-
-        // the WHERE with each moved predicate replaced by a true condition
-        QString whereText;
-        size_t i = where;
-        for (const Range& r : removed) {
-            whereText += join(t, i, r.first) + "1 = 1";
-            i = r.second + 1;
-        }
-        whereText += join(t, i, whereEnd + 1);
+        const QString fromList = rebuiltFrom(t, fromItems(t, from, where), outers, mark);
 
         Tokens rebuilt(t.begin(), t.begin() + static_cast<long>(from) + 1);
-        const Tokens middle = tokenize(" " + inner + joins + " " + whereText);
+        const Tokens middle = tokenize(" " + fromList + " " + whereWithout(t, where, whereEnd, removed));
         rebuilt.insert(rebuilt.end(), middle.begin(), middle.end());
         rebuilt.insert(rebuilt.end(), t.begin() + static_cast<long>(whereEnd) + 1, t.end());
         t = std::move(rebuilt);
