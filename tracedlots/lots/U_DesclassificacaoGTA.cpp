@@ -460,14 +460,14 @@ void EscolheMotivosDIA(const TelaDesclassificacao& tela) {
         InsereClausulaIn(kClausulaMotivosDIA, m);
     }
 
-    if (!(tela.variosDIAMarcados && tela.variosDIAMarcados())) {
+    // No to the group question: the clicked DIA alone, never flagged without its motives
+    if (!(tela.variosDIAMarcados && tela.variosDIAMarcados()) ||
+        !pergunta("Deseja Inserir os motivos (" + texto + "), para todos registros selecionados?",
+                  ui::MsgIcon::Question)) {
         if (!valor(dia, "ID_DIA").equals(id)) dia.Locate("ID_DIA", id);
         desclassificaDIA(tela, texto);
         return;
     }
-    if (!pergunta("Deseja Inserir os motivos (" + texto + "), para todos registros selecionados?",
-                  ui::MsgIcon::Question))
-        return;  // the clicked row keeps its new value, still unwritten
     // the walk writes the clicked row only when it is ticked itself; left out, it
     // keeps no flag without a motive (a grid posts its tick at once)
     if (emEdicao(dia)) dia.Cancel();

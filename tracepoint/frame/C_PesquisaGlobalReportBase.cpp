@@ -159,7 +159,7 @@ void TF_PesquisaGlobalReportBase::montaColunas(bool multipla) {
         if (multipla && nome.toUpper() == QLatin1String(kSel)) campoSel = nome;
     }
     if (multipla && campoSel.isEmpty())
-        throw core::Exception(QStringLiteral("A multiple choice needs a SEL column in its statement."));
+        throw core::Exception(QString::fromUtf8("A seleção múltipla precisa de uma coluna SEL na consulta."));
     if (!campoAtivo_.isEmpty()) ComboBox1->removeItem(ComboBox1->findText(campoAtivo_, Qt::MatchExactly));
     const int oferecidas = ComboBox1->count();  // SEL still among them
 

@@ -37,6 +37,7 @@ struct TParametrosPesquisa {
 
 class TF_PesquisaGlobalReportBase : public TF_PesquisaPalavraBase {
     Q_OBJECT
+    friend struct ReportSearchDialogProbe;  // tests read the refusals that Open keeps to itself
 
 public:
     ~TF_PesquisaGlobalReportBase() override;

@@ -110,32 +110,44 @@ TEST_F(DesclassificacaoNaTela, TickingADiaInTheGridChoosesItsMotivesAndUnticking
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
+// Yes gives the motives to every ticked DIA; No to the clicked one alone, so no
+// DIA the grid has flagged is left without its motives.
 TEST_F(DesclassificacaoNaTela, MotivesForSeveralTickedDiasAskTheGroupQuestion) {
-    abre(1, hoje(), 1);  // DIAs 3 and 4 of permit 1 are not slaughtered
-    mostra([&] {
-        tela->PageControlGTA->setCurrentWidget(tela->TabSheet2);
-        const auto marca = [&](long long id, const char* campo) {
-            ASSERT_TRUE(tela->Q_Dia.Locate("ID_DIA", id));
-            const int coluna = tela->DTVDia->ColumnByField(campo)->Index();
-            tela->DTVDia->model()->setData(tela->DTVDia->model()->index(tela->Q_Dia.RecNo() - 1, coluna), Qt::Checked,
-                                           Qt::CheckStateRole);
-        };
-        marca(3, "TRANSFERIR");
-        marca(4, "TRANSFERIR");
-        dialogs.messages.clear();
-        dialogs.answers = {ui::mrYes};
-        dialogs.steps.push_back(escolhe({0}));
-        marca(3, "DESCLASSIFICADO");
-        ASSERT_EQ(mensagens().size(), 1);
-        EXPECT_TRUE(mensagens().at(0).startsWith("Deseja Inserir os motivos (")) << mensagens().at(0).toStdString();
-        EXPECT_TRUE(mensagens().at(0).endsWith("), para todos registros selecionados?"));
-        for (long long id : {3, 4}) {
-            SCOPED_TRACE(id);
-            EXPECT_EQ(conta(kHistoricoDia, id), 1);
-            EXPECT_EQ(valor("SELECT DESCLASSIFICADO FROM ZELTA_PEC.DIA WHERE ID_DIA = :ID", id), "1");
-        }
-        EXPECT_EQ(tela->Q_Dia.FieldByName("ID_DIA").AsInteger(), 3);  // back on the clicked row
-    });
+    struct Caso {
+        int resposta;
+        const char* dia4;  // the other ticked DIA's flag afterwards
+        int historico4;
+    };
+    for (const Caso& c : {Caso{ui::mrYes, "1", 1}, Caso{ui::mrNo, "0", 0}}) {
+        SCOPED_TRACE(c.resposta == ui::mrYes ? "Yes" : "No");
+        host.engine().execute("DELETE FROM ZELTA_PEC.HISTORICO_ANOMALIA_DIA WHERE ID_DIA IN (3, 4)");
+        host.engine().execute("UPDATE ZELTA_PEC.DIA SET DESCLASSIFICADO = 0 WHERE ID_DIA IN (3, 4)");
+        abre(1, hoje(), 1);  // DIAs 3 and 4 of permit 1 are not slaughtered
+        mostra([&] {
+            tela->PageControlGTA->setCurrentWidget(tela->TabSheet2);
+            const auto marca = [&](long long id, const char* campo) {
+                ASSERT_TRUE(tela->Q_Dia.Locate("ID_DIA", id));
+                const int coluna = tela->DTVDia->ColumnByField(campo)->Index();
+                tela->DTVDia->model()->setData(tela->DTVDia->model()->index(tela->Q_Dia.RecNo() - 1, coluna),
+                                               Qt::Checked, Qt::CheckStateRole);
+            };
+            marca(3, "TRANSFERIR");
+            marca(4, "TRANSFERIR");
+            dialogs.messages.clear();
+            dialogs.answers = {c.resposta};
+            dialogs.steps.push_back(escolhe({0}));
+            marca(3, "DESCLASSIFICADO");
+            ASSERT_EQ(mensagens().size(), 1);
+            EXPECT_TRUE(mensagens().at(0).startsWith("Deseja Inserir os motivos (")) << mensagens().at(0).toStdString();
+            EXPECT_TRUE(mensagens().at(0).endsWith("), para todos registros selecionados?"));
+            EXPECT_EQ(conta(kHistoricoDia, 3), 1);
+            EXPECT_EQ(valor("SELECT DESCLASSIFICADO FROM ZELTA_PEC.DIA WHERE ID_DIA = :ID", 3), "1");
+            EXPECT_EQ(conta(kHistoricoDia, 4), c.historico4);
+            EXPECT_EQ(valor("SELECT DESCLASSIFICADO FROM ZELTA_PEC.DIA WHERE ID_DIA = :ID", 4), c.dia4);
+            EXPECT_EQ(tela->Q_Dia.FieldByName("ID_DIA").AsInteger(), 3);  // back on the clicked row
+            EXPECT_FALSE(tela->Q_Dia.FieldByName("MOTIVOS_DESCLAS").IsNull());
+        });
+    }
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
