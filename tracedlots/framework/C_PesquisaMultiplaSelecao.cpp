@@ -7,7 +7,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menu.h"
-#include "tracepoint/frame/C_PesquisaMarcacao.h"
+#include "common/C_PesquisaMarcacao.h"
 
 #include <QComboBox>
 #include <QFrame>

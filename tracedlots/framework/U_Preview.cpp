@@ -10,7 +10,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/tool_bar.h"
 #include "tracedlots/framework/C_Form5.h"
-#include "tracepoint/frame/NumEdit.h"
+#include "common/NumEdit.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -27,7 +27,7 @@
 
 #include "tracedlots/entry/U_Biblioteca.h"
 #include "tracedlots/routines/U_Rotinas5.h"
-#include "tracepoint/frame/MostraFormularioPrincipal.h"
+#include "common/MostraFormularioPrincipal.h"
 
 TF_LotesRastreadosD7* F_LotesRastreadosD7 = nullptr;
 

@@ -6,7 +6,7 @@
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/tracedlots/support/host_session.h"
 #include "tracedlots/framework/U_Preview.h"
-#include "tracepoint/frame/NumEdit.h"
+#include "common/NumEdit.h"
 
 #include <QComboBox>
 #include <QLabel>

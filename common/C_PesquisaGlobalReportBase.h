@@ -9,7 +9,7 @@
 // both libraries; each gives it its name, its database and its result column.
 
 #include "platform/core/variant.h"
-#include "tracepoint/frame/C_PesquisaGlobalBase.h"
+#include "common/C_PesquisaGlobalBase.h"
 
 #include <QStringList>
 #include <optional>
