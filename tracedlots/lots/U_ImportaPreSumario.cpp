@@ -7,6 +7,7 @@
 #include "platform/data/query.h"
 #include "platform/ui/dialogs.h"
 #include "tracedlots/framework/siLang.h"
+#include "tracedlots/lots/U_LotesRastreadosD7Detalhe_Sql.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
 #include <QDate>
@@ -26,9 +27,6 @@ constexpr const char* kDatabase = "data_base";
 struct DbQuery : data::Query {
     DbQuery() { SetDatabaseName(kDatabase); }
 };
-
-const char* const kVerificaDIA =
-    "select 1 from zelta_pec.dia where  NUMERO_DIA = LPAD(SUBSTR(:NUMERO_DIA, 1, 16), 16, '0')";
 
 // One row per (permit, lot sequence) of the order: a permit without a lot goes
 // with every lot of the order, a permit with one with its own; the permit on
@@ -106,10 +104,10 @@ QStringList linhasDoArquivo(const QString& caminho) {
 // The stored form of a DIA number: its first 16 characters, left-filled with '0'.
 QString numeroArmazenado(const QString& numero) { return numero.left(16).rightJustified(16, '0'); }
 
-// Whether the number is stored in any permit, in its stored form.
+// Whether the number is stored in any permit, in either of its forms.
 bool jaArmazenado(data::Query& Q_VerificaDIA, const QString& numero) {
     Q_VerificaDIA.Close();
-    Q_VerificaDIA.ParamByName("NUMERO_DIA").SetAsString(numero);
+    Q_VerificaDIA.ParamByName("NUMERO_DIA").SetAsString(numeroArmazenado(numero));
     Q_VerificaDIA.Open();
     return !Q_VerificaDIA.IsEmpty();
 }
@@ -196,7 +194,8 @@ void ImportaArquivoPreSumario(const QString& arquivoTexto, double idGta, double 
     Vagas vagas(Q_ProximoGTALote);
 
     DbQuery Q_VerificaDIA;
-    Q_VerificaDIA.SQL = {kVerificaDIA};
+    Q_VerificaDIA.SQL = {"select 1 from zelta_pec.dia where  " +
+                         lotesrastreados::SqlMesmoDIA("NUMERO_DIA", ":NUMERO_DIA")};
 
     Contagem c;
     for (const QString& linha : linhas) {
