@@ -22,12 +22,6 @@
 
 namespace {
 
-constexpr const char* kDatabase = "data_base";
-
-struct DbQuery : data::Query {
-    DbQuery() { SetDatabaseName(kDatabase); }
-};
-
 // One row per (permit, lot sequence) of the order: a permit without a lot goes
 // with every lot of the order, a permit with one with its own; the permit on
 // screen first, then by lot sequence.

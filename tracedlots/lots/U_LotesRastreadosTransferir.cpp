@@ -35,10 +35,6 @@ const char* const kTransfere[] = {"Begin",
                                   " WHERE ID_DIA IN (SELECT NUMERO FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 1);",
                                   "End;"};
 
-struct DbQuery : data::Query {
-    DbQuery() { SetDatabaseName("data_base"); }
-};
-
 // The ear tags of the ticked DIAs that have a slaughter record, ordered, joined with ",".
 // A DIA stored twice, in its two forms, is one animal: the slaughter of either refuses both.
 QString DIAAbatidos() {

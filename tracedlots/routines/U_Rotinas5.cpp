@@ -32,13 +32,6 @@ extern char** environ;
 
 namespace {
 
-constexpr const char* kDatabase = "Data_Base";
-
-// A query of the library's database, freed with the scope.
-struct DbQuery : data::Query {
-    DbQuery() { SetDatabaseName(kDatabase); }
-};
-
 QString textOf(const core::Variant& v) { return v.isNullOrEmpty() ? QString() : v.toString(); }
 
 QString& pastaExecutavelDeTeste() {
