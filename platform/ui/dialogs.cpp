@@ -9,6 +9,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <algorithm>
 
 namespace ui {
 
@@ -121,6 +123,14 @@ QString Dialogs::OpenFileName(const OpenDialog& dialog) {
     box.setDefaultSuffix(ext.remove(QStringLiteral("*.")).remove(QChar('.')));
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return {};
     return box.selectedFiles().front();
+}
+
+bool Dialogs::PrintDialog(QPrinter& printer, int pageCount) {
+    QPrintDialog box(&printer, QApplication::activeWindow());
+    box.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                   QAbstractPrintDialog::PrintCollateCopies);
+    box.setMinMax(1, std::max(1, pageCount));
+    return box.exec() == QDialog::Accepted;
 }
 
 }  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QPrinter;
+
 namespace ui {
 
 class Form;
@@ -45,6 +47,10 @@ public:
     virtual QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
     // The chosen file's path, "" when the user cancels.
     virtual QString OpenFileName(const OpenDialog& dialog);
+    // The print dialog over `printer`: the printer or a PDF file, the copies and
+    // a range of the pages 1 to pageCount, set on the printer; false when the
+    // user cancels it.
+    virtual bool PrintDialog(QPrinter& printer, int pageCount);
 };
 
 // The Qt form of an OpenDialog's filter: "Documentos PDF (*.pdf);;Todos (*.*)".

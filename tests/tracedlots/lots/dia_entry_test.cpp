@@ -319,6 +319,35 @@ TEST_F(DiaEntry, FunctionKeysEnterAndTheBirthDate) {
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
+// The birth date as a clerk types it, straight after F4 and without first
+// clearing the field, reaches the stored DIA with its age.
+TEST_F(DiaEntry, ATypedBirthDateReachesTheStoredDiaWithItsAge) {
+    const QString nascimento = haMeses(30);
+    dialogs.steps.push_back([&](ui::Form&) {
+        ASSERT_EQ(entrada->ActiveControl(), entrada->DBEdit3);
+        QTest::keyClicks(entrada->DBEdit3, "1055200001000201");
+        tecla(Qt::Key_Return);  // the sex, "M"
+        tecla(Qt::Key_F4);
+        ASSERT_EQ(entrada->ActiveControl(), entrada->dbDataNascimento);
+        QTest::keyClicks(entrada->dbDataNascimento, QString(nascimento).remove('/'));
+        EXPECT_EQ(entrada->dbDataNascimento->text(), nascimento);
+        tecla(Qt::Key_F6);
+        EXPECT_EQ(entrada->dbIdadeMeses->value(), 30);
+        tecla(Qt::Key_F5);
+        entrada->dbLkpRaca->setCurrentIndex(0);
+        emit entrada->dbLkpRaca->activated(0);
+        entrada->B_Grava->click();
+        sai();
+    });
+    entrada->NovoRegistro(qDia());
+    const std::optional<Dia> dia = armazenado("1055200001000201");
+    ASSERT_TRUE(dia);
+    EXPECT_EQ(dia->sexo, "M");
+    EXPECT_EQ(dia->nascimento, nascimento);
+    EXPECT_EQ(dia->idade, 30);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
 TEST_F(DiaEntry, WithoutAReaderTheKeyboardStillSaves) {
     mapeiaCom1(host.dir.file("no-such-tty"));
     dialogs.steps.push_back([&](ui::Form&) {
