@@ -7,6 +7,8 @@
 // counter hands out tickets, and each ticket holds a lock on a byte of its own
 // until its transaction ends. Open-file-description locks (not per process)
 // keep two connections of one process apart, and go with a process that dies.
+// Tickets count on past the counter's largest value as they count anywhere
+// else: a ticket looks back at those before it whatever their numbers.
 
 #include <QString>
 
@@ -25,6 +27,8 @@ public:
 
     // The operator's text when the database stays busy.
     static QString busyMessage(int limitMs);
+    // The operator's text when something other than a file of its own sits where the queue goes.
+    static QString notAFileMessage(const QString& queuePath);
     static QString pathFor(const QString& databasePath);
 
 private:

@@ -4,11 +4,16 @@
 
 #include "platform/data/sqlite/write_turn.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <thread>
 
 using data::sqlite::DatabaseError;
@@ -281,4 +286,79 @@ TEST_F(EngineTest, AWriteOutsideATransactionTakesItsTurn) {
     tc.join();
     EXPECT_TRUE(written);
     EXPECT_EQ(cSaw, "2") << "the station that asked later went after the write";
+}
+
+// The counter's largest value: the ticket after it still waits for it.
+TEST_F(EngineTest, TheTicketAfterTheLargestWaitsForIt) {
+    {
+        QFile queue(WriteTurn::pathFor(path));
+        ASSERT_TRUE(queue.open(QIODevice::WriteOnly));
+        queue.write(QByteArray(8, char(0xff)));
+    }
+    auto last = std::make_unique<WriteTurn>(path, 1000);
+    std::atomic<bool> next{false};
+    std::thread waiter([&] {
+        const WriteTurn after(path, 5000);
+        next = true;
+    });
+    pause(200);
+    EXPECT_FALSE(next) << "went ahead of a ticket still held";
+    last.reset();
+    waiter.join();
+    EXPECT_TRUE(next);
+    EXPECT_NO_THROW(engine->begin()) << "and the queue goes on";
+    engine->rollback();
+}
+
+// Something else where the queue goes (a FIFO, a folder, a link) is refused
+// with a message that names it, before anything is written, and left as it is.
+TEST_F(EngineTest, AQueueThatIsNotAFileIsRefused) {
+    run("CREATE TABLE T (N NUMBER)");
+    const QString queue = WriteTurn::pathFor(path);
+    const QString target = dir.file("elsewhere");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(queue).constData(), 0600), 0); }},
+        {"folder", [&] { ASSERT_TRUE(QDir().mkdir(queue)); }},
+        {"link to a file",
+         [&] {
+             QFile f(target);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(QFile::link(target, queue));
+         }},
+        {"link to nothing", [&] { ASSERT_TRUE(QFile::link(dir.file("nowhere"), queue)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(queue);  // the one the table's creation made
+        c.make();
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(queue).constData(), &before), 0);
+        for (const std::function<void()>& write :
+             std::vector<std::function<void()>>{[&] { engine->begin(); }, [&] { run("INSERT INTO T VALUES (1)"); }}) {
+            try {
+                write();
+                ADD_FAILURE() << "wrote with no queue";
+            } catch (const DatabaseError& e) {
+                EXPECT_EQ(e.reason(), WriteTurn::notAFileMessage(queue));
+                EXPECT_TRUE(e.reason().contains(queue)) << "names the file";
+            }
+            EXPECT_FALSE(engine->inTransaction());
+        }
+        EXPECT_EQ(text(value("SELECT COUNT(*) FROM T")), "0");
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(queue).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << "left as it was";
+        EXPECT_EQ(QFileInfo(target).size(), 0) << "nothing written through a link";
+        EXPECT_FALSE(QFileInfo::exists(dir.file("nowhere"))) << "nothing made at a link's end";
+        if (QFileInfo(queue).isDir() && !QFileInfo(queue).isSymLink())
+            QDir().rmdir(queue);
+        else
+            QFile::remove(queue);
+        QFile::remove(target);
+    }
+    EXPECT_NO_THROW(run("INSERT INTO T VALUES (1)")) << "a queue made afresh once the thing is gone";
 }
