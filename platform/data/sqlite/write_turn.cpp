@@ -54,6 +54,22 @@ bool heldByAnother(int fd, off_t at) {
 
 QString systemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+WriteTurn::WaitNotice& installedNotice() {
+    static WriteTurn::WaitNotice notice;
+    return notice;
+}
+
+// The notice for the length of a wait, also one that gives up.
+struct Waiting {
+    Waiting() { tell(true); }
+    ~Waiting() { tell(false); }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+    static void tell(bool waiting) {
+        if (const WriteTurn::WaitNotice& notice = installedNotice()) notice(waiting);
+    }
+};
+
 }  // namespace
 
 QString WriteTurn::pathFor(const QString& databasePath) {
@@ -74,6 +90,14 @@ QString WriteTurn::notAFileMessage(const QString& queuePath) {
                "A fila de gravação %1 não é um arquivo comum: nada foi gravado. "
                "Remova o que está no lugar dela para que o sistema a crie de novo.")
         .arg(queuePath);
+}
+
+void WriteTurn::setWaitNotice(WaitNotice notice) {
+    installedNotice() = std::move(notice);
+}
+
+const WriteTurn::WaitNotice& WriteTurn::waitNotice() {
+    return installedNotice();
 }
 
 WriteTurn::WriteTurn(const QString& databasePath, int limitMs) {
@@ -121,9 +145,12 @@ WriteTurn::WriteTurn(const QString& databasePath, int limitMs) {
         for (Ticket k = 1; k <= kWindow; ++k) n += heldByAnother(fd_, slotOf(ticket_ - k));
         return n;
     };
+    int waiting = ahead();
+    if (waiting == 0) return;
+    const Waiting told;
     QElapsedTimer still;
     still.start();
-    for (int waiting = ahead(); waiting > 0;) {
+    while (waiting > 0) {
         if (still.elapsed() >= limitMs) {
             ::close(fd_);
             throw DatabaseError(busyMessage(limitMs));

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace data::sqlite {
 
 class WriteTurn {
@@ -30,6 +32,12 @@ public:
     // The operator's text when something other than a file of its own sits where the queue goes.
     static QString notAFileMessage(const QString& queuePath);
     static QString pathFor(const QString& databasePath);
+
+    // Told true when a station starts waiting behind others and false when the
+    // wait ends, on the waiting thread (the screens show the hourglass meanwhile).
+    using WaitNotice = std::function<void(bool waiting)>;
+    static void setWaitNotice(WaitNotice notice);
+    static const WaitNotice& waitNotice();
 
 private:
     int fd_ = -1;
