@@ -6,6 +6,7 @@
 #include "platform/data/sqlite/errors.h"
 #include "platform/data/sqlite/rewriter.h"
 #include "platform/data/sqlite/statement.h"
+#include "platform/data/sqlite/untouched.h"
 #include "platform/data/sqlite/values.h"
 #include "platform/data/sqlite/write_turn.h"
 
@@ -94,6 +95,9 @@ struct Engine::Impl {
         // SQLite takes an empty file for an empty database and we would fill it
         else if (QFileInfo(file).isFile() && QFileInfo(file).size() == 0)
             throw DatabaseError(QStringLiteral("Cannot open database \"%1\": the file is empty, not a database").arg(path));
+        // a damaged file is refused before the WAL open below puts anything beside it
+        else if (QFileInfo(file).isFile())
+            sqlite3_close_v2(openUntouched(path));
         const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, flags, nullptr);
         if (rc != SQLITE_OK) {
             const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
