@@ -9,6 +9,7 @@
 #include "tests/support/local_http_server.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -287,6 +288,31 @@ TEST(HostEndToEnd, ADatabaseThatIsNotOneIsRefused) {
     }
     EXPECT_EQ(QFileInfo(empty).size(), 0);
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// A copy of a real database cut short is refused, and nothing is made beside
+// it (the WAL's "-wal" and "-shm" come with any open that writes).
+TEST(HostEndToEnd, ACutCopyOfADatabaseIsRefusedWithNothingBesideIt) {
+    Station station;
+    QFile whole(station.database);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    ASSERT_GT(bytes.size(), 8192);
+    for (const qsizetype size : {qsizetype(50), qsizetype(4096), bytes.size() / 2, bytes.size() - 4096}) {
+        SCOPED_TRACE(size);
+        const testsupport::TempDir cut;
+        const QString copy = cut.write("plant.db", bytes.left(size));
+        for (const QStringList& command :
+             {QStringList{"tracepoint", "--library", TRACEPOINT_LIBRARY}, QStringList{"tracedlots"}}) {
+            const std::string library = command.front().toStdString();
+            const HostRun run = runHost(command + QStringList{"--db", copy, "--quit-after", "300"}, station.settings);
+            EXPECT_EQ(run.status, 1) << library;
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8("não é um banco de dados deste sistema")))
+                << run.err.toStdString();
+            EXPECT_EQ(QDir(cut.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"plant.db"})
+                << library;
+        }
+    }
 }
 
 // A connection the library refuses (here: no role password set) ends the run with a failure.
