@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QPrinter;
 
@@ -63,5 +64,12 @@ Dialogs* SetDialogs(Dialogs* service);
 
 // The answer a message box gives when the user takes its first button.
 int firstButton(MsgButtons buttons);
+
+// The text of a message box's button, by the answer it gives: Portuguese, the
+// workstation's language ("&Sim", "&Não", "Cancelar"...), unless a library with
+// languages of its own installed its table (an empty function: the default again).
+using ButtonTexts = std::function<QString(int answer)>;
+void SetButtonTexts(ButtonTexts texts);
+QString buttonText(int answer);
 
 }  // namespace ui
