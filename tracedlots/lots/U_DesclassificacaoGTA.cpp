@@ -89,9 +89,10 @@ struct Colunas {
 };
 
 // Step 6 of both lot actions: pending edits saved first on their own; then the
-// history and the row's new state written and committed together. A failure
-// gives the row its lot columns back, so no later save writes a state the
-// history does not hold.
+// row's new state posted, whose rules may ask or refuse before the write lock
+// is taken; then the history and the row written and committed together. A
+// failure gives the row its lot columns back, so no later save writes a state
+// the history does not hold.
 void gravaLote(const TelaDesclassificacao& tela, const std::function<void()>& historico,
                const std::function<void()>& novoEstado) {
     data::Query& gta = *tela.gta;
@@ -99,10 +100,11 @@ void gravaLote(const TelaDesclassificacao& tela, const std::function<void()>& hi
     const Colunas antes(gta, {"DESCLASSIFICADO", "DATA_DESCLASSIFICACAO", "USUARIO_DESCLASSIFICACAO",
                               "MOTIVO_DESCLASSIFICACAO", "JUSTIFICATIVA"});
     try {
+        editando(gta);
+        novoEstado();
+        gta.Post();
         naTransacao(BancoDe(gta), [&] {
             historico();
-            editando(gta);
-            novoEstado();
             tela.grava();  // its commit takes the history rows with the permit row
         });
     } catch (...) {
@@ -111,20 +113,24 @@ void gravaLote(const TelaDesclassificacao& tela, const std::function<void()>& hi
     }
 }
 
-// Writes the current DIA row together with its history: the statements, the
-// row's new values and its post (whose immediate write runs inside) commit as
-// one. A failure leaves the row as the database holds it.
+// Writes the current DIA row together with its history. The row is posted
+// first, so its rules' questions come before the write lock; then the
+// statements and the row's write commit as one. A failure leaves the row as
+// the database holds it.
 void gravaDIA(const TelaDesclassificacao& tela, const std::function<void()>& historico,
               const std::function<void()>& novoEstado) {
     data::Query& dia = *tela.dia;
     const core::Variant id = valor(dia, "ID_DIA");
     try {
+        editando(dia);
+        novoEstado();
+        const auto aposPost = PostaAntesDaTransacao(dia);
         naTransacao(BancoDe(dia), [&] {
             historico();
-            editando(dia);
-            novoEstado();
-            dia.Post();
+            dia.ApplyUpdates();
         });
+        dia.CommitUpdates();
+        if (aposPost) aposPost(dia);
     } catch (...) {
         try {
             if (emEdicao(dia)) {

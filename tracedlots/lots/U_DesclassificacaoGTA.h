@@ -9,9 +9,9 @@
 //
 // What goes to the database together: a lot action's history rows and the
 // permit row commit in one transaction; a DIA's history rows and its row commit
-// in one; the permit row passes the list's before-post rules before the server
-// closes or reopens the permit. A failure leaves the rows as the database holds
-// them and reaches the caller.
+// in one. Each row is posted before its transaction starts, so a question of
+// the before-post rules never waits for a person while the write lock is held.
+// A failure leaves the rows as the database holds them and reaches the caller.
 
 #include "platform/core/variant.h"
 #include "platform/data/string_list.h"

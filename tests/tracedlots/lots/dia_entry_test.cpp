@@ -3,6 +3,7 @@
 
 #include "tests/platform/serial/pseudo_terminal.h"
 #include "tests/tracedlots/lots/gta_fixture.h"
+#include "tests/tracedlots/support/other_station.h"
 
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
@@ -444,6 +445,34 @@ TEST_F(DiaEntry, AReadingDuringAKeyboardSaveWaitsForIt) {
     entrada->NovoRegistro(qDia());
     ASSERT_TRUE(armazenado("1055200001000400")) << "the typed number was not overwritten";
     EXPECT_EQ(armazenado("1055200001000401")->idade, 99) << "the reading took the next row";
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// While the age question of a save waits for the user, the slaughter line
+// confirms an animal at once: the save asks before it takes the write lock.
+TEST_F(DiaEntry, AnotherStationConfirmsWhileTheAgeQuestionWaits) {
+    const int abates = conta("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE");
+    testsupport::OutraEstacaoNaPergunta perguntas(host.databasePath());
+    perguntas.steps = std::move(dialogs.steps);
+    perguntas.steps.push_back([&](ui::Form&) {
+        preencheAnimal("M", haMeses(30), 99, 1);
+        entrada->SetFocus(entrada->DBEdit3);
+        digita(entrada->DBEdit3, "1055200001000400");
+        perguntas.messages.clear();
+        perguntas.confirmacoes.clear();
+        perguntas.answers = {ui::mrYes};
+        entrada->SetFocus(entrada->dbLkpRaca);
+        tecla(Qt::Key_Return);  // the breed path saves
+        ASSERT_EQ(perguntas.messages.size(), 1u);
+        EXPECT_EQ(perguntas.messages[0].caption, ".:: Advertência ::.") << "the age question";
+        EXPECT_EQ(perguntas.confirmacoes, QStringList({""})) << "the other station confirmed at once";
+        perguntas.answers = {ui::mrNo};
+        entrada->B_Sair->Click();
+    });
+    entrada->NovoRegistro(qDia());
+    ASSERT_TRUE(armazenado("1055200001000400"));
+    EXPECT_EQ(armazenado("1055200001000400")->idade, 99) << "Yes kept the typed age";
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE"), abates + int(perguntas.confirmacoes.size()));
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 

@@ -1,0 +1,30 @@
+#include "tests/tracedlots/support/other_station.h"
+
+#include "platform/core/exception.h"
+#include "platform/data/sqlite/engine.h"
+
+namespace testsupport {
+
+QString ConfirmaEmOutraEstacao(const QString& databasePath) {
+    try {
+        data::sqlite::Engine estacao(databasePath, "ZELTA", QString());
+        estacao.setBusyTimeout(0);  // at once, or not at all
+        estacao.begin();
+        estacao.execute(
+            "INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, "
+            "SEQUENCIA_ABATE) VALUES (ZELTA_PEC.SQ_REGISTRO_ABATE.NEXTVAL, '2024-03-15 00:00:00', 1, 1)");
+        estacao.commit();
+    } catch (const std::exception& e) {
+        const QString texto = core::exceptionText(e);
+        return texto.isEmpty() ? QStringLiteral("?") : texto;
+    }
+    return {};
+}
+
+int OutraEstacaoNaPergunta::MessageBox(const QString& text, const QString& caption, ui::MsgIcon icon,
+                                       ui::MsgButtons buttons) {
+    confirmacoes << ConfirmaEmOutraEstacao(databasePath_);
+    return ScriptedDialogs::MessageBox(text, caption, icon, buttons);
+}
+
+}  // namespace testsupport
