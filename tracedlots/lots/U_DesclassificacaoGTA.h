@@ -110,7 +110,10 @@ void DesclassificadoDIAMudou(const TelaDesclassificacao& tela, const core::Varia
 void EscolheMotivosDIA(const TelaDesclassificacao& tela);
 
 // "&Fechar" and "&Reabrir": true when the server closed, respectively reopened,
-// the permit; the row then holds the new values (posted, back in edit).
+// the permit; the row then holds the new values (posted, back in edit). A
+// close refused by the list's rules leaves the server alone; a reopen calls
+// the server first, and a row the rules then refuse keeps the new values in
+// edit, unposted.
 bool FechaGTA(const TelaDesclassificacao& tela);
 bool ReabreGTA(const TelaDesclassificacao& tela);
 

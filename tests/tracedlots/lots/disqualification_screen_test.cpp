@@ -7,6 +7,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
+#include "platform/ui/db_edits.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/guard.h"
 #include "tracedlots/framework/C_PesquisaMultiplaSelecao.h"
@@ -173,6 +174,47 @@ TEST_F(DesclassificacaoNaTela, ClosingLocksTheScreenAndAListRuleThatRefusesStops
         EXPECT_TRUE(tela->b_Desclassifica->isEnabled());
         EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
     });
+}
+
+// The receipt's head count was corrected after the permit was closed, so the
+// permit row no longer passes the list's rules. Reopening still reopens it:
+// the server first, then the row, whose refusal is told; the screen unlocks
+// and the user corrects the bands and saves.
+TEST_F(DesclassificacaoNaTela, AClosedPermitThatNoLongerAddsUpIsReopenedForCorrection) {
+    host.engine().execute("UPDATE ZELTA_PEC.GTA SET FECHADO = 1, USUARIO_FECHAMENTO = 'ZELTA' WHERE ID_GTA = 7");
+    host.engine().execute(
+        "UPDATE ZELTA_PEC.ITEM_RECEBIMENTO_GADO SET QUANTIDADE = QUANTIDADE + 1 WHERE ID_RECEBIMENTO_GADO = 207");
+    abre(1, hoje() + 1, 7);
+    const QString gta =
+        "SELECT NVL(FECHADO, 0) || ' ' || NVL(USUARIO_FECHAMENTO, '-') || ' ' || FAIXA1_M "
+        "FROM ZELTA_PEC.GTA WHERE ID_GTA = :ID";
+    const QString faixa = QString::number(lista->MainTable.FieldByName("FAIXA1_M").AsInteger());
+    mostra([&] {
+        ASSERT_EQ(tela->btnFechar->text(), "&Reabrir");
+        dialogs.answers = {ui::mrYes};
+        tela->btnFechar->Click();
+        EXPECT_EQ(
+            mensagens(),
+            QStringList({"Deseja Reabrir a GTA?",
+                         QString::fromUtf8(
+                             "A somatória da quantidade de Machos e Fêmeas está diferente do Total Recebido! ")}));
+        EXPECT_EQ(valor(gta, 7), "0 - " + faixa);
+        EXPECT_EQ(tela->btnFechar->text(), "&Fechar");
+        EXPECT_TRUE(tela->b_Desclassifica->isEnabled());
+        EXPECT_FALSE(w<ui::DBEdit>("DBEdit3")->Link.ReadOnly) << "the bands can be corrected";
+        EXPECT_EQ(tela->MainTable->FieldByName("FECHADO").AsInteger(), 0);
+
+        // the user adds the missing male and saves
+        auto* faixa1m = w<ui::DBEdit>("DBEdit3");
+        tela->SetFocus(faixa1m);
+        tela->MainTable->FieldByName("FAIXA1_M").SetAsFloat(faixa.toInt() + 1);
+        tela->SetFocus(tela->DBEdit1);
+        dialogs.messages.clear();
+        tela->B_Grava->Click();
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('\n').toStdString();
+    });
+    EXPECT_EQ(valor(gta, 7), "0 - " + QString::number(faixa.toInt() + 1));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
 namespace {
