@@ -476,6 +476,34 @@ TEST_F(DiaEntry, AnotherStationConfirmsWhileTheAgeQuestionWaits) {
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
+// The duplicate check of a new DIA runs before its questions: another station
+// that stores the same number while the age question waits makes the save
+// refuse it inside the write lock, so the number is never stored twice.
+TEST_F(DiaEntry, ANumberStoredByAnotherStationDuringTheQuestionIsRefused) {
+    testsupport::OutraEstacaoNaPergunta perguntas(host.databasePath());
+    perguntas.steps = std::move(dialogs.steps);
+    perguntas.steps.push_back([&](ui::Form&) {
+        preencheAnimal("M", haMeses(30), 99, 1);
+        entrada->SetFocus(entrada->DBEdit3);
+        digita(entrada->DBEdit3, "1055200001000400");
+        perguntas.confirmacoes.clear();
+        perguntas.answers = {ui::mrYes};
+        perguntas.escrita =
+            "INSERT INTO ZELTA_PEC.DIA (ID_DIA, NUMERO_DIA, ID_GTA, DESCLASSIFICADO) VALUES (9400, '1055200001000400', "
+            "7, 0)";
+        erros.clear();
+        ui::Guard([&] { entrada->B_Grava->Click(); });  // as the button's own click runs it
+        EXPECT_EQ(perguntas.confirmacoes, QStringList({""})) << "the other station stored it at once";
+        EXPECT_EQ(erros, QStringList({kJaExiste}));
+        EXPECT_EQ(qDia().State(), data::DataSetState::Edit) << "the row waits for a correction";
+        perguntas.answers = {ui::mrNo};
+        entrada->B_Sair->Click();
+    });
+    entrada->NovoRegistro(qDia());
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM ZELTA_PEC.DIA WHERE NUMERO_DIA = '1055200001000400'"), 1);
+    EXPECT_EQ(valor("SELECT ID_GTA FROM ZELTA_PEC.DIA WHERE NUMERO_DIA = '1055200001000400'", {}), "7");
+}
+
 // A reading saves and starts a row, as "&Novo" does: it takes the same rights.
 TEST_F(DiaEntry, ReadingsTakeTheRightsOfNovo) {
     struct Case {

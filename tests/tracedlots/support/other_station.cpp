@@ -5,14 +5,12 @@
 
 namespace testsupport {
 
-QString ConfirmaEmOutraEstacao(const QString& databasePath) {
+QString GravaEmOutraEstacao(const QString& databasePath, const QString& sql) {
     try {
         data::sqlite::Engine estacao(databasePath, "ZELTA", QString());
         estacao.setBusyTimeout(0);  // at once, or not at all
         estacao.begin();
-        estacao.execute(
-            "INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, "
-            "SEQUENCIA_ABATE) VALUES (ZELTA_PEC.SQ_REGISTRO_ABATE.NEXTVAL, '2024-03-15 00:00:00', 1, 1)");
+        estacao.execute(sql);
         estacao.commit();
     } catch (const std::exception& e) {
         const QString texto = core::exceptionText(e);
@@ -21,9 +19,17 @@ QString ConfirmaEmOutraEstacao(const QString& databasePath) {
     return {};
 }
 
+QString ConfirmaEmOutraEstacao(const QString& databasePath) {
+    return GravaEmOutraEstacao(
+        databasePath,
+        "INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, SEQUENCIA_ABATE) "
+        "VALUES (ZELTA_PEC.SQ_REGISTRO_ABATE.NEXTVAL, '2024-03-15 00:00:00', 1, 1)");
+}
+
 int OutraEstacaoNaPergunta::MessageBox(const QString& text, const QString& caption, ui::MsgIcon icon,
                                        ui::MsgButtons buttons) {
-    confirmacoes << ConfirmaEmOutraEstacao(databasePath_);
+    confirmacoes << (escrita.isEmpty() ? ConfirmaEmOutraEstacao(databasePath_)
+                                       : GravaEmOutraEstacao(databasePath_, std::exchange(escrita, {})));
     return ScriptedDialogs::MessageBox(text, caption, icon, buttons);
 }
 
