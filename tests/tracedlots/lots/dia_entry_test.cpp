@@ -107,6 +107,14 @@ struct DiaEntry : GtaFixture {
         emit entrada->dbLkpRaca->activated(raca - 1);
     }
 
+    // An animal whose typed age (99) does not match its birth date, with its
+    // number typed last: saving it asks the age question.
+    void animalDeIdadeErrada(const QString& numero) {
+        preencheAnimal("M", haMeses(30), 99, 1);
+        entrada->SetFocus(entrada->DBEdit3);
+        digita(entrada->DBEdit3, numero);
+    }
+
     PseudoTerminal leitor;
     TF_LotesRastreadosD7DetalheDia* entrada = nullptr;  // owned by the detail screen
     QByteArray estacao;
@@ -455,9 +463,7 @@ TEST_F(DiaEntry, AnotherStationConfirmsWhileTheAgeQuestionWaits) {
     testsupport::OutraEstacaoNaPergunta perguntas(host.databasePath());
     perguntas.steps = std::move(dialogs.steps);
     perguntas.steps.push_back([&](ui::Form&) {
-        preencheAnimal("M", haMeses(30), 99, 1);
-        entrada->SetFocus(entrada->DBEdit3);
-        digita(entrada->DBEdit3, "1055200001000400");
+        animalDeIdadeErrada("1055200001000400");
         perguntas.messages.clear();
         perguntas.confirmacoes.clear();
         perguntas.answers = {ui::mrYes};
@@ -483,9 +489,7 @@ TEST_F(DiaEntry, ANumberStoredByAnotherStationDuringTheQuestionIsRefused) {
     testsupport::OutraEstacaoNaPergunta perguntas(host.databasePath());
     perguntas.steps = std::move(dialogs.steps);
     perguntas.steps.push_back([&](ui::Form&) {
-        preencheAnimal("M", haMeses(30), 99, 1);
-        entrada->SetFocus(entrada->DBEdit3);
-        digita(entrada->DBEdit3, "1055200001000400");
+        animalDeIdadeErrada("1055200001000400");
         perguntas.confirmacoes.clear();
         perguntas.answers = {ui::mrYes};
         perguntas.escrita =
