@@ -89,9 +89,10 @@ struct Colunas {
 };
 
 // Step 6 of both lot actions: pending edits saved first on their own; then the
-// history and the row's new state written and committed together. A failure
-// gives the row its lot columns back, so no later save writes a state the
-// history does not hold.
+// row's new state posted, whose rules may ask or refuse before the write lock
+// is taken; then the history and the row written and committed together. A
+// failure gives the row its lot columns back, so no later save writes a state
+// the history does not hold.
 void gravaLote(const TelaDesclassificacao& tela, const std::function<void()>& historico,
                const std::function<void()>& novoEstado) {
     data::Query& gta = *tela.gta;
@@ -99,10 +100,11 @@ void gravaLote(const TelaDesclassificacao& tela, const std::function<void()>& hi
     const Colunas antes(gta, {"DESCLASSIFICADO", "DATA_DESCLASSIFICACAO", "USUARIO_DESCLASSIFICACAO",
                               "MOTIVO_DESCLASSIFICACAO", "JUSTIFICATIVA"});
     try {
+        editando(gta);
+        novoEstado();
+        gta.Post();
         naTransacao(BancoDe(gta), [&] {
             historico();
-            editando(gta);
-            novoEstado();
             tela.grava();  // its commit takes the history rows with the permit row
         });
     } catch (...) {
@@ -111,20 +113,24 @@ void gravaLote(const TelaDesclassificacao& tela, const std::function<void()>& hi
     }
 }
 
-// Writes the current DIA row together with its history: the statements, the
-// row's new values and its post (whose immediate write runs inside) commit as
-// one. A failure leaves the row as the database holds it.
+// Writes the current DIA row together with its history. The row is posted
+// first, so its rules' questions come before the write lock; then the
+// statements and the row's write commit as one. A failure leaves the row as
+// the database holds it.
 void gravaDIA(const TelaDesclassificacao& tela, const std::function<void()>& historico,
               const std::function<void()>& novoEstado) {
     data::Query& dia = *tela.dia;
     const core::Variant id = valor(dia, "ID_DIA");
     try {
+        editando(dia);
+        novoEstado();
+        const auto aposPost = PostaAntesDaTransacao(dia);
         naTransacao(BancoDe(dia), [&] {
             historico();
-            editando(dia);
-            novoEstado();
-            dia.Post();
+            dia.ApplyUpdates();
         });
+        dia.CommitUpdates();
+        if (aposPost) aposPost(dia);
     } catch (...) {
         try {
             if (emEdicao(dia)) {
@@ -176,25 +182,13 @@ bool pergunta(const QString& texto, ui::MsgIcon icone) {
     return MessageDlg(texto, icone, ui::MsgButtons::YesNo) == ui::mrYes;
 }
 
-// Posts the permit row with its new closing columns (the list's before-post
-// rules decide first), then lets the server close or reopen the permit.
-void mudaFechamento(const TelaDesclassificacao& tela, const QString& chamada, const std::function<void()>& novoEstado) {
-    data::Query& gta = *tela.gta;
-    const Colunas antes(gta, {"FECHADO", "DATA_FECHAMENTO", "USUARIO_FECHAMENTO"});
-    try {
-        editando(gta);
-        novoEstado();
-        gta.Post();
-        data::Query bloco;
-        bloco.SetConnection(&BancoDe(gta));
-        bloco.SQL = {" begin ", chamada, "  commit ;", " end;"};
-        bloco.ParamByName("id_gta").SetValue(valor(gta, "ID_GTA"));
-        bloco.ExecSQL();
-    } catch (...) {
-        antes.repoe(gta);
-        throw;
-    }
-    gta.Edit();
+// The server's routine, which commits by itself.
+void chamaRotinaFechamento(data::Query& gta, const QString& chamada) {
+    data::Query bloco;
+    bloco.SetConnection(&BancoDe(gta));
+    bloco.SQL = {" begin ", chamada, "  commit ;", " end;"};
+    bloco.ParamByName("id_gta").SetValue(valor(gta, "ID_GTA"));
+    bloco.ExecSQL();
 }
 
 }  // namespace
@@ -488,22 +482,40 @@ bool FechaGTA(const TelaDesclassificacao& tela) {
         tela.grava();
     }
     if (!pergunta("Deseja Fechar a GTA?", ui::MsgIcon::Question)) return false;
-    mudaFechamento(tela, "  zelta_pec.pkg_gta.fechar_gta(:id_gta); ", [&] {
+    // the list's rules decide before the server closes: a row they refuse leaves the permit open
+    const Colunas antes(gta, {"FECHADO", "DATA_FECHAMENTO", "USUARIO_FECHAMENTO"});
+    try {
+        editando(gta);
         gta.FieldByName("FECHADO").SetAsInteger(1);
         gta.FieldByName("DATA_FECHAMENTO").SetAsDateTime(DataServidor());
         gta.FieldByName("USUARIO_FECHAMENTO").SetAsString(UsuarioBanco());
-    });
+        gta.Post();
+        chamaRotinaFechamento(gta, "  zelta_pec.pkg_gta.fechar_gta(:id_gta); ");
+    } catch (...) {
+        antes.repoe(gta);
+        throw;
+    }
+    gta.Edit();
     return true;
 }
 
 bool ReabreGTA(const TelaDesclassificacao& tela) {
     data::Query& gta = *tela.gta;
     if (!pergunta("Deseja Reabrir a GTA?", ui::MsgIcon::Question)) return false;
-    mudaFechamento(tela, "  zelta_pec.pkg_gta.reabrir_gta(:id_gta); ", [&] {
-        gta.FieldByName("FECHADO").SetAsInteger(0);
-        gta.FieldByName("DATA_FECHAMENTO").Clear();
-        gta.FieldByName("USUARIO_FECHAMENTO").Clear();
-    });
+    chamaRotinaFechamento(gta, "  zelta_pec.pkg_gta.reabrir_gta(:id_gta); ");
+    // The permit is open from here on. A row that the list's rules now refuse
+    // (its totals changed after the close) keeps its message and stays in
+    // edit, open, so the user can correct it and save.
+    editando(gta);
+    gta.FieldByName("FECHADO").SetAsInteger(0);
+    gta.FieldByName("DATA_FECHAMENTO").Clear();
+    gta.FieldByName("USUARIO_FECHAMENTO").Clear();
+    try {
+        gta.Post();
+    } catch (const core::Abort&) {  // refused by a rule, which told the user why
+        return true;
+    }
+    gta.Edit();
     return true;
 }
 

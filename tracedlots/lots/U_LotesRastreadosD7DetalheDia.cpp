@@ -109,6 +109,9 @@ TF_LotesRastreadosD7DetalheDia::TF_LotesRastreadosD7DetalheDia(TF_LotesRastreado
 
     OnShow = [this] { FormShow(); };
     OnClose = [this](ui::CloseAction& action) { FormClose(action); };
+    OnCommit = [detalhe](bool exclusao) {
+        if (!exclusao) detalhe->Q_DiaConfereNumeroGravado();
+    };
     OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
     B_Novo->OnClick = [this] { B_NovoClick(); };
     B_Grava->OnClick = [this] { gravando([this] { B_GravaClick(); }); };

@@ -585,7 +585,10 @@ TEST_F(Desclassificacao, ClosingSavesPendingEditsFirstAndTheServerClosesAfterThe
     EXPECT_EQ(um("SELECT FECHADO FROM ZELTA_PEC.GTA WHERE ID_GTA = 1"), "0");
 }
 
-TEST_F(Desclassificacao, APostRefusedBeforeClosingOrReopeningLeavesTheServerAsItWas) {
+// Closing posts first: a refused post leaves the server alone. Reopening calls
+// the server first: a permit the rules now refuse is open all the same, its
+// row in edit with the new values for the user to correct.
+TEST_F(Desclassificacao, ARefusedPostStopsAClosingButNotAReopening) {
     abreGta(1);
     dialogs.answers = {ui::mrYes};
     recusaGta = true;
@@ -599,12 +602,19 @@ TEST_F(Desclassificacao, APostRefusedBeforeClosingOrReopeningLeavesTheServerAsIt
     sql("UPDATE ZELTA_PEC.GTA SET FECHADO = 1, USUARIO_FECHAMENTO = 'ZELTA' WHERE ID_GTA = 1");
     recusaGta = false;
     abreGta(1);
-    recusaGta = true;
+    // as the list's rules refuse: a message, then the silent abort
+    gta.BeforePost = [](data::Query&) {
+        ui::dialogs().MessageBox("regra recusou", {}, ui::MsgIcon::Information, ui::MsgButtons::Ok);
+        throw core::Abort();
+    };
+    dialogs.messages.clear();
     dialogs.answers = {ui::mrYes};
-    EXPECT_THROW(ReabreGTA(tela), core::Exception);
-    EXPECT_EQ(um("SELECT FECHADO || USUARIO_FECHAMENTO FROM ZELTA_PEC.GTA WHERE ID_GTA = 1"), "1ZELTA");
-    EXPECT_EQ(gta.FieldByName("FECHADO").AsInteger(), 1);
-    EXPECT_EQ(gta.FieldByName("USUARIO_FECHAMENTO").AsString(), "ZELTA");
+    EXPECT_TRUE(ReabreGTA(tela));
+    EXPECT_EQ(textos(), QStringList({"Deseja Reabrir a GTA?", "regra recusou"}));
+    EXPECT_EQ(um("SELECT NVL(FECHADO, 9) || NVL(USUARIO_FECHAMENTO, '-') FROM ZELTA_PEC.GTA WHERE ID_GTA = 1"), "0-");
+    EXPECT_EQ(gta.State(), data::DataSetState::Edit);
+    EXPECT_EQ(gta.FieldByName("FECHADO").AsInteger(), 0);
+    EXPECT_TRUE(gta.FieldByName("USUARIO_FECHAMENTO").IsNull());
 }
 
 TEST_F(Desclassificacao, ATickTheGridPostedAtOnceIsWrittenBackWhenNothingIsRecorded) {
