@@ -6,7 +6,7 @@
 #include "host/plugin.h"
 #include "hostdb/hostdb.h"
 #include "platform/data/sqlite/engine.h"
-#include "tests/support/fake_trace_service.h"
+#include "tools/fakeservice/fake_trace_service.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -118,10 +118,10 @@ int runTracedlots(QApplication& app, const HostOptions& options, const bool& qui
 
 // For demonstrations: the traceability service's double answers beside the
 // host, so a confirmation goes the whole way. Null when it cannot listen.
-std::unique_ptr<testsupport::FakeTraceService> startFakeService(const HostOptions& options) {
-    std::unique_ptr<testsupport::FakeTraceService> service;
+std::unique_ptr<fakeservice::FakeTraceService> startFakeService(const HostOptions& options) {
+    std::unique_ptr<fakeservice::FakeTraceService> service;
     try {
-        service = std::make_unique<testsupport::FakeTraceService>(options.fakeServicePort);
+        service = std::make_unique<fakeservice::FakeTraceService>(options.fakeServicePort);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zelta-host: fake traceability service: %s\n", e.what());
         return nullptr;
@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    std::unique_ptr<testsupport::FakeTraceService> fakeService;
+    std::unique_ptr<fakeservice::FakeTraceService> fakeService;
     if (options->library == "tracepoint" && options->fakeServicePort > 0) {
         fakeService = startFakeService(*options);
         if (!fakeService) return 1;

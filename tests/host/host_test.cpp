@@ -5,8 +5,8 @@
 #include "platform/data/sqlite/engine.h"
 #include "tests/support/temp_dir.h"
 
-#include "tests/support/fake_trace_service.h"
-#include "tests/support/local_http_server.h"
+#include "tools/fakeservice/fake_trace_service.h"
+#include "tools/fakeservice/local_http_server.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -163,7 +163,7 @@ QByteArray askLocal(int port, const QByteArray& request) {
 // The demo's host serves the traceability service's double beside the screen.
 TEST(HostEndToEnd, TheHostServesTheFakeServiceWhenAsked) {
     Station station;
-    const int port = testsupport::closedLocalPort();
+    const int port = fakeservice::closedLocalPort();
     QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ZELTA_STATION_INI", station.settings);
@@ -182,7 +182,7 @@ TEST(HostEndToEnd, TheHostServesTheFakeServiceWhenAsked) {
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
 
     // a port already taken: the host says so and ends
-    testsupport::LocalHttpServer taken([](const testsupport::ReceivedRequest&) { return QByteArray(); });
+    fakeservice::LocalHttpServer taken([](const fakeservice::ReceivedRequest&) { return QByteArray(); });
     QProcess second;
     second.setProcessEnvironment(env);
     second.start(ZELTA_HOST, {"tracepoint", "--db", station.database, "--library", TRACEPOINT_LIBRARY,
@@ -214,12 +214,12 @@ TEST(HostEndToEnd, TheFakeServicePortIsNotInheritedByChildren) {
     int port = 0;
     QProcess printer;
     {
-        testsupport::FakeTraceService service;
+        fakeservice::FakeTraceService service;
         port = QUrl(service.baseUrl()).port();
         printer.start("sleep", {"20"});
         ASSERT_TRUE(printer.waitForStarted());
     }
-    EXPECT_NO_THROW(testsupport::FakeTraceService again(port));
+    EXPECT_NO_THROW(fakeservice::FakeTraceService again(port));
     printer.kill();
     printer.waitForFinished();
 }
@@ -354,7 +354,7 @@ TEST(HostEndToEnd, TheFakeServiceOnAnotherPortRepointsTheDemoPlant) {
               "VALUES (9, 1, 'ConsultaSequencial', '/ia/consulta-sequencial')"})
             plant.execute(sql);
     }
-    const int port = testsupport::closedLocalPort();
+    const int port = fakeservice::closedLocalPort();
     const HostRun run = runHost({"tracepoint", "--db", station.database, "--library", TRACEPOINT_LIBRARY, "--fake-service",
                                  QString::number(port), "--quit-after", "300"},
                                 station.settings);

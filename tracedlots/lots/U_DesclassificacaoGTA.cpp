@@ -15,18 +15,12 @@ namespace lotesrastreados {
 
 namespace {
 
-constexpr const char* kDatabase = "Data_Base";
-
 const char* const kRecusaSequencia = "OPERAÇÃO NÃO PERMITIDA! Antes de Desclassificar o Lote/DIA é necessário "
                                      "informar a Sequência do Lote. Por favor verifique!";
 const char* const kRecusaGTA = "OPERAÇÃO NÃO PERMITIDA! GTA desclassificada! Por favor verifique!";
 const char* const kRecusaDIA = "OPERAÇÃO NÃO PERMITIDA! Existem DIA´s desclassificados para esta Guia de Trânsito. "
                                "Por favor verifique!";
 const char* const kSemMotivo = "É Necessário selecionar um motivo!";
-
-struct Consulta : data::Query {
-    Consulta() { SetDatabaseName(kDatabase); }
-};
 
 bool ehUm(const core::Variant& v) { return !v.isNullOrEmpty() && v.toDouble() == 1; }
 bool emEdicao(const data::Query& q) {
@@ -39,7 +33,7 @@ core::Variant valor(const data::Query& q, const char* campo) { return q.FieldByN
 
 // The codes chosen under a scratch key, in the order the database gives them.
 QStringList codigosDaClausula(int chave) {
-    Consulta q;
+    DbQuery q;
     q.SQL = {"SELECT CARACTER FROM ZELTA.CLAUSULA_IN WHERE CHAVE = :CHAVE AND CARACTER IS NOT NULL"};
     q.ParamByName("CHAVE").SetAsInteger(chave);
     q.Open();
@@ -49,7 +43,7 @@ QStringList codigosDaClausula(int chave) {
 }
 
 bool existe(const data::StringList& sql, const char* parametro, const core::Variant& id) {
-    Consulta q;
+    DbQuery q;
     q.SQL = sql;
     q.ParamByName(parametro).SetValue(id);
     q.Open();
@@ -237,7 +231,7 @@ QString SqlMotivosDIA(const core::Variant& idDia) {
 }
 
 core::Variant ResultadoMotivo(const core::Variant& idRecebimentoGado, const QString& motivo) {
-    Consulta q;
+    DbQuery q;
     q.SQL = {"SELECT DM.RESULTADO_CLASSIFICACAO",
              "  FROM ZELTA_PEC.RECEBIMENTO_GADO RG, ZELTA_PEC.ORDEM_COMPRA_GADO O, ZELTA_PEC.DESTINO_ABATE_MOTIVO DM",
              " WHERE RG.ID_RECEBIMENTO_GADO = :ID_RECEBIMENTO_GADO",
@@ -287,7 +281,7 @@ void insereAnomalia(const Dono& dono, int chave, const core::Variant& idRecebime
     const QString coluna = dono.coluna;
     for (const QString& motivo : codigosDaClausula(chave)) {
         const core::Variant resultado = ResultadoMotivo(idRecebimentoGado, motivo);
-        Consulta proprio;
+        DbQuery proprio;
         proprio.SQL = {
             "INSERT INTO " + QString(dono.tabela),
             "       (" + QString(dono.chave) + ", " + coluna +
@@ -295,7 +289,7 @@ void insereAnomalia(const Dono& dono, int chave, const core::Variant& idRecebime
             "SELECT " + QString(dono.sequencia) + ".NEXTVAL, :" + coluna + ", :RESULTADO, :MOTIVO FROM DUAL",
             " WHERE NOT EXISTS (SELECT 1 FROM " + QString(dono.tabela) + " H",
             "                    WHERE H." + coluna + " = :" + coluna + " AND H.MOTIVO_DESCLASSIFICACAO = :MOTIVO)"};
-        Consulta abates;
+        DbQuery abates;
         abates.SQL = {"INSERT INTO ZELTA_PEC.HISTORICO_ANOMALIA",
                       "       (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, RESULTADO_CLASSIFICACAO,",
                       "        MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE)",
@@ -317,12 +311,12 @@ void insereAnomalia(const Dono& dono, int chave, const core::Variant& idRecebime
 // point, then the owner's rows.
 void apagaAnomalia(const Dono& dono, const core::Variant& idRecebimentoGado, const core::Variant& id) {
     const QString coluna = dono.coluna;
-    Consulta abates;
+    DbQuery abates;
     abates.SQL = {"DELETE FROM ZELTA_PEC.HISTORICO_ANOMALIA",
                   " WHERE ID_REGISTRO_ABATE IN (" + dono.abates + ")",
                   "   AND MOTIVO_DESCLASSIFICACAO IN (SELECT H.MOTIVO_DESCLASSIFICACAO FROM " + QString(dono.tabela) +
                       " H WHERE H." + coluna + " = :" + coluna + ")"};
-    Consulta proprio;
+    DbQuery proprio;
     proprio.SQL = {"DELETE FROM " + QString(dono.tabela) + " WHERE " + coluna + " = :" + coluna};
     for (data::Query* q : {static_cast<data::Query*>(&abates), static_cast<data::Query*>(&proprio)}) {
         ligaIds(*q, dono, id, idRecebimentoGado);
