@@ -39,80 +39,6 @@ Columns describe(sqlite3_stmt* stmt, const QSet<QString>& quoted, const std::vec
     return Columns(std::move(cols));
 }
 
-// Text goes to the library as UTF-8 (which copies it); the usual short ASCII
-// text is narrowed on the stack instead of through a QByteArray.
-void bindText(sqlite3_stmt* stmt, int index, const QString& text) {
-    if (text.isEmpty()) {
-        sqlite3_bind_null(stmt, index);
-        return;
-    }
-    char narrow[128];
-    const qsizetype n = text.size();
-    if (n <= qsizetype(sizeof narrow)) {
-        const QChar* p = text.constData();
-        qsizetype i = 0;
-        for (; i < n && p[i].unicode() < 0x80; ++i) narrow[i] = char(p[i].unicode());
-        if (i == n) {
-            sqlite3_bind_text(stmt, index, narrow, int(n), SQLITE_TRANSIENT);
-            return;
-        }
-    }
-    const QByteArray u = text.toUtf8();
-    sqlite3_bind_text(stmt, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
-}
-
-void bindValue(sqlite3_stmt* stmt, int index, const core::Variant& v) {
-    using core::VarType;
-    switch (v.type()) {
-    case VarType::Empty:
-    case VarType::Null: sqlite3_bind_null(stmt, index); break;
-    case VarType::Boolean:
-    case VarType::Int8:
-    case VarType::UInt8:
-    case VarType::Int16:
-    case VarType::UInt16:
-    case VarType::Int32:
-    case VarType::Int64: sqlite3_bind_int64(stmt, index, v.toInt64()); break;
-    case VarType::Single:
-    case VarType::Double:
-    case VarType::Currency: sqlite3_bind_double(stmt, index, v.toDouble()); break;
-    case VarType::String:
-    case VarType::UString:
-    case VarType::OleStr: bindText(stmt, index, v.toString()); break;
-    case VarType::DateTime: {
-        const core::Variant s = storedValue(v);
-        if (s.isNull()) sqlite3_bind_null(stmt, index);
-        else bindText(stmt, index, s.toString());
-        break;
-    }
-    }
-}
-
-// Read through the column's value: one call into the library for the type and
-// one for the data, where the column accessors each look the column up again.
-// (The value is unprotected: fine on a connection that one thread uses.)
-core::Variant readColumn(sqlite3_stmt* stmt, int i) {
-    sqlite3_value* v = sqlite3_column_value(stmt, i);
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return core::Variant(static_cast<long long>(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT: return core::Variant(sqlite3_value_double(v));
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        const int n = sqlite3_value_bytes(v);
-        if (n == 0) return core::Variant::Null();
-        return core::Variant(QString::fromUtf8(text, n));
-    }
-    case SQLITE_BLOB: {
-        // the bytes, one per character
-        const void* bytes = sqlite3_value_blob(v);
-        const int n = sqlite3_value_bytes(v);
-        if (n == 0) return core::Variant::Null();
-        return core::Variant::ansiString(QString::fromLatin1(static_cast<const char*>(bytes), n));
-    }
-    default: return core::Variant::Null();
-    }
-}
-
 // "yyyy-MM-dd HH:mm:ss", to the nearest second. A date bound in every other
 // statement: by hand, where QDateTime consults the time zone twice.
 QString storedDateText(core::TDateTime t) {
@@ -159,6 +85,81 @@ core::Variant storedValue(const core::Variant& v) {
         return s.isEmpty() ? core::Variant::Null() : core::Variant(s);
     }
     default: return core::Variant(static_cast<long long>(v.toInt64()));
+    }
+}
+
+namespace {
+// Text goes to the library as UTF-8 (which copies it); the usual short ASCII
+// text is narrowed on the stack instead of through a QByteArray.
+void bindText(sqlite3_stmt* stmt, int index, const QString& text) {
+    if (text.isEmpty()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    char narrow[128];
+    const qsizetype n = text.size();
+    if (n <= qsizetype(sizeof narrow)) {
+        const QChar* p = text.constData();
+        qsizetype i = 0;
+        for (; i < n && p[i].unicode() < 0x80; ++i) narrow[i] = char(p[i].unicode());
+        if (i == n) {
+            sqlite3_bind_text(stmt, index, narrow, int(n), SQLITE_TRANSIENT);
+            return;
+        }
+    }
+    const QByteArray u = text.toUtf8();
+    sqlite3_bind_text(stmt, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+}
+}  // namespace
+
+void bindValue(sqlite3_stmt* stmt, int index, const core::Variant& v) {
+    using core::VarType;
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null: sqlite3_bind_null(stmt, index); break;
+    case VarType::Boolean:
+    case VarType::Int8:
+    case VarType::UInt8:
+    case VarType::Int16:
+    case VarType::UInt16:
+    case VarType::Int32:
+    case VarType::Int64: sqlite3_bind_int64(stmt, index, v.toInt64()); break;
+    case VarType::Single:
+    case VarType::Double:
+    case VarType::Currency: sqlite3_bind_double(stmt, index, v.toDouble()); break;
+    case VarType::String:
+    case VarType::UString:
+    case VarType::OleStr: bindText(stmt, index, v.toString()); break;
+    case VarType::DateTime: {
+        const core::Variant s = storedValue(v);
+        if (s.isNull()) sqlite3_bind_null(stmt, index);
+        else bindText(stmt, index, s.toString());
+        break;
+    }
+    }
+}
+
+// Read through the column's value: one call into the library for the type and
+// one for the data, where the column accessors each look the column up again.
+// (The value is unprotected: fine on a connection that one thread uses.)
+core::Variant variantOf(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return core::Variant(static_cast<long long>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return core::Variant(sqlite3_value_double(v));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        if (n == 0) return core::Variant::Null();
+        return core::Variant(QString::fromUtf8(text, n));
+    }
+    case SQLITE_BLOB: {
+        // the bytes, one per character
+        const void* bytes = sqlite3_value_blob(v);
+        const int n = sqlite3_value_bytes(v);
+        if (n == 0) return core::Variant::Null();
+        return core::Variant::ansiString(QString::fromLatin1(static_cast<const char*>(bytes), n));
+    }
+    default: return core::Variant::Null();
     }
 }
 
@@ -331,7 +332,7 @@ void Statements::run(const QString& sql, const QSet<QString>& quotedNames, const
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::vector<core::Variant> row;
         row.reserve(static_cast<size_t>(n));
-        for (int c = 0; c < n; ++c) row.push_back(readColumn(stmt, c));
+        for (int c = 0; c < n; ++c) row.push_back(variantOf(sqlite3_column_value(stmt, c)));
         rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {

@@ -57,6 +57,10 @@ private:
 
 // The value as the engine stores it: Int64, Double, UString or Null.
 core::Variant storedValue(const core::Variant& v);
+// Binds a value as it is stored (a date as its text to the nearest second, an empty text as NULL).
+void bindValue(sqlite3_stmt* stmt, int index, const core::Variant& v);
+// A stored value read back: an empty text is Null, a BLOB's bytes one per character.
+core::Variant variantOf(sqlite3_value* v);
 
 // The database's error; a locked database is the operator's busy message.
 QString errorText(sqlite3* db, int rc);
