@@ -133,6 +133,47 @@ Step createTempTable(const Tokens& t, size_t create) {
     return s;
 }
 
+// A routine's arguments, split at top-level commas; none for "()".
+std::vector<Tokens> callArguments(const Tokens& t, size_t open, size_t close) {
+    std::vector<Tokens> args;
+    int depth = 0;
+    size_t start = open + 1;
+    for (size_t i = open + 1; i <= close; ++i) {
+        if (t[i].isOp("("))
+            ++depth;
+        else if (t[i].isOp(")") && i != close)
+            --depth;
+        else if ((depth == 0 && t[i].isOp(",")) || i == close) {
+            args.push_back(slice(t, start, i));
+            start = i + 1;
+        }
+    }
+    if (args.size() == 1 && nextSig(args[0], 0) == npos) args.clear();
+    return args;
+}
+
+// `name => value` names one; a lone parameter is passed as it is, anything else as a SELECT of it.
+BlockStep::Argument callArgument(Tokens a, const Tokens& t, size_t first) {
+    BlockStep::Argument arg;
+    size_t s = nextSig(a, 0);
+    if (s == npos) plsqlRefused(t, first);
+    const size_t arrow = nextSig(a, s + 1);
+    if (arrow != npos && a[arrow].isOp("=>")) {
+        arg.name = a[s].upper();
+        a.erase(a.begin(), a.begin() + static_cast<long>(arrow) + 1);
+        s = nextSig(a, 0);
+        if (s == npos) plsqlRefused(t, first);
+    }
+    if (a[s].kind == Token::Param && nextSig(a, s + 1) == npos) {
+        arg.param = a[s].text.mid(1);
+    } else {
+        Tokens select = tokenize("SELECT ");
+        select.insert(select.end(), a.begin() + static_cast<long>(s), a.end());
+        arg.sql = rewriteTokens(select);
+    }
+    return arg;
+}
+
 BlockStep blockPiece(const Tokens& t) {
     BlockStep b;
     const size_t first = nextSig(t, 0);
@@ -160,39 +201,7 @@ BlockStep blockPiece(const Tokens& t) {
     if (!t[open].isOp("(")) plsqlRefused(t, first);
     const size_t close = closingParen(t, open);
     if (close == npos || nextSig(t, close + 1) != npos) plsqlRefused(t, first);
-    // arguments split at top-level commas; `name => value` names one
-    std::vector<Tokens> args;
-    int depth = 0;
-    size_t start = open + 1;
-    for (size_t i = open + 1; i <= close; ++i) {
-        if (t[i].isOp("(")) ++depth;
-        else if (t[i].isOp(")") && i != close) --depth;
-        else if ((depth == 0 && t[i].isOp(",")) || i == close) {
-            args.push_back(slice(t, start, i));
-            start = i + 1;
-        }
-    }
-    if (args.size() == 1 && nextSig(args[0], 0) == npos) args.clear();
-    for (Tokens& a : args) {
-        BlockStep::Argument arg;
-        size_t s = nextSig(a, 0);
-        if (s == npos) plsqlRefused(t, first);
-        const size_t arrow = nextSig(a, s + 1);
-        if (arrow != npos && a[arrow].isOp("=>")) {
-            arg.name = a[s].upper();
-            a.erase(a.begin(), a.begin() + static_cast<long>(arrow) + 1);
-            s = nextSig(a, 0);
-            if (s == npos) plsqlRefused(t, first);
-        }
-        if (a[s].kind == Token::Param && nextSig(a, s + 1) == npos) {
-            arg.param = a[s].text.mid(1);
-        } else {
-            Tokens select = tokenize("SELECT ");
-            select.insert(select.end(), a.begin() + static_cast<long>(s), a.end());
-            arg.sql = rewriteTokens(select);
-        }
-        b.args.push_back(arg);
-    }
+    for (Tokens& a : callArguments(t, open, close)) b.args.push_back(callArgument(std::move(a), t, first));
     return b;
 }
 
