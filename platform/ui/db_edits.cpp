@@ -124,7 +124,7 @@ void DateEdit::mousePressEvent(QMouseEvent* event) {
 bool DateEdit::checkTyped() {
     if (IsEmpty() || Date()) return true;
     const QString typed = text();
-    Guard([&] { throw core::Exception(QString("'%1' is not a valid date").arg(typed)); });
+    Guard([&] { throw core::Exception(QString("'%1' não é uma data válida").arg(typed)); });
     return false;
 }
 

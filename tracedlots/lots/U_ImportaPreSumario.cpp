@@ -73,7 +73,7 @@ core::TDateTime dataNascimento(const QString& texto) {
         completo = m.captured(1) + "/" + m.captured(2) + "/" + QString::number(ano);
     }
     const auto data = core::tryStrToDate(completo);
-    if (!data) throw core::Exception("'" + texto + "' is not a valid date");
+    if (!data) throw core::Exception("'" + texto + "' não é uma data válida");
     return *data;
 }
 

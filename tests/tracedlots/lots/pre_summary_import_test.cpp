@@ -135,7 +135,7 @@ TEST_F(Import, PdfThroughTheConverterFillsEachPermitUpToItsHeadCountInLotOrder) 
     B_ImportarPreSumarioClick(button(pdf));
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, kFalha + "'31/02/23' is not a valid date" + contagem(8, 4, 1, 1, 2));
+    EXPECT_EQ(dialogs.messages[0].text, kFalha + "'31/02/23' não é uma data válida" + contagem(8, 4, 1, 1, 2));
     EXPECT_EQ(dialogs.messages[0].icon, ui::MsgIcon::Error);
     EXPECT_EQ(reopened, 1);
     EXPECT_TRUE(QFileInfo::exists(files.file("pre sumario.txt")));
@@ -201,7 +201,7 @@ TEST_F(Import, ABadLineFailsAloneAndTakesNoPlace) {
     }.join("\r\n")).toLatin1());
     B_ImportarPreSumarioClick(button(txt));
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, kFalha + "'30/02/23' is not a valid date" + contagem(3, 1, 0, 2, 0));
+    EXPECT_EQ(dialogs.messages[0].text, kFalha + "'30/02/23' não é uma data válida" + contagem(3, 1, 0, 2, 0));
     EXPECT_EQ(dias(1), 9);
     EXPECT_EQ(dias(2), 0);
 }
