@@ -161,7 +161,7 @@ TEST(Rewrite, ArithmeticOperandsAreCheckedAsNumbers) {
         {"SELECT A / B / -C FROM T", "SELECT ORA_DIV(ORA_DIV(A, B), -ORA_NUM(C)) FROM T"},
         {"SELECT COUNT(*) * 2, T.* FROM T", "SELECT ORA_NUM(COUNT(*)) * 2, T.* FROM T"},
         {"SELECT -A FROM T WHERE X = -1", "SELECT -ORA_NUM(A) FROM T WHERE X = -1"},
-        {"SELECT NVL(MAX(T.A), 0) + 1 FROM T", "SELECT ORA_NUM(NVL(MAX(T.A), 0)) + 1 FROM T"},
+        {"SELECT NVL(MAX(T.A), 0) + 1 FROM T", "SELECT ORA_NUM(COALESCE(NULLIF(MAX(T.A), ''), 0)) + 1 FROM T"},
         {"SELECT CASE WHEN A = 1 THEN B END + 1 FROM T", "SELECT ORA_NUM(CASE WHEN A = 1 THEN B END) + 1 FROM T"},
         {"SELECT COUNT(1) OVER (PARTITION BY A) - 1 FROM T", "SELECT ORA_NUM(COUNT(1) OVER (PARTITION BY A)) - 1 FROM T"},
         {"UPDATE T SET A = :A + (B - 1)", "UPDATE T SET A = ORA_NUM(:A) + ORA_NUM((ORA_NUM(B) - 1))"},
