@@ -1,9 +1,16 @@
 // Oracle's (+) outer join, rewritten as a LEFT JOIN: each `X.c = Y.c(+)` at
 // the top of a WHERE (or in a parenthesised AND group of it) moves into the ON
 // of `LEFT JOIN <Y's FROM item>`. Other shapes are refused, not guessed.
+//
+// SQLite keeps every table written before a LEFT JOIN in the loops outside it,
+// so an inner table the ON conditions do not name goes after the joins: there
+// the planner may still read it first, or look it up by what the joined tables
+// give (`PR.ID = NVL(NE.ID, O.ID)`), instead of reading it whole beneath them.
 
 #include "platform/data/sqlite/passes.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <map>
 
@@ -98,6 +105,35 @@ QString aliasOf(const Tokens& t, const Range& item) {
     return QString();
 }
 
+// The table names a condition qualifies its columns with.
+QSet<QString> qualifiers(const QStringList& predicates) {
+    static const QRegularExpression qualified(QStringLiteral("([A-Za-z_][A-Za-z0-9_$#]*)\\s*\\."));
+    QSet<QString> out;
+    for (const QString& p : predicates)
+        for (auto m = qualified.globalMatch(p); m.hasNext();) out.insert(m.next().captured(1).toUpper());
+    return out;
+}
+
+// A bare `*` in the select list of the query that owns the FROM at `from`: its
+// columns follow the FROM's order, which then stays as written.
+bool selectsBareStar(const Tokens& t, size_t from) {
+    int depth = 0;
+    for (size_t i = from; i-- > 0;) {
+        if (t[i].isOp(")"))
+            ++depth;
+        else if (t[i].isOp("(")) {
+            if (depth == 0) return false;
+            --depth;
+        } else if (depth == 0 && t[i].is("SELECT"))
+            return false;
+        else if (depth == 0 && t[i].isOp("*")) {
+            const size_t before = prevSig(t, i);
+            if (before != npos && !t[before].isOp(".")) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void outerJoins(Tokens& t) {
@@ -158,8 +194,12 @@ void outerJoins(Tokens& t) {
         }
         items.push_back({start, prevSig(t, where)});
 
-        // the rebuilt FROM list: inner items as they were, then one LEFT JOIN per outer table
-        QString inner, joins;
+        // the rebuilt FROM list: the inner items the joins name, one LEFT JOIN per outer
+        // table, then the other inner items
+        QString inner, joins, rest;
+        QSet<QString> named;
+        for (const auto& [alias, outer] : outers) named.unite(qualifiers(outer.predicates));
+        const bool keepOrder = selectsBareStar(t, from);
         for (const auto& [alias, outer] : outers) {
             bool found = false;
             for (const Range& item : items) {
@@ -171,10 +211,14 @@ void outerJoins(Tokens& t) {
             if (!found) unsupported("(+) on a table not in FROM: " + alias, t, mark);
         }
         for (const Range& item : items) {
-            if (outers.count(aliasOf(t, item))) continue;
-            inner += (inner.isEmpty() ? "" : ", ") + join(t, item.first, item.second + 1);
+            const QString alias = aliasOf(t, item);
+            if (outers.count(alias)) continue;
+            QString& list = keepOrder || named.contains(alias) ? inner : rest;
+            list += (list.isEmpty() ? "" : ", ") + join(t, item.first, item.second + 1);
         }
+        if (inner.isEmpty()) std::swap(inner, rest);
         if (inner.isEmpty()) unsupported("(+) with no inner table", t, mark);
+        if (!rest.isEmpty()) joins += ", " + rest;
 
         // the WHERE with each moved predicate replaced by a true condition
         QString whereText;
