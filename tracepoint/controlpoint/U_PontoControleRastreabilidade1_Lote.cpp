@@ -22,15 +22,25 @@
 
 namespace {
 
-// The heads of each lot by the sex of their species, over its corrals.
-#define ZP_CABECAS_LOTE                                                                        \
+// clang-format off
+// The heads of each lot by the sex of their species, over its corrals. Only the
+// corrals of the lots the statement is about (`LOTES`) are grouped: the join
+// that picks the lot does not reach inside the group, and every corral of the
+// plant's history would be summed for each statement.
+#define ZP_CABECAS_LOTE(LOTES)                                                                 \
     "SELECT LC.ID_LOTE_ABATE, SUM(LC.QUANTIDADE) QUANTIDADE_CABECAS, "                          \
     "       SUM(DECODE(E.SEXO, 'M', LC.QUANTIDADE, 0)) QTDE_MACHO, "                           \
     "       SUM(DECODE(E.SEXO, 'F', LC.QUANTIDADE, 0)) QTDE_FEMEA "                            \
     "  FROM ZELTA_PEC.LOTE_ABATE_CURRAL LC "                                                    \
     "  LEFT JOIN ZELTA_PEC.ITEM_RECEBIMENTO_GADO I ON I.ID_ITEM_RECEBIMENTO_GADO = LC.ID_ITEM_RECEBIMENTO_GADO " \
     "  LEFT JOIN ZELTA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = I.ID_ESPECIE_GADO "            \
+    " WHERE " LOTES                                                                             \
     " GROUP BY LC.ID_LOTE_ABATE "
+
+// The lots of the slaughter date :DATA_ABATE, as the lot search and the schedule take them.
+#define ZP_LOTES_DO_DIA                                                                        \
+    "LC.ID_LOTE_ABATE IN (SELECT LD.ID_LOTE_ABATE FROM ZELTA_PEC.LOTE_ABATE LD WHERE LD.DATA = :DATA_ABATE) "
+// clang-format on
 
 // The destination columns, the downgraded destination and the leather flag of lot L.
 #define ZP_DESTINO_COLUNAS                                                                     \
@@ -83,6 +93,7 @@ void TF_PontoControleRastreabilidade1::CriaConsultasLote() {
     Q_SeqLote.Name = QStringLiteral("Q_SeqLote");
     Q_SeqGlobal.Name = QStringLiteral("Q_SeqGlobal");
 
+    // clang-format off
     // The day's lots end to end in schedule order; the next sequence of the
     // date falls in the range of the lot being slaughtered.
     Q_LoteAbateAutomaticoEscala.SQL = {
@@ -105,7 +116,7 @@ void TF_PontoControleRastreabilidade1::CriaConsultasLote() {
         ZP_DESTINO_COLUNAS,
         "                  FROM ZELTA_PEC.LOTE_ABATE L ",
         "                  JOIN ZELTA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO ",
-        "                  LEFT JOIN (" ZP_CABECAS_LOTE ") C ON C.ID_LOTE_ABATE = L.ID_LOTE_ABATE ",
+        "                  LEFT JOIN (" ZP_CABECAS_LOTE(ZP_LOTES_DO_DIA) ") C ON C.ID_LOTE_ABATE = L.ID_LOTE_ABATE ",
         ZP_DESTINO_JUNCOES,
         "                 WHERE L.DATA = :DATA_ABATE ",
         "                   AND O.CODIGO_EMPRESA = :EMPRESA) B) X ",
@@ -124,7 +135,7 @@ void TF_PontoControleRastreabilidade1::CriaConsultasLote() {
         "  FROM ZELTA_PEC.LOTE_ABATE L ",
         "  LEFT JOIN ZELTA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO ",
         "  LEFT JOIN ZELTA_PEC.LOTE_ABATE_CURRAL LC ON LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE ",
-        "  LEFT JOIN (" ZP_CABECAS_LOTE ") C ON C.ID_LOTE_ABATE = L.ID_LOTE_ABATE ",
+        "  LEFT JOIN (" ZP_CABECAS_LOTE("LC.ID_LOTE_ABATE = :ID_LOTE_ABATE") ") C ON C.ID_LOTE_ABATE = L.ID_LOTE_ABATE ",
         ZP_DESTINO_JUNCOES,
         " WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE ",
         " ORDER BY LC.ID_ITEM_RECEBIMENTO_GADO "};
@@ -140,7 +151,11 @@ void TF_PontoControleRastreabilidade1::CriaConsultasLote() {
         "                 WHERE RA.ID_LOTE_ABATE = L.ID_LOTE_ABATE) SEQ_LIDA_LOTE ",
         "          FROM ZELTA_PEC.LOTE_ABATE L ",
         "          JOIN ZELTA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO ",
-        "          LEFT JOIN (" ZP_CABECAS_LOTE ") C ON C.ID_LOTE_ABATE = L.ID_LOTE_ABATE ",
+        "          LEFT JOIN (" ZP_CABECAS_LOTE(
+            "LC.ID_LOTE_ABATE IN (SELECT LD.ID_LOTE_ABATE FROM ZELTA_PEC.LOTE_ABATE LD "
+            "                       JOIN ZELTA_PEC.ORDEM_COMPRA_GADO OD ON OD.ID_ORDEM_COMPRA_GADO = LD.ID_ORDEM_COMPRA_GADO "
+            "                      WHERE OD.DATA_ABATE = :DATA AND OD.CODIGO_EMPRESA = :CODIGO_EMPRESA) ") ") C "
+        "            ON C.ID_LOTE_ABATE = L.ID_LOTE_ABATE ",
         "         WHERE O.DATA_ABATE = :DATA ",
         "           AND O.CODIGO_EMPRESA = :CODIGO_EMPRESA) X ",
         " WHERE X.ID_LOTE_ABATE = :ID_LOTE_ABATE "};
@@ -149,10 +164,12 @@ void TF_PontoControleRastreabilidade1::CriaConsultasLote() {
                        "  FROM ZELTA_PEC.REGISTRO_ABATE R ",
                        " WHERE R.DATA_ABATE = :DATA ",
                        "   AND (:CODIGO_EMPRESA = 0 OR R.CODIGO_EMPRESA = :CODIGO_EMPRESA) "};
+    // clang-format on
 }
 
 // The search's rows for the day: one per lot of the company.
 static void preparaPesquisa(data::Query& q) {
+    // clang-format off
     q.SQL = {
         "SELECT /*PRG #8447*/ L.ID_LOTE_ABATE, L.SEQUENCIA SEQUENCIA_LOTE, L.NUMERO_LOTE, L.RASTREADO, ",
         "       DECODE(L.RASTREADO, 1, 'RASTR.', NULL) DESCRICAO_RASTREADO, ",
@@ -185,6 +202,7 @@ static void preparaPesquisa(data::Query& q) {
         "               JOIN ZELTA_PEC.ITEM_RECEBIMENTO_GADO I ON I.ID_ITEM_RECEBIMENTO_GADO = LC.ID_ITEM_RECEBIMENTO_GADO ",
         "               JOIN ZELTA_PEC.RECEBIMENTO_GADO R ON R.ID_RECEBIMENTO_GADO = I.ID_RECEBIMENTO_GADO ",
         "               LEFT JOIN ZELTA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = I.ID_ESPECIE_GADO ",
+        "              WHERE " ZP_LOTES_DO_DIA,
         "              GROUP BY LC.ID_LOTE_ABATE, R.ID_ORDEM_COMPRA_GADO) C ",
         "    ON C.ID_LOTE_ABATE = L.ID_LOTE_ABATE AND C.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO ",
         "  LEFT JOIN ZELTA_VEN.ENTIDADE EA ON EA.ID_ENTIDADE = O.ID_ENTIDADE_ACESSOR ",
@@ -193,6 +211,7 @@ static void preparaPesquisa(data::Query& q) {
         " WHERE L.DATA = :DATA_ABATE ",
         "   AND O.CODIGO_EMPRESA = :EMPRESA ",
         " ORDER BY L.SEQUENCIA, L.NUMERO_LOTE "};
+    // clang-format on
 }
 
 // The lot fields the search and the schedule take from their current row, and

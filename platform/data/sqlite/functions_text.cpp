@@ -24,44 +24,41 @@ std::optional<long long> integerArg(sqlite3_value* v) {
     return static_cast<long long>(std::trunc(*n));
 }
 
-void nvl(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    resultValue(ctx, readValue(argv[0]).isNull() ? readValue(argv[1]) : readValue(argv[0]));
+// DECODE comes as a CASE from the rewriter; these give its comparisons and its
+// results Oracle's rules. ORA_DECODE_KEY(x, s1): the key x is compared by, a number
+// when the first search is one (none, so no match, for a text that is no number),
+// else Oracle's text; NULL is a key of its own, so that NULL matches NULL.
+void decodeKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const Value x = readValue(argv[0]);
+    if (x.isNull()) {
+        static const char nullKey = 0;
+        sqlite3_result_blob(ctx, &nullKey, 1, SQLITE_STATIC);
+        return;
+    }
+    if (readValue(argv[1]).isNumber()) {
+        const auto n = toNumber(x);
+        if (n)
+            resultNumber(ctx, *n);
+        else
+            sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, oracleText(x, stateOf(ctx), false));
 }
 
-bool decodeMatches(const Value& e, const Value& s, bool numeric, const FunctionState* st) {
-    if (e.isNull() || s.isNull()) return e.isNull() && s.isNull();
-    if (numeric) {
-        const auto a = toNumber(e), b = toNumber(s);
-        return a && b && *a == *b;
-    }
-    return oracleText(e, st, false) == oracleText(s, st, false);
-}
-
-void decode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (argc < 3) throw DatabaseError("ORA-00938: not enough arguments for function DECODE");
-    const Value e = readValue(argv[0]);
-    const bool numeric = readValue(argv[1]).isNumber();
-    const Value first = readValue(argv[2]);
-    Value chosen;
-    bool found = false;
-    for (int k = 1; k + 1 < argc; k += 2) {
-        if (decodeMatches(e, readValue(argv[k]), numeric, stateOf(ctx))) {
-            chosen = readValue(argv[k + 1]);
-            found = true;
-            break;
-        }
-    }
-    if (!found && argc % 2 == 0) chosen = readValue(argv[argc - 1]);
-    if (chosen.isNull()) { sqlite3_result_null(ctx); return; }
-    // the result takes the kind of the first result
-    if (first.isNumber()) {
-        const auto n = toNumber(chosen);
+// ORA_DECODE_AS(v, first): a result in the kind of the first result.
+void decodeAs(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const Value v = readValue(argv[0]);
+    if (v.isNull()) {
+        sqlite3_result_null(ctx);
+    } else if (readValue(argv[1]).isNumber()) {
+        const auto n = toNumber(v);
         if (!n) throw DatabaseError("ORA-01722: invalid number");
         resultNumber(ctx, *n);
-    } else if (chosen.isNumber()) {
-        resultText(ctx, oracleText(chosen, stateOf(ctx), false));
+    } else if (v.isNumber()) {
+        resultText(ctx, oracleText(v, stateOf(ctx), false));
     } else {
-        resultValue(ctx, chosen);
+        resultValue(ctx, v);
     }
 }
 
@@ -195,8 +192,8 @@ void listaggFinal(sqlite3_context* ctx) {
 }  // namespace
 
 void registerText(sqlite3* db, FunctionState* state) {
-    add(db, state, "NVL", 2, &guarded<nvl>, true);
-    add(db, state, "DECODE", -1, &guarded<decode>, true);
+    add(db, state, "ORA_DECODE_KEY", 2, &guarded<decodeKey>, true);
+    add(db, state, "ORA_DECODE_AS", 2, &guarded<decodeAs>, true);
     add(db, state, "LPAD", 2, &guarded<lpad>, true);
     add(db, state, "LPAD", 3, &guarded<lpad>, true);
     add(db, state, "RPAD", 2, &guarded<rpad>, true);

@@ -1,5 +1,6 @@
 // Passes over expressions: Oracle's text functions that SQLite spells
-// differently, the concatenation operator's NULL rule, NULL ordering and the
+// differently, the concatenation operator's NULL rule, NVL and DECODE as SQLite
+// expressions that leave their later arguments alone, NULL ordering and the
 // empty IN list Oracle refuses.
 
 #include "platform/data/sqlite/engine.h"
@@ -150,6 +151,173 @@ size_t wrapOperand(Tokens& t, size_t from, size_t to, const char* fn) {
     return 3;
 }
 
+// The arguments of the call whose parentheses are at `open` and `close`.
+std::vector<Range> arguments(const Tokens& t, size_t open, size_t close) {
+    std::vector<Range> out;
+    int depth = 0;
+    size_t start = open + 1;
+    for (size_t k = open + 1; k <= close; ++k) {
+        if (t[k].isOp("("))
+            ++depth;
+        else if (t[k].isOp(")") && k != close)
+            --depth;
+        else if ((depth == 0 && t[k].isOp(",")) || k == close) {
+            const size_t first = nextSig(t, start);
+            const size_t last = prevSig(t, k);
+            if (first == npos || first >= k) {
+                if (k == close && out.empty()) return out;  // f()
+                unsupported("empty argument", t, open);
+            }
+            out.push_back({first, last});
+            start = k + 1;
+        }
+    }
+    return out;
+}
+
+void append(Tokens& to, const Tokens& t, Range r) {
+    to.insert(to.end(), t.begin() + static_cast<long>(r.first), t.begin() + static_cast<long>(r.second) + 1);
+}
+
+// What a result of DECODE is, as far as its text tells: Oracle gives the whole
+// DECODE the type of its first result.
+enum class Kind { Unknown, Number, Text };
+
+Kind kindOf(const Tokens& t, Range r);
+
+// (SELECT item FROM ...): the kind of its one item.
+Kind selectKind(const Tokens& t, size_t select, size_t last) {
+    size_t from = nextSig(t, select + 1);
+    if (from != npos && (t[from].is("DISTINCT") || t[from].is("ALL"))) from = nextSig(t, from + 1);
+    int depth = 0;
+    for (size_t k = from; k != npos && k <= last; k = nextSig(t, k + 1)) {
+        if (t[k].isOp("("))
+            ++depth;
+        else if (t[k].isOp(")"))
+            --depth;
+        else if (depth == 0 && t[k].isOp(","))
+            return Kind::Unknown;
+        else if (depth == 0 && t[k].is("FROM")) {
+            size_t end = prevSig(t, k);
+            // an alias names the item
+            const size_t before = prevSig(t, end);
+            if (before != npos && before >= from && t[end].kind == Token::Ident && !isReservedWord(t[end]) &&
+                (t[before].is("AS") || endsOperand(t[before])))
+                end = t[before].is("AS") ? prevSig(t, before) : before;
+            return end == npos || end < from ? Kind::Unknown : kindOf(t, {from, end});
+        }
+    }
+    return Kind::Unknown;
+}
+
+Kind kindOf(const Tokens& t, Range r) {
+    static const QSet<QString> text = {"TO_CHAR",    "SUBSTR",      "LPAD",         "RPAD",    "TRIM",
+                                       "LTRIM",      "RTRIM",       "UPPER",        "LOWER",   "REPLACE",
+                                       "ORA_CONCAT", "ORA_LISTAGG", "GROUP_CONCAT", "ORA_USER"};
+    static const QSet<QString> number = {"COUNT", "SUM", "AVG",     "LENGTH",  "INSTR",          "ABS",
+                                         "ROUND", "MOD", "ORA_NUM", "ORA_DIV", "MONTHS_BETWEEN", "ORA_NEXTVAL"};
+    auto [a, b] = r;
+    while (t[a].isOp("(") && closingParen(t, a) == b) {
+        const size_t in = nextSig(t, a + 1);
+        if (t[in].is("SELECT")) return selectKind(t, in, prevSig(t, b));
+        a = in;
+        b = prevSig(t, b);
+    }
+    if (a == b) {
+        if (t[a].kind == Token::Number) return Kind::Number;
+        return t[a].kind == Token::String || t[a].is("NULL") ? Kind::Text : Kind::Unknown;
+    }
+    if ((t[a].isOp("-") || t[a].isOp("+")) && nextSig(t, a + 1) == b && t[b].kind == Token::Number) return Kind::Number;
+    int depth = 0;
+    for (size_t k = a; k <= b; ++k) {
+        if (t[k].isOp("(") || t[k].is("CASE"))
+            ++depth;
+        else if (t[k].isOp(")") || t[k].is("END"))
+            --depth;
+        else if (depth == 0 && k != a && isArithmetic(t, k))
+            return Kind::Number;
+    }
+    const size_t open = nextSig(t, a + 1);
+    if (t[a].kind != Token::Ident || !t[open].isOp("(") || closingParen(t, open) != b) return Kind::Unknown;
+    const QString name = t[a].upper();
+    if (text.contains(name)) return Kind::Text;
+    if (number.contains(name)) return Kind::Number;
+    const std::vector<Range> args = arguments(t, open, b);
+    if ((name == "NVL" || name == "MIN" || name == "MAX") && !args.empty()) {
+        const Kind k = kindOf(t, args[0]);
+        return k == Kind::Unknown && name == "NVL" && args.size() > 1 ? kindOf(t, args[1]) : k;
+    }
+    if (name == "DECODE" && args.size() > 2) return kindOf(t, args[2]);
+    return Kind::Unknown;
+}
+
+bool isNull(const Tokens& t, Range r) {
+    return r.first == r.second && t[r.first].is("NULL");
+}
+
+// NVL(a, b) -> COALESCE(NULLIF(a, ''), b): b only when a is NULL or ''.
+Tokens nvl(const Tokens& t, const std::vector<Range>& args) {
+    if (args.size() != 2) throw DatabaseError("ORA-00909: invalid number of arguments");
+    Tokens with{word("COALESCE"), op("("), word("NULLIF"), op("(")};
+    append(with, t, args[0]);
+    with.insert(with.end(), {op(","), space(), Token{Token::String, "''"}, op(")"), op(","), space()});
+    append(with, t, args[1]);
+    with.push_back(op(")"));
+    return with;
+}
+
+// DECODE(e, s1, r1, s2, r2, ..., d) ->
+//   CASE ORA_DECODE_KEY(e, s1) WHEN ORA_DECODE_KEY(s1, s1) THEN r1
+//                              WHEN ORA_DECODE_KEY(s2, s1) THEN ORA_DECODE_AS(r2, <kind of r1>) ... ELSE ... END
+// e is evaluated once, each search only until one matches, one result only. The
+// keys compare as Oracle does (numbers when s1 is one, else text; NULL matches
+// NULL); the results take r1's kind, told by its text where it can be (a literal,
+// a text or number function, arithmetic), else by r1 itself when another is chosen.
+Tokens decode(const Tokens& t, const std::vector<Range>& args) {
+    if (args.size() < 3) throw DatabaseError("ORA-00938: not enough arguments for function");
+    const Range search1 = args[1];
+    const Range result1 = args[2];
+    auto key = [&](Tokens& to, Range x) {
+        to.insert(to.end(), {word("ORA_DECODE_KEY"), op("(")});
+        append(to, t, x);
+        to.insert(to.end(), {op(","), space()});
+        append(to, t, search1);
+        to.push_back(op(")"));
+    };
+    const Kind kind = kindOf(t, result1);
+    auto result = [&](Tokens& to, Range r) {
+        if (r == result1 || isNull(t, r) || (kind != Kind::Unknown && kindOf(t, r) == kind)) {
+            append(to, t, r);
+            return;
+        }
+        to.insert(to.end(), {word("ORA_DECODE_AS"), op("(")});
+        append(to, t, r);
+        to.insert(to.end(), {op(","), space()});
+        if (kind == Kind::Number)
+            to.push_back(Token{Token::Number, "0"});
+        else if (kind == Kind::Text)
+            to.push_back(word("NULL"));
+        else
+            append(to, t, result1);
+        to.push_back(op(")"));
+    };
+    Tokens with{word("CASE"), space()};
+    key(with, args[0]);
+    size_t k = 1;
+    for (; k + 1 < args.size(); k += 2) {
+        with.insert(with.end(), {space(), word("WHEN"), space()});
+        key(with, args[k]);
+        with.insert(with.end(), {space(), word("THEN"), space()});
+        result(with, args[k + 1]);
+    }
+    if (k < args.size()) {
+        with.insert(with.end(), {space(), word("ELSE"), space()});
+        result(with, args[k]);
+    }
+    with.insert(with.end(), {space(), word("END")});
+    return with;
+}
+
 }  // namespace
 
 void aggregates(Tokens& t) {
@@ -286,6 +454,21 @@ void arithmetic(Tokens& t) {
         // a sign after the operator is an operator of its own, checked when reached
         if (right != npos && !isArithmetic(t, right)) wrapOperand(t, right, arithmeticEnd(t, right), "ORA_NUM");
         if (binary) i += wrapOperand(t, arithmeticStart(t, before), before, "ORA_NUM");
+    }
+}
+
+void conditionals(Tokens& t) {
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].is("NVL") && !t[i].is("DECODE")) continue;
+        const size_t before = prevSig(t, i);
+        if (before != npos && t[before].isOp(".")) continue;  // a column or a routine of that name
+        const size_t open = nextSig(t, i + 1);
+        if (open == npos || !t[open].isOp("(")) continue;
+        const size_t close = closingParen(t, open);
+        if (close == npos) unsupported("unbalanced parentheses", t, i);
+        const std::vector<Range> args = arguments(t, open, close);
+        // the arguments keep their own NVL and DECODE, rewritten when the loop reaches them
+        replace(t, i, close, t[i].is("NVL") ? nvl(t, args) : decode(t, args));
     }
 }
 

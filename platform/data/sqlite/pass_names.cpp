@@ -171,6 +171,7 @@ void all(Tokens& t) {
     aggregates(t);
     concatenation(t);
     arithmetic(t);
+    conditionals(t);
     nullOrdering(t);
     emptyInList(t);
 }

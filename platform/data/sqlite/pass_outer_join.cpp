@@ -1,9 +1,16 @@
 // Oracle's (+) outer join, rewritten as a LEFT JOIN: each `X.c = Y.c(+)` at
 // the top of a WHERE (or in a parenthesised AND group of it) moves into the ON
 // of `LEFT JOIN <Y's FROM item>`. Other shapes are refused, not guessed.
+//
+// SQLite keeps every table written before a LEFT JOIN in the loops outside it,
+// so an inner table the ON conditions do not name goes after the joins: there
+// the planner may still read it first, or look it up by what the joined tables
+// give (`PR.ID = NVL(NE.ID, O.ID)`), instead of reading it whole beneath them.
 
 #include "platform/data/sqlite/passes.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <map>
 
@@ -170,10 +177,42 @@ std::vector<Range> fromItems(const Tokens& t, size_t from, size_t where) {
     return items;
 }
 
-// The inner items as they were, then one LEFT JOIN per outer table.
+// The table names a condition qualifies its columns with.
+QSet<QString> qualifiers(const QStringList& predicates) {
+    static const QRegularExpression qualified(QStringLiteral("([A-Za-z_][A-Za-z0-9_$#]*)\\s*\\."));
+    QSet<QString> out;
+    for (const QString& p : predicates)
+        for (auto m = qualified.globalMatch(p); m.hasNext();) out.insert(m.next().captured(1).toUpper());
+    return out;
+}
+
+// A bare `*` in the select list of the query that owns the FROM at `from`: its
+// columns follow the FROM's order, which then stays as written.
+bool selectsBareStar(const Tokens& t, size_t from) {
+    Level level{true};
+    for (size_t i = from; i-- > 0;) {
+        if (!level.step(t[i])) {
+            if (level.depth < 0) return false;
+            continue;
+        }
+        if (level.depth != 0) continue;
+        if (t[i].is("SELECT")) return false;
+        if (t[i].isOp("*")) {
+            const size_t before = prevSig(t, i);
+            if (before != npos && !t[before].isOp(".")) return true;
+        }
+    }
+    return false;
+}
+
+// The inner items the joins name, one LEFT JOIN per outer table, then the
+// other inner items (all inner items first when a bare `*` fixes the order).
 QString rebuiltFrom(const Tokens& t, const std::vector<Range>& items, const std::map<QString, Outer>& outers,
-                    size_t mark) {
-    QString inner, joins;
+                    size_t from, size_t mark) {
+    QString inner, joins, rest;
+    QSet<QString> named;
+    for (const auto& [alias, outer] : outers) named.unite(qualifiers(outer.predicates));
+    const bool keepOrder = selectsBareStar(t, from);
     for (const auto& [alias, outer] : outers) {
         bool found = false;
         for (const Range& item : items) {
@@ -184,10 +223,14 @@ QString rebuiltFrom(const Tokens& t, const std::vector<Range>& items, const std:
         if (!found) unsupported("(+) on a table not in FROM: " + alias, t, mark);
     }
     for (const Range& item : items) {
-        if (outers.count(aliasOf(t, item))) continue;
-        inner += (inner.isEmpty() ? "" : ", ") + join(t, item.first, item.second + 1);
+        const QString alias = aliasOf(t, item);
+        if (outers.count(alias)) continue;
+        QString& list = keepOrder || named.contains(alias) ? inner : rest;
+        list += (list.isEmpty() ? "" : ", ") + join(t, item.first, item.second + 1);
     }
+    if (inner.isEmpty()) std::swap(inner, rest);
     if (inner.isEmpty()) unsupported("(+) with no inner table", t, mark);
+    if (!rest.isEmpty()) joins += ", " + rest;
     return inner + joins;
 }
 
@@ -214,7 +257,7 @@ void outerJoins(Tokens& t) {
         std::vector<Range> removed;
         collect(t, where + 1, whereEnd, outers, removed);
         if (outers.empty()) unsupported("(+) join", t, mark);
-        const QString fromList = rebuiltFrom(t, fromItems(t, from, where), outers, mark);
+        const QString fromList = rebuiltFrom(t, fromItems(t, from, where), outers, from, mark);
 
         Tokens rebuilt(t.begin(), t.begin() + static_cast<long>(from) + 1);
         const Tokens middle = tokenize(" " + fromList + " " + whereWithout(t, where, whereEnd, removed));

@@ -18,6 +18,7 @@ void outerJoins(Tokens& t);        // (+) -> LEFT JOIN
 void aggregates(Tokens& t);        // CAST AS VARCHAR2(n), WM_CONCAT, LISTAGG
 void concatenation(Tokens& t);     // a || b -> ORA_CONCAT(a, b)
 void arithmetic(Tokens& t);        // + - * / operands checked: ORA-01722, ORA-01476
+void conditionals(Tokens& t);      // NVL, DECODE -> COALESCE, CASE: later arguments only when needed
 void nullOrdering(Tokens& t);      // ORDER BY x -> x NULLS LAST
 void emptyInList(Tokens& t);       // IN () refused
 

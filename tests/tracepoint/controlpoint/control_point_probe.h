@@ -93,4 +93,44 @@ struct ControlPointProbe {
     static bool& vImprimiuEtiqueta(Tela& t) { return t.vImprimiuEtiqueta; }
     static bool& vReimprimirEtiquetaIdentificacao(Tela& t) { return t.vReimprimirEtiquetaIdentificacao; }
     static bool& vReimprimirEtiquetaCouro(Tela& t) { return t.vReimprimirEtiquetaCouro; }
+
+    // the statements the screen keeps
+    static std::vector<data::Query*> Consultas(Tela& t) {
+        return {&t.CDS_Raca,
+                &t.CDS_Tipificacao,
+                &t.CDS_Qualidade,
+                &t.CDS_Genero,
+                &t.CDS_Carimbo,
+                &t.Q_MotivoDesclassificacao,
+                &t.Q_TestaMetodo,
+                &t.Q_SiglaRastreabilidade,
+                &t.Q_SequenciaGerada,
+                &t.Q_Grf,
+                &t.Q_LoteAbateAutomaticoEscala,
+                &t.Q_LoteAbate,
+                &t.Q_SeqLote,
+                &t.Q_SeqGlobal,
+                &t.Q_Idade,
+                &t.Q_14Digitos,
+                &t.Q_SISBOV,
+                &t.Q_SISBOVLote,
+                &t.Q_VerificaDia,
+                &t.Q_RegistroAbate,
+                &t.Q_Desclassificacao,
+                &t.Q_VerificaDiaCurral,
+                &t.Q_VerificaCracha,
+                &t.Q_MotivoDesclassifica,
+                &t.Q_Gta,
+                &t.Q_FaixaAnimaisAbatidos,
+                &t.Q_ValidaIdadeGenero,
+                &t.Q_LinhaAbate,
+                &t.Q_VerificaIdentificadorRFIDLote,
+                &t.Q_InsereRegistro,
+                &t.Q_AuxiliarUpd,
+                &t.Q_Correlacionamento,
+                &t.Q_SQL,
+                &t.Q_Campos,
+                &t.Q_UltimaEtiqueta,
+                &t.Q_SegundaVia};
+    }
 };

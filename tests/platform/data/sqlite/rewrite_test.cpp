@@ -71,6 +71,7 @@ TEST(Rewrite, SequencesPseudoColumnsAndDmlShapes) {
 }
 
 TEST(Rewrite, OuterJoinsBecomeLeftJoins) {
+    // clang-format off
     expectRewrites({
         {"SELECT D.ID FROM ZELTA_PEC.DIA D, ZELTA_PEC.MOTIVO MD WHERE D.MOTIVO = MD.SIGLA(+) AND D.ID = 1",
          "SELECT D.ID FROM ZELTA_PEC__DIA D LEFT JOIN ZELTA_PEC__MOTIVO MD ON D.MOTIVO = MD.SIGLA WHERE 1 = 1 AND D.ID = 1"},
@@ -78,7 +79,14 @@ TEST(Rewrite, OuterJoinsBecomeLeftJoins) {
          "SELECT 1 FROM G LEFT JOIN LA ON LA.ID = G.ID AND LA.K = 2 WHERE G.X = 1 AND ( 1 = 1 AND 1 = 1 )"},
         {"SELECT * FROM (SELECT 1 FROM A, B WHERE A.K = B.K(+)) T",
          "SELECT * FROM (SELECT 1 FROM A LEFT JOIN B ON A.K = B.K WHERE 1 = 1) T"},
+        // inner tables the joins do not name come after them, free to be read after the joined ones
+        {"SELECT A.X FROM A, P, B, C WHERE A.K = B.K(+) AND P.ID = B.P AND C.K(+) = B.K",
+         "SELECT A.X FROM A LEFT JOIN B ON A.K = B.K LEFT JOIN C ON C.K = B.K, P WHERE 1 = 1 AND P.ID = B.P AND 1 = 1"},
+        // unless a bare * takes its columns in the FROM's order
+        {"SELECT * FROM A, P, B WHERE A.K = B.K(+) AND P.ID = B.P",
+         "SELECT * FROM A, P LEFT JOIN B ON A.K = B.K WHERE 1 = 1 AND P.ID = B.P"},
     });
+    // clang-format on
     expectRefused({
         {"SELECT 1 FROM A, B WHERE A.K = B.K(+) OR A.X = 1", "(+) join beside OR"},
         {"SELECT 1 FROM A, B WHERE A.K(+) = B.K(+)", "(+) on both sides"},
@@ -163,9 +171,10 @@ TEST(Rewrite, ArithmeticOperandsAreCheckedAsNumbers) {
         {"SELECT A / B / -C FROM T", "SELECT ORA_DIV(ORA_DIV(A, B), -ORA_NUM(C)) FROM T"},
         {"SELECT COUNT(*) * 2, T.* FROM T", "SELECT ORA_NUM(COUNT(*)) * 2, T.* FROM T"},
         {"SELECT -A FROM T WHERE X = -1", "SELECT -ORA_NUM(A) FROM T WHERE X = -1"},
-        {"SELECT NVL(MAX(T.A), 0) + 1 FROM T", "SELECT ORA_NUM(NVL(MAX(T.A), 0)) + 1 FROM T"},
+        {"SELECT NVL(MAX(T.A), 0) + 1 FROM T", "SELECT ORA_NUM(COALESCE(NULLIF(MAX(T.A), ''), 0)) + 1 FROM T"},
         {"SELECT CASE WHEN A = 1 THEN B END + 1 FROM T", "SELECT ORA_NUM(CASE WHEN A = 1 THEN B END) + 1 FROM T"},
-        {"SELECT COUNT(1) OVER (PARTITION BY A) - 1 FROM T", "SELECT ORA_NUM(COUNT(1) OVER (PARTITION BY A)) - 1 FROM T"},
+        {"SELECT COUNT(1) OVER (PARTITION BY A) - 1 FROM T",
+         "SELECT ORA_NUM(COUNT(1) OVER (PARTITION BY A)) - 1 FROM T"},
         {"UPDATE T SET A = :A + (B - 1)", "UPDATE T SET A = ORA_NUM(:A) + ORA_NUM((ORA_NUM(B) - 1))"},
         {"SELECT DISTINCT -A FROM T", "SELECT DISTINCT -ORA_NUM(A) FROM T"},
     });

@@ -1,0 +1,39 @@
+// The host's routines run statements of their own for each row of the query that
+// calls them: on the schema's indexes none reads a table of the plant's history whole.
+
+#include "tests/hostdb/fixture.h"
+
+#include "hostdb/routines.h"
+#include "tests/support/query_plans.h"
+
+namespace hostdbtest {
+namespace {
+
+class RoutinePlans : public DemoDatabase {};
+
+TEST_F(RoutinePlans, EveryFunctionLooksUpOnlyTheRowsOfItsArguments) {
+    auto db = connect();
+    int statements = 0;
+    for (const hostdb::Function& f : hostdb::functions()) {
+        SCOPED_TRACE(f.name.toStdString());
+        QStringList args;
+        for (int k = 0; k < f.arity; ++k) args << "1";
+        testsupport::StatementRecorder recorder(db->handle());
+        try {
+            db->execute(QString("SELECT %1%2 FROM DUAL").arg(f.name, f.arity ? "(" + args.join(", ") + ")" : ""));
+        } catch (const data::sqlite::DatabaseError&) {
+            // a routine that refuses these arguments has still run its statements
+        }
+        for (const QString& sql : recorder.statements()) {
+            if (sql.contains("FROM DUAL")) continue;  // the call itself
+            ++statements;
+            const QStringList reads = testsupport::fullReads(db->handle(), sql);
+            EXPECT_TRUE(reads.isEmpty()) << reads.join('\n').toStdString() << "\n"
+                                         << testsupport::plan(db->handle(), sql).toStdString();
+        }
+    }
+    EXPECT_GE(statements, 15);
+}
+
+}  // namespace
+}  // namespace hostdbtest

@@ -1,0 +1,110 @@
+// The control point's statements on the indexes of the schema: an ear tag read,
+// its short form, the duplicate checks and a whole confirmation cost what they
+// touch, however many years of slaughter records the database keeps. Plans are
+// SQLite's without statistics, alike on any database made from the schema.
+
+#include "tests/tracepoint/controlpoint/control_point_fixture.h"
+#include "tests/tracepoint/controlpoint/control_point_probe.h"
+
+#include "platform/data/query.h"
+#include "platform/data/statement_log.h"
+#include "platform/ui/guard.h"
+#include "tests/support/query_plans.h"
+#include "tracepoint/frame/U_Global_Library.h"
+
+#include <QLineEdit>
+#include <algorithm>
+
+namespace {
+
+using Probe = ControlPointProbe;
+
+class Plans : public ControlPointFixture {
+protected:
+    explicit Plans(const char* fixture)
+        : ControlPointFixture({"tests/tracepoint/controlpoint/fixtures/station.sql", fixture}) {}
+
+    void semLeituraInteira(const QString& nome, const QString& sql) {
+        SCOPED_TRACE(nome.toStdString());
+        sqlite3* db = Global_Library->DBXConnection.engine().handle();
+        QStringList reads;
+        try {
+            reads = testsupport::fullReadsOfOracle(db, sql);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << "\n" << sql.toStdString();
+        }
+        EXPECT_TRUE(reads.isEmpty()) << reads.join('\n').toStdString() << "\n" << sql.toStdString();
+    }
+    // Every distinct statement the screen sent since the log was cleared.
+    void oQueFoiEnviadoLeSoOQueToca(size_t minimo) {
+        std::vector<QString> sent;
+        for (const QString& sql : data::StatementLog::instance().texts())
+            if (std::find(sent.begin(), sent.end(), sql) == sent.end()) sent.push_back(sql);
+        EXPECT_GE(sent.size(), minimo);
+        for (const QString& sql : sent) semLeituraInteira(sql.simplified().left(100), sql);
+    }
+};
+
+class EarTagPlans : public Plans {
+protected:
+    EarTagPlans() : Plans("tests/tracepoint/controlpoint/fixtures/ear_tag.sql") {}
+};
+
+class ConfirmationPlans : public Plans {
+protected:
+    ConfirmationPlans() : Plans("tests/tracepoint/controlpoint/fixtures/confirmation.sql") {}
+};
+
+}  // namespace
+
+TEST_F(EarTagPlans, EveryStatementTheScreenKeepsReadsOnlyWhatItTouches) {
+    conecta();
+    Tela& t = abre();
+    int vistas = 0;
+    for (data::Query* q : Probe::Consultas(t)) {
+        if (q->SQL.Count() == 0) continue;
+        semLeituraInteira(q->Name.isEmpty() ? q->SQL.Text().simplified().left(60) : q->Name, q->SQL.Text());
+        ++vistas;
+    }
+    EXPECT_GE(vistas, 30);
+}
+
+TEST_F(EarTagPlans, AnEarTagReadAndItsShortFormReadOnlyWhatTheyTouch) {
+    conecta();
+    Tela& t = abre();
+    escolheLoteComCabecas(300, 40, 0);
+    registro().destino.siglaDestinoAbate = "MI";
+    Probe::CarregaSiglasRastreabilidade(t, 300);
+    estado() = atalhoBrinco;
+    data::StatementLog::instance().clear();
+    EXPECT_EQ(Probe::NormalizaBrinco(t, "123456"), "10500001234560");  // the short form
+    EXPECT_TRUE(ui::Guard([&] { Probe::ProcessaBrinco(t, "10500001234560"); })) << falhas.join('\n').toStdString();
+    EXPECT_EQ(mensagem(), "Brinco OK");
+    EXPECT_TRUE(ui::Guard([&] { Probe::ProcessaBrinco(t, Probe::NormalizaBrinco(t, "SB-EX9")); }));
+    oQueFoiEnviadoLeSoOQueToca(5);
+}
+
+TEST_F(ConfirmationPlans, AWholeConfirmationReadsOnlyWhatItTouches) {
+    conecta();
+    abre();
+    escolheLoteComCabecas(100.0, 10, 0);
+    TRegistroAbate& r = registro();
+    r.destino.siglaDestinoAbate = "UE";
+    r.idRegistroAbate = core::Variant::Null();
+    r.numeroBrinco = "105000000000017";
+    r.DIA.idDIA = 5001;
+    r.sexo.value = "M";
+    r.idade.meses = 18;
+    r.sequenciaAbate = 0;
+    r.idade.idFaixa = 2;
+    tela->edtIdade->setText("2");
+    operacao().leuBrinco = true;
+    Probe::CarregaSiglasRastreabilidade(*tela, 100);
+    r.anomalias.validarPreAbate = true;
+    data::StatementLog::instance().clear();
+    falhas.clear();
+    ui::Guard([this] { Probe::btnConfirmaClick(*tela); });
+    semFalhas();
+    EXPECT_EQ(mensagem(), "CONFIRMADO!");
+    oQueFoiEnviadoLeSoOQueToca(5);
+}
