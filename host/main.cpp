@@ -84,6 +84,13 @@ void scheduleEnd(QApplication& app, const HostOptions& options, bool& quitReques
     }
 }
 
+// The host's loop until its window closes (or the run ends), then LibExit; 1 when the connection failed.
+int runUntilClosed(QApplication& app, const bool& quitRequested, LibExitFn libExit, bool connected) {
+    if (!quitRequested) app.exec();
+    callExport("LibExit", [&] { libExit(); });
+    return connected ? 0 : 1;
+}
+
 QString userPassword() {
     return QString::fromLocal8Bit(qgetenv("ZELTA_USER_PASSWORD"));
 }
@@ -106,14 +113,11 @@ int runTracedlots(QApplication& app, const HostOptions& options, const bool& qui
         host.window.show();
         const std::uintptr_t flag = options.modal ? 1 : 0;
         if (connected && showScreen) callExport("Ex_F_LotesRastreadosD7", [&] { showScreen(nullptr, flag); });
-        if (!quitRequested) app.exec();
-        callExport("LibExit", [&] { libExit(); });
-        if (!connected) return 1;
+        return runUntilClosed(app, quitRequested, libExit, connected);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zelta-host: %s\n", e.what());
         return 1;
     }
-    return 0;
 }
 
 // For demonstrations: the traceability service's double answers beside the
@@ -172,14 +176,11 @@ int runTracepoint(QApplication& app, const HostOptions& options, const bool& qui
         QObject::connect(openButton, &QPushButton::clicked, show);
         host.window.show();
         if (connected) show();
-        if (!quitRequested) app.exec();
-        callExport("LibExit", [&] { libExit(); });
-        if (!connected) return 1;
+        return runUntilClosed(app, quitRequested, libExit, connected);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zelta-host: %s\n", e.what());
         return 1;
     }
-    return 0;
 }
 
 const char* const kUsage =

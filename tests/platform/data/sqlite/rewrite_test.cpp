@@ -1,41 +1,11 @@
-#include "platform/data/sqlite/engine.h"
+#include "tests/platform/data/sqlite/rewrite_cases.h"
 
 #include <gtest/gtest.h>
 
 using data::sqlite::DatabaseError;
 using data::sqlite::Engine;
-
-namespace {
-
-struct Case {
-    const char* oracle;
-    const char* sqlite;
-};
-
-void expectRewrites(const std::vector<Case>& cases) {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.oracle);
-        try {
-            EXPECT_EQ(Engine::rewrite(QString::fromUtf8(c.oracle)).toStdString(), c.sqlite);
-        } catch (const DatabaseError& e) {
-            ADD_FAILURE() << e.message().toStdString();
-        }
-    }
-}
-
-void expectRefused(const std::vector<std::pair<const char*, const char*>>& cases) {
-    for (const auto& [sql, message] : cases) {
-        SCOPED_TRACE(sql);
-        try {
-            Engine::rewrite(QString::fromUtf8(sql));
-            ADD_FAILURE() << "accepted";
-        } catch (const DatabaseError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(message))) << e.message().toStdString();
-        }
-    }
-}
-
-}  // namespace
+using rewritecases::expectRefused;
+using rewritecases::expectRewrites;
 
 TEST(Rewrite, SchemaNamesAndFromItemAliases) {
     expectRewrites({
