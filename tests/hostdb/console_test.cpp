@@ -5,7 +5,10 @@
 namespace hostdbtest {
 namespace {
 
-class Console : public DemoDatabase {};
+class Console : public Database {
+protected:
+    Console() : Database({"console.sql"}) {}
+};
 
 TEST_F(Console, PrintsAHeaderAndTabSeparatedRowsWithNullEmpty) {
     const CommandRun r = hostdbCommand({"sql", created.databasePath,

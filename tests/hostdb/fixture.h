@@ -1,8 +1,9 @@
 #pragma once
 
-// A fresh demo database per test, and a connection to it through the engine.
+// A database of the test's own per test, and the hostdb program.
 
 #include "hostdb/hostdb.h"
+#include "hostdb/script.h"
 #include "platform/data/sqlite/engine.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/temp_dir.h"
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <memory>
+#include <utility>
 
 namespace hostdbtest {
 
@@ -31,9 +33,21 @@ inline CommandRun hostdbCommand(const QStringList& args) {
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
-class DemoDatabase : public ::testing::Test {
+// A fresh database per test made from the schema and then the test's own
+// fixture files (tests/hostdb/fixtures/), or the demo seed for the tests of the
+// seed itself; and connections to it through the engine.
+class Database : public ::testing::Test {
 protected:
-    void SetUp() override { created = hostdb::createDatabase(dir.file("plant.db"), "demo"); }
+    explicit Database(QStringList fixtures, QString seed = {})
+        : fixtures_(std::move(fixtures)), seed_(std::move(seed)) {}
+
+    void SetUp() override {
+        created = hostdb::createDatabase(dir.file("plant.db"), seed_);
+        if (fixtures_.isEmpty()) return;
+        data::sqlite::Engine engine(created.databasePath, "HOSTDB", QString());
+        for (const QString& file : fixtures_)
+            hostdb::runScript(engine, testsupport::sourcePath("tests/hostdb/fixtures/" + file));
+    }
 
     std::unique_ptr<data::sqlite::Engine> connect(const QString& user = "OPERADOR", const QString& password = {}) {
         return std::make_unique<data::sqlite::Engine>(created.databasePath, user, password);
@@ -55,6 +69,16 @@ protected:
 
     testsupport::TempDir dir;
     hostdb::CreatedDatabase created;
+
+private:
+    QStringList fixtures_;
+    QString seed_;
+};
+
+// The demo plant, for what `hostdb create --seed demo` makes.
+class DemoDatabase : public Database {
+protected:
+    DemoDatabase() : Database({}, "demo") {}
 };
 
 }  // namespace hostdbtest

@@ -8,8 +8,10 @@ namespace {
 using core::Variant;
 using data::sqlite::Bind;
 
-class IntegrationLog : public DemoDatabase {
+class IntegrationLog : public Database {
 protected:
+    IntegrationLog() : Database({"integration_log.sql"}) {}
+
     // The client's call, in named notation as the service client writes it.
     static void log(data::sqlite::Engine& db, const QString& situation, const QString& reply) {
         db.execute("begin zelta_mat.pkg_integracao_log.inserir_log_ecotrace("

@@ -81,10 +81,11 @@ QString snapshot(data::sqlite::Engine& db) {
     return s;
 }
 
-class OracleChecks : public DemoDatabase {
+class OracleChecks : public Database {
 protected:
+    OracleChecks() : Database({"oracle_checks.sql"}) {}
     void SetUp() override {
-        DemoDatabase::SetUp();
+        Database::SetUp();
         connection.DatabaseName = created.databasePath;
         connection.UserName = "OPERADOR";
         connection.Open();

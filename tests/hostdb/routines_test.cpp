@@ -11,7 +11,10 @@ using core::Variant;
 using data::sqlite::Bind;
 using data::sqlite::DatabaseError;
 
-class Routines : public DemoDatabase {};
+class Routines : public Database {
+protected:
+    Routines() : Database({"routines.sql"}) {}
+};
 
 TEST_F(Routines, GetEmpresaIsNullUntilSetEmpresaAndPerConnection) {
     auto db = connect();
@@ -62,7 +65,7 @@ TEST_F(Routines, CompanyPermissionIsOneUnlessARowSaysZero) {
         "order by codigo_empresa";
     auto anyone = connect("OPERADOR");
     EXPECT_EQ(anyone->execute(visible).rows.size(), 2u);
-    auto restricted = connect("CONSULTA");  // the seed denies company 2
+    auto restricted = connect("CONSULTA");  // the fixture denies company 2
     const auto rows = restricted->execute(visible).rows;
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0].toInt(), 1);
@@ -86,7 +89,7 @@ TEST_F(Routines, MensagemErroTranslatesStripsTheCodeOrKeepsTheText) {
     }
 }
 
-TEST_F(Routines, LotFunctionsDescribeTheSeededLots) {
+TEST_F(Routines, LotFunctionsDescribeTheirLots) {
     auto db = connect();
     const auto r = db->execute(
         "SELECT ZELTA_PEC.PKG_LOTE_ABATE.CURRAIS(401) C, ZELTA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(401) NL,"
@@ -191,7 +194,8 @@ TEST_F(Routines, TheDatabaseClockIsFixedOrOffset) {
     EXPECT_THROW(db->execute(now), DatabaseError);
 }
 
-TEST_F(Routines, SeedDatesFollowTheDayItWasCreated) {
+// of the demo seed itself
+TEST_F(DemoDatabase, SeedDatesFollowTheDayItWasCreated) {
     auto db = connect();
     const QString today = QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00";
     EXPECT_EQ(value(*db, "SELECT COUNT(*) FROM ZELTA_PEC.LOTE_ABATE WHERE DATA = :DATA", {{"DATA", Variant(today)}}).toInt(), 5);

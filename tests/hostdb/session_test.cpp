@@ -9,7 +9,10 @@ using core::Variant;
 using data::sqlite::DatabaseError;
 using data::sqlite::Engine;
 
-class Session : public DemoDatabase {};
+class Session : public Database {
+protected:
+    Session() : Database({"session.sql"}) {}
+};
 
 TEST_F(Session, RolePasswordRightEnablesTheRoleWrongIsRefusedWithoutShowingIt) {
     auto db = connect();
@@ -53,7 +56,7 @@ TEST_F(Session, LoginIsCheckedOnlyForUsersWithAPassword) {
         EXPECT_EQ(e.message(), "ORA-01017: invalid username/password; logon denied");
     }
     EXPECT_THROW(connect("BALANCA", ""), DatabaseError);
-    // users without a row, or a row without a password (the seed's CONSULTA), are not checked
+    // users without a row, or a row without a password (the fixture's CONSULTA), are not checked
     EXPECT_NO_THROW(connect("QUALQUER", "x"));
     EXPECT_NO_THROW(connect("CONSULTA", ""));
 }

@@ -5,11 +5,12 @@ namespace {
 
 using core::Variant;
 
-// Statements as the screens send them, against the demo plant.
-class PlantStatements : public DemoDatabase {
+// Statements as the screens send them, on the rows they read.
+class PlantStatements : public Database {
 protected:
+    PlantStatements() : Database({"statements.sql"}) {}
     void SetUp() override {
-        DemoDatabase::SetUp();
+        Database::SetUp();
         db = connect("OPERADOR");
         db->execute("BEGIN ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa); END;", {{"empresa", Variant(1.0)}});
     }
@@ -34,7 +35,7 @@ TEST_F(PlantStatements, ControlPointLookups) {
     EXPECT_TRUE(db->execute(zpl, {{"ID_LAYOUT_EXP", Variant(3.0)}}).rows.empty());  // the text layout is not a ZPL one
 }
 
-TEST_F(PlantStatements, TheZplLayoutsDataQueryFindsTodaysAnimal) {
+TEST_F(PlantStatements, TheZplLayoutsDataQueryFindsTheDaysAnimal) {
     const QString sql = value(*db, "SELECT SQL FROM ZELTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :1 AND (ATIVO = 1)",
                               {{"1", Variant(1)}})
                             .toString();
@@ -46,7 +47,7 @@ TEST_F(PlantStatements, TheZplLayoutsDataQueryFindsTodaysAnimal) {
                                "NUMERO_LOTE,DESTINO,EMPRESA,CODIGO_BARRAS");
     EXPECT_EQ(r.rows[0][1].toString(), "0002");
     EXPECT_EQ(r.rows[0][7].toString(), "UE");
-    EXPECT_EQ(r.rows[0][9].toString(), QDate::currentDate().toString("yyyyMMdd") + "0002");
+    EXPECT_EQ(r.rows[0][9].toString(), "202403150002");
     // every template names only columns the query returns
     const auto layouts = db->execute("SELECT LAYOUT_ETIQUETA, LAYOUT_ETIQUETA_300DPI, LAYOUT_ETIQUETA_600DPI "
                                      "FROM ZELTA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = 1");
