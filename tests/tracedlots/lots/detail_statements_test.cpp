@@ -1,7 +1,8 @@
-// The detail screen's statements on the demo plant (see rules_test.cpp for its day).
+// The detail screen's statements on the rows of fixtures/detail_statements.sql.
 
 #include "tests/tracedlots/support/host_session.h"
 
+#include "hostdb/script.h"
 #include "platform/core/exception.h"
 #include "platform/data/query.h"
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe_Sql.h"
@@ -16,8 +17,12 @@ using namespace lotesrastreados;
 using testsupport::HostSession;
 
 struct Detalhe : ::testing::Test {
-    void SetUp() override { host.sync(); }
-    HostSession host{"demo"};
+    void SetUp() override {
+        hostdb::runScript(host.engine(),
+                          testsupport::sourcePath("tests/tracedlots/lots/fixtures/detail_statements.sql"));
+        host.sync();
+    }
+    HostSession host;
 };
 
 TEST_F(Detalhe, LotsOfTheDayForTheReceiptAndTheOneOfThePermit) {

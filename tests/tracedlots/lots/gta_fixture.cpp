@@ -1,5 +1,6 @@
 #include "tests/tracedlots/lots/gta_fixture.h"
 
+#include "hostdb/script.h"
 #include "platform/core/exception.h"
 #include "platform/ui/button.h"
 #include "platform/ui/db_edits.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 
 GtaFixture::GtaFixture() {
+    hostdb::runScript(host.engine(), testsupport::sourcePath("tests/tracedlots/lots/fixtures/permit_editor.sql"));
     host.sync();
     ui::SetExceptionHandler([this](const std::exception& e) { erros << core::exceptionText(e); });
     lista = std::make_unique<TF_LotesRastreadosD7>();

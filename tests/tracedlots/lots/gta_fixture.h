@@ -1,7 +1,7 @@
 #pragma once
 
-// The traced-lots list and its permit editor on the demo plant (see
-// rules_test.cpp for its days): the list's rows opened as its search will, and
+// The traced-lots list and its permit editor on the rows of
+// fixtures/permit_editor.sql: the list's rows opened as its search will, and
 // the editor shown through the scripted dialogs.
 
 #include "platform/core/variant.h"
@@ -34,7 +34,7 @@ struct GtaFixture : ::testing::Test {
     // A widget of the editor by name.
     template <class T> T* w(const QString& nome) const { return tela->findChild<T*>(nome); }
 
-    testsupport::HostSession host{"demo"};
+    testsupport::HostSession host;
     ui::ScriptedDialogs dialogs;
     std::unique_ptr<TF_LotesRastreadosD7> lista;
     TF_LotesRastreadosD7Detalhe* tela = nullptr;

@@ -1,11 +1,12 @@
-// The traced-lots list driven as the user drives it, on the demo plant: its day
-// is tomorrow; company 1 has receipt 207 with permit 7 (one DIA) and receipt 208
-// without a permit; company 2 registers permits per lot and has receipt 209 in
-// lots 407 (permit 8) and 408 (none yet). Lot 390 of company 1, yesterday, has
-// its scale closed.
+// The traced-lots list driven as the user drives it, on the rows of
+// fixtures/list_screen.sql: its day is tomorrow; company 1 has receipt 207 with
+// permit 7 (one DIA) and receipt 208 without a permit; company 2 registers
+// permits per lot and has receipt 209 in lots 407 (permit 8) and 408 (none
+// yet). Lot 390 of company 1, yesterday, has its scale closed.
 
 #include "tests/tracedlots/support/host_session.h"
 
+#include "hostdb/script.h"
 #include "platform/core/clock.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
@@ -56,6 +57,7 @@ std::ostream& operator<<(std::ostream& os, const Comandos& c) {
 
 struct Tela : ::testing::Test {
     void SetUp() override {
+        hostdb::runScript(host.engine(), testsupport::sourcePath("tests/tracedlots/lots/fixtures/list_screen.sql"));
         host.sync();
         ui::SetExceptionHandler([this](const std::exception& e) { errors << core::exceptionText(e); });
     }
@@ -109,7 +111,7 @@ struct Tela : ::testing::Test {
         return host.engine().execute("SELECT COUNT(*) FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 0").rows.at(0).at(0).toInt64();
     }
 
-    HostSession host{"demo"};
+    HostSession host;
     ui::ScriptedDialogs dialogs;
     QStringList errors;
     std::unique_ptr<TF_LotesRastreadosD7> tela;
@@ -117,7 +119,7 @@ struct Tela : ::testing::Test {
 
 TEST_F(Tela, ShowingSearchesTomorrowByTheServerClockForTheHostsCompany) {
     // late in the evening: the day after the server's day, not the day after the next hour
-    const core::TDateTime tardeDaNoite = std::floor(core::now()) + 23.5 / 24;
+    const core::TDateTime tardeDaNoite = hoje() + 23.5 / 24;
     core::setClock([tardeDaNoite] { return tardeDaNoite; });
     const auto restore = qScopeGuard([] { core::resetClock(); });
     TF_LotesRastreadosD7& f = abre();

@@ -1,10 +1,11 @@
-// The list's statements and rules on the demo plant, whose traced-lots day is
-// tomorrow: company 1 has receipt 207 with permit 7 and receipt 208 without
-// one; company 2 registers permits per lot and has receipt 209 in lots 407
-// (permit 8) and 408 (none yet).
+// The list's statements and rules on the rows of fixtures/list_rules.sql, whose
+// traced-lots day is tomorrow: company 1 has receipt 207 with permit 7 and
+// receipt 208 without one; company 2 registers permits per lot and has receipt
+// 209 in lots 407 (permit 8) and 408 (none yet).
 
 #include "tests/tracedlots/support/host_session.h"
 
+#include "hostdb/script.h"
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
 #include "platform/data/query.h"
@@ -23,6 +24,7 @@ core::TDateTime hoje() { return DataServidor() - std::fmod(DataServidor(), 1.0);
 
 struct Lista : ::testing::Test {
     void SetUp() override {
+        hostdb::runScript(host.engine(), testsupport::sourcePath("tests/tracedlots/lots/fixtures/list_rules.sql"));
         host.sync();
         main.SetDatabaseName("Data_Base");
         main.SQL = SqlMainTable();
@@ -51,7 +53,7 @@ struct Lista : ::testing::Test {
         return r.rows.empty() ? QStringLiteral("<none>") : r.rows.at(0).at(0).toString();
     }
 
-    HostSession host{"demo"};
+    HostSession host;
     data::Query main;
     data::UpdateSql upd;
 };
