@@ -11,8 +11,8 @@
 
 namespace testsupport {
 
-HostSession::HostSession(const QString& seed) {
-    const auto created = hostdb::createDatabase(dir.file("host.db"), seed);
+HostSession::HostSession() {
+    const auto created = hostdb::createDatabase(dir.file("host.db"));
     database_ = created.databasePath;
     rolePasswordFile_ = created.rolePasswordFile;
     oldStationIni_ = qgetenv("ZELTA_STATION_INI");

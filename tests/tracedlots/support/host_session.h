@@ -17,8 +17,8 @@ namespace testsupport {
 
 class HostSession {
 public:
-    // `seed`: the seed the database is made with (none, or "demo").
-    explicit HostSession(const QString& seed = {});
+    // The database is made from the schema alone: a test loads the rows it reads.
+    HostSession();
     ~HostSession();
 
     data::sqlite::Engine& engine() { return *engine_; }
