@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -399,6 +400,12 @@ TEST(LotChoiceDemo, DemoPlantFollowsItsSchedule) {
     const QByteArray anteriorTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", lib.dir.path().toUtf8());
     setStationEnvironment({[] { return QStringLiteral("ESTACAO01"); }, [] { return QStringLiteral("PC01"); }});
+    // a failed assertion leaves the test early: the next test gets its station and folder back all the same
+    const auto restaura = qScopeGuard([&] {
+        if (Global_Library) FinalizaBiblioteca();
+        resetStationEnvironment();
+        qputenv("TMPDIR", anteriorTmp);
+    });
     lib.connect("1");
     ui::ScriptedDialogs dialogos;
     {
@@ -422,9 +429,6 @@ TEST(LotChoiceDemo, DemoPlantFollowsItsSchedule) {
         EXPECT_EQ(procedencia, "MI");  // lot 403 was downgraded from China
         EXPECT_EQ(Probe::RegistroAbate(tela).idLoteAbate.toDouble(), 401);  // cancelled: kept
     }
-    if (Global_Library) FinalizaBiblioteca();
-    resetStationEnvironment();
-    qputenv("TMPDIR", anteriorTmp);
 }
 
 }  // namespace
