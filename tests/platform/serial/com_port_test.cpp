@@ -33,7 +33,7 @@ protected:
 
     // Waits until `count` packets have arrived.
     static bool waitFor(const QStringList& got, int count) {
-        return QTest::qWaitFor([&] { return got.size() >= count; }, 2000);
+        return QTest::qWaitFor([&] { return got.size() >= count; }, 10000);
     }
 
     testsupport::TempDir dir;
@@ -56,8 +56,7 @@ TEST_F(ComPortTest, DeliversFramedPacketsFromTheDeviceOnThisThread) {
     port.Open();
     ASSERT_TRUE(port.Connected());
 
-    reader.send("noise\x02" "982 0001");
-    QTest::qWait(50);
+    ASSERT_TRUE(reader.sendRead(QByteArray("noise\x02") + "982 0001", port));
     reader.send("23\x03\x02" "SB 7\x03");
     ASSERT_TRUE(waitFor(got, 2));
     EXPECT_EQ(got, (QStringList{"982 000123", "SB 7"}));
@@ -94,9 +93,9 @@ TEST_F(ComPortTest, HandlerIsNeverReenteredAndLaterBytesFollowInOrder) {
         got << p;
         if (p == "A") {
             reader.send("B\r\nC");
-            QTest::qWait(100);  // processes events: the bytes arrive meanwhile
+            EXPECT_TRUE(testsupport::waitHeld(port, 4));  // processes events: the bytes arrive meanwhile
             reader.send("\r\nD\r\n");
-            QTest::qWait(100);
+            EXPECT_TRUE(testsupport::waitHeld(port, 9));
             EXPECT_EQ(got, QStringList{"A"});
         }
         --depth;
@@ -181,8 +180,7 @@ TEST_F(ComPortTest, ClearingTheInputDropsAHalfPacket) {
     QStringList got;
     packet.OnPacket = [&](const QString& p) { got << p; };
     port.Open();
-    reader.send("half");
-    QTest::qWait(100);
+    ASSERT_TRUE(reader.sendRead("half", port));
     port.ClearBuffer(true, true);
     reader.send("whole\r\n");
     ASSERT_TRUE(waitFor(got, 1));

@@ -5,9 +5,12 @@
 // slave device. Also gives the station a [Devices] map naming the slave.
 
 #include "platform/core/station.h"
+#include "platform/serial/com_port.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QSerialPort>
+#include <QSignalSpy>
 #include <QString>
 #include <QTest>
 #include <fcntl.h>
@@ -16,6 +19,18 @@
 #include <unistd.h>
 
 namespace testsupport {
+
+// The device of a port under test: its readyRead comes after the port has
+// taken and framed the bytes; while a handler of the port runs, the bytes that
+// arrive stay in it (bytesAvailable) and it signals nothing.
+inline QSerialPort* deviceOf(const serial::ComPort& port) {
+    return port.findChild<QSerialPort*>();
+}
+
+// Waits until a port whose handler is running holds `count` bytes it has not read.
+inline bool waitHeld(const serial::ComPort& port, qint64 count, int timeoutMs = 10000) {
+    return QTest::qWaitFor([&] { return deviceOf(port)->bytesAvailable() >= count; }, timeoutMs);
+}
 
 class PseudoTerminal {
 public:
@@ -41,6 +56,14 @@ public:
             if (n <= 0) throw std::runtime_error("write to pseudo-terminal failed");
             done += n;
         }
+    }
+
+    // What the device sends, returning once `port` has read it: true, or false
+    // when it has not within the time-out. Where a wait stood for "a while".
+    bool sendRead(const QByteArray& bytes, const serial::ComPort& port, int timeoutMs = 10000) const {
+        QSignalSpy read(deviceOf(port), &QSerialPort::readyRead);
+        send(bytes);
+        return read.wait(timeoutMs);
     }
 
     // What the port sent to the device, waiting up to the time-out for it.

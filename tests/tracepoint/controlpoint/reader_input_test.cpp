@@ -21,8 +21,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -390,8 +392,7 @@ TEST_F(SerialReaders, PacketsOfReaderOneAreReadings) {
 
     // one packet across two writes; two packets in one write, in order
     escolheLote();
-    leitor.send("[I0");
-    QTest::qWait(50);
+    ASSERT_TRUE(leitor.sendRead("[I0", *tela->ComPort));
     EXPECT_EQ(tela->edtIdade->text(), "");
     leitor.send("4]");
     ASSERT_TRUE(espera([&] { return tela->edtIdade->text() == "4"; }));
@@ -403,8 +404,7 @@ TEST_F(SerialReaders, PacketsOfReaderOneAreReadings) {
     // noise outside a packet changes nothing
     escolheLote();
     tela->edtBrinco->setText("?");
-    leitor.send("\x01\xff garbage \r\n");
-    QTest::qWait(100);
+    ASSERT_TRUE(leitor.sendRead("\x01\xff garbage \r\n", *tela->ComPort));
     EXPECT_EQ(tela->edtBrinco->text(), "?");
     EXPECT_EQ(estado(), atalhoBrinco);
     semFalhas();
@@ -461,7 +461,8 @@ TEST_F(SerialReaders, TagAlreadySlaughteredInTheLotIsRefusedForTwoSeconds) {
     ASSERT_TRUE(espera([&] { return Probe::operacaoTela(*tela).erroLeituraRFID; }));
     EXPECT_FALSE(tela->btnConfirma->isEnabled()) << "no confirmation while the refusal stands";
 
-    ASSERT_TRUE(espera([&] { return !tela->TimerLimpaMensagem->isActive(); }));
+    // the two seconds run out on a loaded machine too
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->TimerLimpaMensagem->isActive(); }, 10000));
     EXPECT_FALSE(Probe::operacaoTela(*tela).erroLeituraRFID);
     EXPECT_EQ(tela->edtIdentificadorRFID->text(), "");
     EXPECT_EQ(mensagem(), "");
@@ -484,7 +485,17 @@ TEST_F(SerialReaders, TagAcceptedDuringARefusalStaysOnShow) {
     ASSERT_TRUE(espera([&] { return !Probe::RegistroAbate(*tela).tagRFID.isNullOrEmpty(); }));
     EXPECT_FALSE(tela->TimerLimpaMensagem->isActive());
     EXPECT_EQ(mensagem(), "");
-    QTest::qWait(2100);
+
+    // What is left of the refusal's wait runs out now (a running timer restarts
+    // on the shorter interval), and a timer started after it, and longer, fires
+    // after it: past that moment the accepted tag is still on show.
+    tela->TimerLimpaMensagem->setInterval(50);
+    QTimer depois;
+    depois.setSingleShot(true);
+    depois.setTimerType(Qt::PreciseTimer);
+    QSignalSpy passou(&depois, &QTimer::timeout);
+    depois.start(200);
+    ASSERT_TRUE(passou.wait());
     EXPECT_EQ(tela->edtIdentificadorRFID->text(), "982000555555555");
     EXPECT_EQ(Probe::RegistroAbate(*tela).tagRFID.toString(), "982000555555555");
 }
@@ -498,7 +509,8 @@ TEST_F(SerialReaders, AReadingWaitsForItsOwnPortButNotForTheOther) {
         leitor.send("[I05]");
         rfid.send("<982000666666666>");
         (void)QTest::qWaitFor([&] { return tela->edtIdentificadorRFID->text() == "982000666666666"; }, 3000);
-        QTest::qWait(50);
+        // reader 1's packet has arrived and waits in its port
+        (void)testsupport::waitHeld(*tela->ComPort, 5, 3000);
         idadeDuranteDialogo = tela->edtIdade->text() == "5";
         rfidDuranteDialogo = tela->edtIdentificadorRFID->text();
     };

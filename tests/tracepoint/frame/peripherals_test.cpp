@@ -94,7 +94,7 @@ protected:
     QString portIni() const { return dir.file("tmp") + "/Bravolde/PORT.INI"; }
 
     static bool waitFor(const QStringList& got, int count) {
-        return QTest::qWaitFor([&] { return got.size() >= count; }, 2000);
+        return QTest::qWaitFor([&] { return got.size() >= count; }, 10000);
     }
 
     testsupport::TempDir dir;
@@ -228,8 +228,7 @@ TEST_F(PeripheralsDb, Reader1OpensWithTheRowSettingsAndFramesItsPackets) {
     EXPECT_EQ(s.flowControl, serial::FlowControl::Software);
     EXPECT_EQ(ComDataPacket.GetComPort(), &ComPort);
 
-    reader.send("lixo#982 00012");
-    QTest::qWait(50);
+    ASSERT_TRUE(reader.sendRead("lixo#982 00012", ComPort));
     reader.send("3;#SB 1;");
     ASSERT_TRUE(waitFor(got, 2));
     EXPECT_EQ(got, (QStringList{"982 000123", "SB 1"}));
