@@ -13,6 +13,7 @@
 #include "tests/support/qt_print.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -199,17 +200,17 @@ TEST_F(ControlsTest, ALookupReportsTheCloseOfItsListAfterTheChoice) {
     combo->view()->setCurrentIndex(combo->model()->index(1, 0));
     QTest::keyClick(combo->view(), Qt::Key_Return);
     EXPECT_TRUE(seen.isEmpty()) << "reported once the event is over";
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 10000));
     EXPECT_EQ(seen, QList<long long>{2});
 
     combo->showPopup();
     QTest::keyClick(combo->view(), Qt::Key_Escape);
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 10000));
     EXPECT_EQ(seen, (QList<long long>{2, 2}));
 
     combo->hidePopup();  // no list open: nothing closes
     ui::SetEnabled(combo, false);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();  // what a close would have queued runs here
     EXPECT_EQ(seen.size(), 2);
 }
 
