@@ -4,6 +4,7 @@
 #include "platform/data/sqlite/rewriter.h"
 #include "platform/data/statement_log.h"
 #include "tests/platform/data/data_fixture.h"
+#include "tests/support/waiting_stations.h"
 
 #include <QFile>
 #include <atomic>
@@ -188,6 +189,7 @@ TEST_F(ConnectionTest, TwoStationsConfirmingAtOnceAreSerialised) {
 
     std::atomic<bool> secondBegan{false};
     std::string secondError;
+    const testsupport::WaitingStations waiting;
     std::thread station([&] {
         try {
             data::Connection second;
@@ -200,7 +202,7 @@ TEST_F(ConnectionTest, TwoStationsConfirmingAtOnceAreSerialised) {
             secondError = e.what();
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(waiting.reach(1));
     EXPECT_FALSE(secondBegan.load());
     first.Commit();
     station.join();

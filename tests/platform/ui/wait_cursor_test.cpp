@@ -4,12 +4,12 @@
 #include "platform/data/sqlite/write_turn.h"
 #include "platform/ui/form.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/waiting_stations.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -45,13 +45,16 @@ TEST(Cursor, TheHourGlassShowsWhileAStationWaitsForItsTurn) {
     EXPECT_TRUE(seen.empty()) << "no one ahead: no hourglass";
 
     // the station ahead ends its turn while this one waits
-    auto ahead = std::make_unique<WriteTurn>(path, 1000);
-    std::thread other([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        ahead.reset();
-    });
-    station.execute("INSERT INTO T VALUES (2)");
-    other.join();
+    {
+        const testsupport::WaitingStations waiting;
+        auto ahead = std::make_unique<WriteTurn>(path, 1000);
+        std::thread other([&] {
+            EXPECT_TRUE(waiting.reach(1));
+            ahead.reset();
+        });
+        station.execute("INSERT INTO T VALUES (2)");
+        other.join();
+    }
     EXPECT_EQ(seen, (std::vector<int>{Qt::WaitCursor, -1}));
 
     // the station ahead keeps its turn past the limit

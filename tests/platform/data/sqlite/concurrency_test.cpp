@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include "platform/data/sqlite/write_turn.h"
+#include "tests/support/waiting_stations.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,6 +32,7 @@ TEST_F(EngineTest, ASecondWriterWaitsForTheFirstToCommit) {
     run("INSERT INTO T VALUES (:N)", {{"N", static_cast<long long>(next)}});
     std::atomic<bool> secondDone{false};
     long long secondValue = 0;
+    const testsupport::WaitingStations waiting;
     std::thread other([&] {
         second.begin();  // waits here until the first commits
         secondValue = second.execute("SELECT NVL(MAX(N), 0) + 1 FROM T").rows.at(0).at(0).toInt64();
@@ -38,7 +40,7 @@ TEST_F(EngineTest, ASecondWriterWaitsForTheFirstToCommit) {
         second.commit();
         secondDone = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(waiting.reach(1));
     EXPECT_FALSE(secondDone);
     engine->commit();
     other.join();
@@ -138,6 +140,7 @@ void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 TEST_F(EngineTest, StationsTakeTheWriteLockInTheOrderTheyAsked) {
     Engine b(path, "b", "", false), c(path, "c", "", false);
     TurnLog log;
+    const testsupport::WaitingStations waiting;
     engine->begin();
     log.took("a");
     auto station = [&](Engine& e, const std::string& name) {
@@ -149,9 +152,9 @@ TEST_F(EngineTest, StationsTakeTheWriteLockInTheOrderTheyAsked) {
         });
     };
     std::thread tb = station(b, "b");
-    pause(80);
+    EXPECT_TRUE(waiting.reach(1));
     std::thread tc = station(c, "c");
-    pause(80);
+    EXPECT_TRUE(waiting.reach(2));
     engine->commit();
     engine->begin();  // the next animal of the first station
     log.took("a");
@@ -167,13 +170,14 @@ TEST_F(EngineTest, StationsTakeTheWriteLockInTheOrderTheyAsked) {
 TEST_F(EngineTest, AWaitingStationGivesUpWhenTheTurnAheadOutlastsTheLimit) {
     Engine b(path, "b", "", false), c(path, "c", "", false);
     c.setBusyTimeout(250);
+    const testsupport::WaitingStations waiting;
     engine->begin();
     std::thread tb([&] {
         b.begin();
         pause(150);
         b.commit();
     });
-    pause(50);
+    EXPECT_TRUE(waiting.reach(1));
     std::thread first([&] {
         pause(150);
         engine->commit();
@@ -268,18 +272,19 @@ TEST_F(EngineTest, AWriteOutsideATransactionTakesItsTurn) {
     Engine c(path, "c", "", false);
     auto ahead = std::make_unique<WriteTurn>(path, 1000);
     std::atomic<bool> written{false};
+    const testsupport::WaitingStations waiting;
     std::thread tb([&] {
         b.execute("UPDATE T SET N = 2");
         written = true;
     });
-    pause(100);
+    EXPECT_TRUE(waiting.reach(1));
     std::string cSaw;
     std::thread tc([&] {
         c.begin();
         cSaw = text(c.execute("SELECT N FROM T").rows.at(0).at(0));
         c.commit();
     });
-    pause(100);
+    EXPECT_TRUE(waiting.reach(2));
     EXPECT_FALSE(written) << "waits while the turn ahead is held";
     ahead.reset();
     tb.join();
@@ -297,11 +302,12 @@ TEST_F(EngineTest, TheTicketAfterTheLargestWaitsForIt) {
     }
     auto last = std::make_unique<WriteTurn>(path, 1000);
     std::atomic<bool> next{false};
+    const testsupport::WaitingStations waiting;
     std::thread waiter([&] {
         const WriteTurn after(path, 5000);
         next = true;
     });
-    pause(200);
+    EXPECT_TRUE(waiting.reach(1));
     EXPECT_FALSE(next) << "went ahead of a ticket still held";
     last.reset();
     waiter.join();
