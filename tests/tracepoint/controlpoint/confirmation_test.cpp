@@ -13,6 +13,7 @@
 #include "platform/ui/scripted_dialogs.h"
 #include "tools/fakeservice/fake_trace_service.h"
 #include "tests/support/library_fixture.h"
+#include "tests/support/waiting_stations.h"
 #include "tracepoint/frame/U_Biblioteca.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QStandardItemModel>
 #include <QComboBox>
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -434,14 +436,17 @@ TEST_F(Confirmation, FailureMidTransactionLeavesNothingOfTheAnimal) {
 TEST_F(Confirmation, TwoStationsConfirmingAtOnceAreSerialised) {
     abre();
     std::promise<void> aberta;
-    std::thread outra([&aberta, path = lib.databasePath()] {
+    testsupport::WaitingStations esperando;
+    std::atomic<bool> esperou{false};
+    std::thread outra([&aberta, &esperando, &esperou, path = lib.databasePath()] {
         data::sqlite::Engine estacao2(path, "ZELTA", QString());
         estacao2.begin();
         estacao2.execute("INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, "
                          "ID_LOTE_ABATE, SEQUENCIA_ABATE, ID_DIA) VALUES (ZELTA_PEC.SQ_REGISTRO_ABATE.NEXTVAL, "
                          "'2024-03-15 00:00:00', 1, 100, 1, 5001)");
         aberta.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // the other station commits only once this one waits behind it
+        esperou = esperando.reach(1);
         estacao2.commit();
     });
     aberta.get_future().wait();
@@ -449,6 +454,7 @@ TEST_F(Confirmation, TwoStationsConfirmingAtOnceAreSerialised) {
     animal();
     confirma();
     outra.join();
+    EXPECT_TRUE(esperou) << "this station waited in the queue for the other's commit";
     EXPECT_EQ(mensagem(), QString::fromUtf8("Atenção! Brinco já registrado na sequência 001"));
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE", "ID_DIA = 5001"), 1);
 
