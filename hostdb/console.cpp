@@ -23,6 +23,7 @@ namespace {
 const char* kUsage =
     "uso:\n"
     "  hostdb create ARQUIVO [--seed demo]\n"
+    "  hostdb create ARQUIVO --seed volume [--years N]   (a demo e N anos de abate antes dela; N=1, 0.02 = 5 dias)\n"
     "  hostdb sql ARQUIVO [--user NOME] [--company N] [--param NOME=TEXTO] [--float NOME=N] [--int NOME=N]\n"
     "             [--date NOME=AAAA-MM-DD[ HH:MM:SS]] [--null NOME] COMANDO...\n"
     "  A senha do usuário, quando o banco a confere, vem da variável HOSTDB_PASSWORD.\n";
@@ -60,10 +61,16 @@ QString printable(const core::Variant& v) {
 
 int create(const QStringList& args, QTextStream& out) {
     QString file, seed;
+    std::optional<double> years;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--seed") {
-            if (++i >= args.size()) throw UsageError("--seed espera o nome da carga (demo)");
+            if (++i >= args.size()) throw UsageError("--seed espera o nome da carga (demo ou volume)");
             seed = args[i];
+        } else if (args[i] == "--years") {
+            bool ok = false;
+            if (++i < args.size()) years = args[i].toDouble(&ok);
+            if (!ok || !(*years > 0) || *years > 50)
+                throw UsageError("--years espera um número de anos maior que 0 e até 50 (0.02 = 5 dias de abate)");
         } else if (args[i].startsWith("--")) {
             throw UsageError("opção desconhecida: " + args[i]);
         } else if (file.isEmpty()) {
@@ -73,7 +80,10 @@ int create(const QStringList& args, QTextStream& out) {
         }
     }
     if (file.isEmpty()) throw UsageError("falta o ARQUIVO do banco");
-    const CreatedDatabase db = createDatabase(file, seed);
+    if (years && seed != "volume") throw UsageError("--years vale só com --seed volume");
+    SeedOptions options;
+    if (years) options.years = *years;
+    const CreatedDatabase db = createDatabase(file, seed, options);
     out << "Banco criado: " << db.databasePath << "\n"
         << "Log de integração: " << db.integrationLogPath << "\n"
         << "Senha do papel ZELTA_USER (só o dono lê): " << db.rolePasswordFile << "\n"

@@ -6,6 +6,7 @@
 #include "hostdb/script.h"
 #include "hostdb/secrets.h"
 #include "hostdb/sqlite_util.h"
+#include "hostdb/volume_seed.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
@@ -54,14 +55,15 @@ std::vector<Bind> seedValues() {
 
 }  // namespace
 
-CreatedDatabase createDatabase(const QString& path, const QString& seed) {
+CreatedDatabase createDatabase(const QString& path, const QString& seed, const SeedOptions& options) {
     install();
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (QFileInfo::exists(absolute))
         throw core::Exception(QString("O banco %1 já existe; escolha outro arquivo.").arg(absolute));
+    const bool volume = seed == QLatin1String("volume");
     QString seedFile;
     if (!seed.isEmpty()) {
-        seedFile = seedPath(seed);
+        seedFile = seedPath(volume ? QStringLiteral("demo") : seed);
         if (!QFileInfo::exists(seedFile)) throw core::Exception(QString("Carga de dados desconhecida: %1").arg(seed));
     }
 
@@ -76,7 +78,11 @@ CreatedDatabase createDatabase(const QString& path, const QString& seed) {
             engine.execute("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('ROLE_PASSWORD_HASH', :HASH)",
                            {{"HASH", core::Variant(passwordHash(rolePassword, kGeneratedSecretIterations))}});
             if (!seedFile.isEmpty()) runScript(engine, seedFile, seedValues());
+            if (volume) seedVolume(engine, options.years);
             engine.commit();
+            // the write-ahead log of a generated plant is as big as the plant
+            if (volume)
+                sqlite3_wal_checkpoint_v2(engine.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         }
         core::writeOwnerOnlyFile(created.rolePasswordFile, rolePassword.toUtf8() + "\n");
     } catch (...) {

@@ -16,10 +16,17 @@ struct CreatedDatabase {
     QString rolePasswordFile;  // owner-only; what [Security] RolePasswordFile names
 };
 
+// What the "volume" seed makes: the demo plant and this many years of slaughter
+// days before its day (see volume_seed.h).
+struct SeedOptions {
+    double years = 1.0;
+};
+
 // Creates a database file (refusing one that exists) with the schema, then the
-// seed when one is named ("demo"), its integration log beside it, and a new
-// role password in a file beside it. Installs the routines first.
-CreatedDatabase createDatabase(const QString& path, const QString& seed = {});
+// seed when one is named ("demo", or "volume": the demo and its years), its
+// integration log beside it, and a new role password in a file beside it.
+// Installs the routines first.
+CreatedDatabase createDatabase(const QString& path, const QString& seed = {}, const SeedOptions& options = {});
 
 // Refuses, with a message for whoever named it, a path that is not a database
 // this tool created: missing (naming `hostdb create`), not a regular file,
