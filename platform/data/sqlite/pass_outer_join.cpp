@@ -34,35 +34,18 @@ size_t findMark(const Tokens& t, size_t from, size_t to) {
     return npos;
 }
 
-// Splits [from, to] at top-level AND (not the AND of BETWEEN).
-std::vector<Range> conjuncts(const Tokens& t, size_t from, size_t to) {
-    std::vector<Range> out;
-    int depth = 0;
-    int betweens = 0;
-    size_t start = nextSig(t, from);
-    for (size_t i = from; i <= to; ++i) {
-        if (!t[i].significant()) continue;
-        if (t[i].isOp("(")) ++depth;
-        else if (t[i].isOp(")")) --depth;
-        else if (depth == 0 && t[i].is("BETWEEN")) ++betweens;
-        else if (depth == 0 && t[i].is("OR") && findMark(t, from, to) != npos)
-            unsupported("(+) join beside OR", t, i);
-        else if (depth == 0 && t[i].is("AND")) {
-            if (betweens > 0) { --betweens; continue; }
-            out.push_back({start, prevSig(t, i)});
-            start = nextSig(t, i + 1);
-        }
-    }
-    if (start != npos && start <= to) out.push_back({start, prevSig(t, to + 1)});
-    return out;
-}
-
 struct Outer {
     QStringList predicates;  // texts without the mark
 };
 
-void collect(const Tokens& t, size_t from, size_t to, std::map<QString, Outer>& outers,
-             std::vector<Range>& removed) {
+// A condition that moved into an ON: where it was, whose, and its text.
+struct Moved {
+    Range range;
+    QString alias;
+    QString text;
+};
+
+void collect(const Tokens& t, size_t from, size_t to, std::map<QString, Outer>& outers, std::vector<Moved>& removed) {
     for (const Range& c : conjuncts(t, from, to)) {
         if (findMark(t, c.first, c.second) == npos) continue;
         if (t[c.first].isOp("(") && closingParen(t, c.first) == c.second && !isOuterMark(t, c.first)) {
@@ -94,8 +77,34 @@ void collect(const Tokens& t, size_t from, size_t to, std::map<QString, Outer>& 
         for (size_t i = c.first; i <= c.second; ++i)
             if (i < mark || i > markEnd) text += t[i].text;
         outers[t[sideStart].upper()].predicates.push_back(text.simplified());
-        removed.push_back(c);
+        removed.push_back({c, t[sideStart].upper(), text.simplified()});
     }
+}
+
+// The table whose NULL row a condition `X.c <op> ...` (=, <, >, IN, LIKE, BETWEEN ...)
+// can never let through: an outer join to X that the WHERE filters so is an inner
+// join, on the host as here, and SQLite may then start from X.
+QString rejectsNullRowOf(const Tokens& t, const Range& c) {
+    const size_t dot = nextSig(t, c.first + 1);
+    const size_t column = dot == npos ? npos : nextSig(t, dot + 1);
+    const size_t op = column == npos ? npos : nextSig(t, column + 1);
+    if (op == npos || op > c.second || t[c.first].kind != Token::Ident || !t[dot].isOp(".") ||
+        t[column].kind != Token::Ident)
+        return QString();
+    static const QSet<QString> comparisons = {"=", "<", ">", "<=", ">=", "<>", "!="};
+    const bool compares = (t[op].kind == Token::Op && comparisons.contains(t[op].text)) || t[op].is("IN") ||
+                          t[op].is("LIKE") || t[op].is("BETWEEN");
+    if (!compares) return QString();
+    int depth = 0;
+    for (size_t i = op; i <= c.second; ++i) {
+        if (t[i].isOp("("))
+            ++depth;
+        else if (t[i].isOp(")"))
+            --depth;
+        else if (depth == 0 && t[i].is("OR"))
+            return QString();
+    }
+    return t[c.first].upper();
 }
 
 // The alias of a FROM item: its last word, or the table's name.
@@ -136,6 +145,49 @@ bool selectsBareStar(const Tokens& t, size_t from) {
 
 }  // namespace
 
+std::vector<std::pair<size_t, size_t>> conjuncts(const Tokens& t, size_t from, size_t to) {
+    std::vector<std::pair<size_t, size_t>> out;
+    int depth = 0;
+    int betweens = 0;
+    size_t start = nextSig(t, from);
+    for (size_t i = from; i <= to; ++i) {
+        if (!t[i].significant()) continue;
+        if (t[i].isOp("("))
+            ++depth;
+        else if (t[i].isOp(")"))
+            --depth;
+        else if (depth == 0 && t[i].is("BETWEEN"))
+            ++betweens;
+        else if (depth == 0 && t[i].is("OR") && findMark(t, from, to) != npos)
+            unsupported("(+) join beside OR", t, i);
+        else if (depth == 0 && t[i].is("AND")) {
+            if (betweens > 0) {
+                --betweens;
+                continue;
+            }
+            out.push_back({start, prevSig(t, i)});
+            start = nextSig(t, i + 1);
+        }
+    }
+    if (start != npos && start <= to) out.push_back({start, prevSig(t, to + 1)});
+    return out;
+}
+
+size_t clauseEnd(const Tokens& t, size_t where) {
+    int depth = 0;
+    for (size_t i = where + 1; i < t.size(); ++i) {
+        if (t[i].isOp("("))
+            ++depth;
+        else if (t[i].isOp(")")) {
+            if (depth == 0) return i - 1;
+            --depth;
+        } else if (depth == 0 && (t[i].is("GROUP") || t[i].is("ORDER") || t[i].is("HAVING") || t[i].is("UNION") ||
+                                  t[i].is("MINUS") || t[i].is("INTERSECT") || t[i].is("EXCEPT") || t[i].isOp(";")))
+            return i - 1;
+    }
+    return t.size() - 1;
+}
+
 void outerJoins(Tokens& t) {
     for (;;) {
         const size_t mark = findMark(t, 0, t.size() - 1);
@@ -152,18 +204,7 @@ void outerJoins(Tokens& t) {
         }
         if (where == npos) unsupported("(+) outside WHERE", t, mark);
         // the end of that WHERE, and the FROM before it, at its level
-        size_t whereEnd = t.size() - 1;
-        depth = 0;
-        for (size_t i = where + 1; i < t.size(); ++i) {
-            if (t[i].isOp("(")) ++depth;
-            else if (t[i].isOp(")")) { if (depth == 0) { whereEnd = i - 1; break; } --depth; }
-            else if (depth == 0 && (t[i].is("GROUP") || t[i].is("ORDER") || t[i].is("HAVING") ||
-                                    t[i].is("UNION") || t[i].is("MINUS") || t[i].is("INTERSECT") ||
-                                    t[i].is("EXCEPT") || t[i].isOp(";"))) {
-                whereEnd = i - 1;
-                break;
-            }
-        }
+        const size_t whereEnd = clauseEnd(t, where);
         size_t from = npos;
         depth = 0;
         for (size_t i = where; i-- > 0;) {
@@ -174,9 +215,14 @@ void outerJoins(Tokens& t) {
         if (from == npos) unsupported("(+) without a FROM list", t, mark);
 
         std::map<QString, Outer> outers;
-        std::vector<Range> removed;
+        std::vector<Moved> removed;
         collect(t, where + 1, whereEnd, outers, removed);
         if (outers.empty()) unsupported("(+) join", t, mark);
+        QSet<QString> reduced;
+        for (const Range& c : conjuncts(t, where + 1, whereEnd)) {
+            const QString alias = rejectsNullRowOf(t, c);
+            if (outers.erase(alias)) reduced.insert(alias);
+        }
 
         // the FROM items, split at top-level commas
         std::vector<Range> items;
@@ -223,9 +269,9 @@ void outerJoins(Tokens& t) {
         // the WHERE with each moved predicate replaced by a true condition
         QString whereText;
         size_t i = where;
-        for (const Range& r : removed) {
-            whereText += join(t, i, r.first) + "1 = 1";
-            i = r.second + 1;
+        for (const Moved& m : removed) {
+            whereText += join(t, i, m.range.first) + (reduced.contains(m.alias) ? m.text : QStringLiteral("1 = 1"));
+            i = m.range.second + 1;
         }
         whereText += join(t, i, whereEnd + 1);
 

@@ -15,6 +15,7 @@ void tables(Tokens& t);            // schema.table -> SCHEMA__TABLE, FROM items 
 void bareIdentifiers(Tokens& t);   // SYSDATE, USER
 void dmlShape(Tokens& t);          // DELETE without FROM, aliases without AS
 void outerJoins(Tokens& t);        // (+) -> LEFT JOIN
+void semiJoins(Tokens& t);         // EXISTS (... WHERE i.c = o.c AND filter) -> o.c IN (SELECT i.c ...)
 void aggregates(Tokens& t);        // CAST AS VARCHAR2(n), WM_CONCAT, LISTAGG
 void concatenation(Tokens& t);     // a || b -> ORA_CONCAT(a, b)
 void arithmetic(Tokens& t);        // + - * / operands checked: ORA-01722, ORA-01476
@@ -24,6 +25,12 @@ void emptyInList(Tokens& t);       // IN () refused
 
 // Every pass above, in order.
 void all(Tokens& t);
+
+// Shared by the passes over a WHERE: the first and last significant token of each
+// condition ANDed at its top level (the AND of BETWEEN kept), and where the clause
+// that starts at `where` ends.
+std::vector<std::pair<size_t, size_t>> conjuncts(const Tokens& t, size_t from, size_t to);
+size_t clauseEnd(const Tokens& t, size_t where);
 
 // Raises the rewriter's error for a construct it cannot handle.
 [[noreturn]] void unsupported(const QString& what, const Tokens& t, size_t at);
