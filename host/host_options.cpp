@@ -5,7 +5,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/station.h"
 #include "platform/data/sqlite/engine.h"
-#include "tests/support/fake_trace_service.h"
+#include "tools/fakeservice/fake_trace_service.h"
 
 std::optional<HostOptions> parseHostOptions(const QStringList& args, QString* error) {
     HostOptions o;
@@ -89,7 +89,8 @@ int pointLocalServiceAt(const HostOptions& options, const QString& password, con
                                      " WHERE URL LIKE 'http://127.0.0.1:%'");
     engine.begin();
     for (const auto& row : apis.rows)
-        for (const QString& sql : testsupport::FakeTraceService::pointConfigurationAt(baseUrl, int(row.at(0).toInt64())))
+        for (const QString& sql :
+             fakeservice::FakeTraceService::pointConfigurationAt(baseUrl, int(row.at(0).toInt64())))
             engine.execute(sql);
     engine.commit();
     return int(apis.rows.size());

@@ -6,7 +6,7 @@
 #include "host/plugin.h"
 #include "hostdb/hostdb.h"
 #include "platform/data/sqlite/engine.h"
-#include "tests/support/fake_trace_service.h"
+#include "tools/fakeservice/fake_trace_service.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -47,17 +47,62 @@ bool callExport(const char* what, const std::function<void()>& call) {
 
 void takeScreenshot(const QString& file);
 
+// The host's own window ends the run when it is closed.
+struct CloseWatcher : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Close) QCoreApplication::quit();
+        return false;
+    }
+};
+
+struct HostWindow {
+    QWidget window;
+    CloseWatcher watcher;
+    explicit HostWindow(const HostOptions& options) {
+        window.setWindowTitle("ZELTA");
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLabel("ZELTA - " + options.database));
+        window.installEventFilter(&watcher);
+    }
+    void addButton(QPushButton* button) { window.layout()->addWidget(button); }
+};
+
+// --quit-after ends the run, the picture first so that it shows what the run came to;
+// without it the picture is taken 0.8 s in. Set before a screen shows, since a modal one
+// keeps the call until it closes.
+void scheduleEnd(QApplication& app, const HostOptions& options, bool& quitRequested) {
+    if (options.quitAfterMs >= 0) {
+        QTimer::singleShot(options.quitAfterMs, [&app, &options, &quitRequested] {
+            if (!options.screenshot.isEmpty()) takeScreenshot(options.screenshot);
+            quitRequested = true;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible()) w->close();
+            app.quit();
+        });
+    } else if (!options.screenshot.isEmpty()) {
+        QTimer::singleShot(800, [&options] { takeScreenshot(options.screenshot); });
+    }
+}
+
+// The host's loop until its window closes (or the run ends), then LibExit; 1 when the connection failed.
+int runUntilClosed(QApplication& app, const bool& quitRequested, LibExitFn libExit, bool connected) {
+    if (!quitRequested) app.exec();
+    callExport("LibExit", [&] { libExit(); });
+    return connected ? 0 : 1;
+}
+
+QString userPassword() {
+    return QString::fromLocal8Bit(qgetenv("ZELTA_USER_PASSWORD"));
+}
+
 // tracedlots: the host's own connection, its session rows, DBSync with the
 // handle, the host's window until it is closed, then LibExit.
 int runTracedlots(QApplication& app, const HostOptions& options, const bool& quitRequested) {
     const QString path = options.libraryPath.isEmpty() ? QStringLiteral(ZELTA_TRACEDLOTS_DIR "/libtracedlots.so")
                                                        : options.libraryPath;
-    QWidget hostWindow;
-    hostWindow.setWindowTitle("ZELTA");
-    auto* layout = new QVBoxLayout(&hostWindow);
-    layout->addWidget(new QLabel("ZELTA - " + options.database));
+    HostWindow host(options);
     try {
-        const auto session = openHostSession(options, QString::fromLocal8Bit(qgetenv("ZELTA_USER_PASSWORD")));
+        const auto session = openHostSession(options, userPassword());
         Plugin plugin(path);
         auto dbSync = plugin.function<void (*)(void*, void*, void*)>("DBSync");
         auto libExit = plugin.function<LibExitFn>("LibExit");
@@ -65,27 +110,77 @@ int runTracedlots(QApplication& app, const HostOptions& options, const bool& qui
         const bool connected = callExport("DBSync", [&] { dbSync(nullptr, session.get(), nullptr); });
         auto showScreen = reinterpret_cast<ShowScreenFn>(plugin.find("Ex_F_LotesRastreadosD7"));
         if (!showScreen) std::fprintf(stderr, "zelta-host: the library has no traced-lots screen yet\n");
-        struct CloseWatcher : QObject {
-            bool eventFilter(QObject*, QEvent* e) override {
-                if (e->type() == QEvent::Close) QCoreApplication::quit();
-                return false;
-            }
-        } watcher;
-        hostWindow.installEventFilter(&watcher);
-        hostWindow.show();
+        host.window.show();
         const std::uintptr_t flag = options.modal ? 1 : 0;
         if (connected && showScreen) callExport("Ex_F_LotesRastreadosD7", [&] { showScreen(nullptr, flag); });
-        // without --quit-after the picture is taken once the screen has shown
-        if (!options.screenshot.isEmpty() && options.quitAfterMs < 0)
-            QTimer::singleShot(800, [&] { takeScreenshot(options.screenshot); });
-        if (!quitRequested) app.exec();
-        callExport("LibExit", [&] { libExit(); });
-        if (!connected) return 1;
+        return runUntilClosed(app, quitRequested, libExit, connected);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zelta-host: %s\n", e.what());
         return 1;
     }
-    return 0;
+}
+
+// For demonstrations: the traceability service's double answers beside the
+// host, so a confirmation goes the whole way. Null when it cannot listen.
+std::unique_ptr<fakeservice::FakeTraceService> startFakeService(const HostOptions& options) {
+    std::unique_ptr<fakeservice::FakeTraceService> service;
+    try {
+        service = std::make_unique<fakeservice::FakeTraceService>(options.fakeServicePort);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zelta-host: fake traceability service: %s\n", e.what());
+        return nullptr;
+    }
+    std::fprintf(stderr, "zelta-host: fake traceability service at %s\n", qPrintable(service->baseUrl()));
+    try {
+        if (pointLocalServiceAt(options, userPassword(), service->baseUrl()) > 0)
+            std::fprintf(stderr, "zelta-host: the database's service rows now point at %s\n",
+                         qPrintable(service->baseUrl()));
+        else
+            std::fprintf(stderr, "zelta-host: no service row of the database points at 127.0.0.1; left as they are\n");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zelta-host: the service rows were left as they are: %s\n", e.what());
+    }
+    return service;
+}
+
+// tracepoint: the connection text, the company, the screen (again from the
+// host window's button), then LibExit.
+int runTracepoint(QApplication& app, const HostOptions& options, const bool& quitRequested) {
+    const QString path =
+        options.libraryPath.isEmpty() ? QStringLiteral(ZELTA_LIBRARY_DIR "/libtracepoint.so") : options.libraryPath;
+    HostWindow host(options);
+    auto* openButton = new QPushButton("Ponto de Controle da Rastreabilidade");
+    host.addButton(openButton);
+    try {
+        Plugin plugin(path);
+        auto dbSync = plugin.function<DBSyncXEFn>("DBSyncXE");
+        auto setEmpresa = plugin.function<SetEmpresaFn>("SetEmpresa");
+        auto showScreen = reinterpret_cast<ShowScreenFn>(plugin.find("Ex_F_PontoControleRastreabilidade1"));
+        auto libExit = plugin.function<LibExitFn>("LibExit");
+
+        const QByteArray text = connectionText(options, userPassword());
+        const bool connected = callExport("DBSyncXE", [&] { dbSync(nullptr, nullptr, text.constData()); });
+        if (connected) {
+            bool ok = false;
+            const double company = options.company.toDouble(&ok);
+            if (ok) callExport("SetEmpresa", [&] { setEmpresa(company); });
+        }
+        const std::uintptr_t flag = options.modal ? 1 : 0;
+        auto show = [&] {
+            if (!showScreen) {
+                std::fprintf(stderr, "zelta-host: the library has no control-point screen yet\n");
+                return;
+            }
+            callExport("Ex_F_PontoControleRastreabilidade1", [&] { showScreen(nullptr, flag); });
+        };
+        QObject::connect(openButton, &QPushButton::clicked, show);
+        host.window.show();
+        if (connected) show();
+        return runUntilClosed(app, quitRequested, libExit, connected);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zelta-host: %s\n", e.what());
+        return 1;
+    }
 }
 
 const char* const kUsage =
@@ -170,109 +265,13 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    if (options->library == "tracedlots") {
-        bool quitRequested = false;
-        if (options->quitAfterMs >= 0) {
-            QTimer::singleShot(options->quitAfterMs, [&] {
-                if (!options->screenshot.isEmpty()) takeScreenshot(options->screenshot);
-                quitRequested = true;
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible()) w->close();
-                app.quit();
-            });
-        }
-        return runTracedlots(app, *options, quitRequested);
+    std::unique_ptr<fakeservice::FakeTraceService> fakeService;
+    if (options->library == "tracepoint" && options->fakeServicePort > 0) {
+        fakeService = startFakeService(*options);
+        if (!fakeService) return 1;
     }
-    const QString path = options->libraryPath.isEmpty()
-                             ? QStringLiteral(ZELTA_LIBRARY_DIR "/libtracepoint.so")
-                             : options->libraryPath;
-
-    // For demonstrations: the traceability service's test double answers
-    // beside the host, so a confirmation goes the whole way.
-    std::unique_ptr<testsupport::FakeTraceService> fakeService;
-    if (options->fakeServicePort > 0) {
-        try {
-            fakeService = std::make_unique<testsupport::FakeTraceService>(options->fakeServicePort);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "zelta-host: fake traceability service: %s\n", e.what());
-            return 1;
-        }
-        std::fprintf(stderr, "zelta-host: fake traceability service at %s\n", qPrintable(fakeService->baseUrl()));
-        try {
-            const int pointed = pointLocalServiceAt(*options, QString::fromLocal8Bit(qgetenv("ZELTA_USER_PASSWORD")),
-                                                    fakeService->baseUrl());
-            if (pointed > 0)
-                std::fprintf(stderr, "zelta-host: the database's service rows now point at %s\n",
-                             qPrintable(fakeService->baseUrl()));
-            else
-                std::fprintf(stderr, "zelta-host: no service row of the database points at 127.0.0.1; left as they are\n");
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "zelta-host: the service rows were left as they are: %s\n", e.what());
-        }
-    }
-
-    QWidget hostWindow;
-    hostWindow.setWindowTitle("ZELTA");
-    auto* layout = new QVBoxLayout(&hostWindow);
-    layout->addWidget(new QLabel("ZELTA - " + options->database));
-    auto* openButton = new QPushButton("Ponto de Controle da Rastreabilidade");
-    layout->addWidget(openButton);
-
-    auto screenshot = [&] { takeScreenshot(options->screenshot); };
     bool quitRequested = false;
-    if (options->quitAfterMs >= 0) {
-        QTimer::singleShot(options->quitAfterMs, [&] {
-            // the picture shows what the run came to, the readings' results included
-            if (!options->screenshot.isEmpty()) screenshot();
-            quitRequested = true;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible()) w->close();
-            app.quit();
-        });
-    } else if (!options->screenshot.isEmpty()) {
-        QTimer::singleShot(800, screenshot);
-    }
-
-    try {
-        Plugin plugin(path);
-        auto dbSync = plugin.function<DBSyncXEFn>("DBSyncXE");
-        auto setEmpresa = plugin.function<SetEmpresaFn>("SetEmpresa");
-        auto showScreen = reinterpret_cast<ShowScreenFn>(plugin.find("Ex_F_PontoControleRastreabilidade1"));
-        auto libExit = plugin.function<LibExitFn>("LibExit");
-
-        const QByteArray text = connectionText(*options, QString::fromLocal8Bit(qgetenv("ZELTA_USER_PASSWORD")));
-        const bool connected = callExport("DBSyncXE", [&] { dbSync(nullptr, nullptr, text.constData()); });
-        if (connected) {
-            bool ok = false;
-            const double company = options->company.toDouble(&ok);
-            if (ok) callExport("SetEmpresa", [&] { setEmpresa(company); });
-        }
-        const std::uintptr_t flag = options->modal ? 1 : 0;
-        auto show = [&] {
-            if (!showScreen) {
-                std::fprintf(stderr, "zelta-host: the library has no control-point screen yet\n");
-                return;
-            }
-            callExport("Ex_F_PontoControleRastreabilidade1", [&] { showScreen(nullptr, flag); });
-        };
-        QObject::connect(openButton, &QPushButton::clicked, show);
-        // the host's own window ends the run when it is closed
-        struct CloseWatcher : QObject {
-            bool eventFilter(QObject*, QEvent* e) override {
-                if (e->type() == QEvent::Close) QCoreApplication::quit();
-                return false;
-            }
-        } watcher;
-        hostWindow.installEventFilter(&watcher);
-        hostWindow.show();
-        if (connected) show();
-
-        if (!quitRequested) app.exec();
-        callExport("LibExit", [&] { libExit(); });
-        if (!connected) return 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "zelta-host: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    scheduleEnd(app, *options, quitRequested);
+    return options->library == "tracedlots" ? runTracedlots(app, *options, quitRequested)
+                                            : runTracepoint(app, *options, quitRequested);
 }

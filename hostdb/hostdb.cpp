@@ -11,6 +11,7 @@
 #include "platform/core/format.h"
 #include "platform/core/owner_only.h"
 #include "platform/core/station.h"
+#include "platform/data/sqlite/untouched.h"
 
 #include <QDate>
 #include <QFile>
@@ -98,11 +99,12 @@ void checkDatabaseFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3", 16))
         throw core::Exception(notOurs.arg(path));
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     bool ours = false;
+    sqlite3* db = nullptr;
     try {
-        ours = rc == SQLITE_OK && sql::tableExists(db, "SUBST__CONFIG");
+        // a file refused here gets nothing made beside it
+        db = data::sqlite::openUntouched(path);
+        ours = sql::tableExists(db, "SUBST__CONFIG");
     } catch (const std::exception&) {
         // unreadable as a database: not ours either
     }

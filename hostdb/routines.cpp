@@ -4,6 +4,7 @@
 #include "hostdb/secrets.h"
 #include "hostdb/session_state.h"
 #include "hostdb/sqlite_util.h"
+#include "platform/data/sqlite/statement.h"
 
 #include <sqlite3.h>
 
@@ -95,7 +96,7 @@ void permissaoEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void mensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&]() -> Variant {
-        const Variant text = sql::fromValue(argv[0]);
+        const Variant text = data::sqlite::variantOf(argv[0]);
         if (text.isNullOrEmpty()) return Variant::Null();
         const QString message = text.toString();
         sql::Statement s(dbOf(ctx), "SELECT TRECHO, MENSAGEM FROM SUBST__MENSAGEM_ERRO ORDER BY ROWID");
@@ -247,7 +248,7 @@ void especieGadoRecebimento(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // The substitute's own: the hash to store in SUBST.USUARIO.SENHA.
 void senhaHash(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&]() -> Variant {
-        const Variant pw = sql::fromValue(argv[0]);
+        const Variant pw = data::sqlite::variantOf(argv[0]);
         if (pw.isNullOrEmpty()) return Variant::Null();
         return Variant(passwordHash(pw.toString()));
     });

@@ -2,10 +2,9 @@
 
 #include "platform/core/format.h"
 #include "platform/data/sqlite/engine.h"
+#include "platform/data/sqlite/statement.h"
 
 #include <sqlite3.h>
-
-#include <cmath>
 
 namespace hostdb::sql {
 
@@ -27,7 +26,7 @@ Statement::Statement(sqlite3* db, const QString& sql) : db_(db), sql_(sql) {
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 Statement& Statement::bind(int index, const core::Variant& value) {
-    bindVariant(stmt_, index, value);
+    data::sqlite::bindValue(stmt_, index, value);
     return *this;
 }
 
@@ -48,7 +47,7 @@ std::vector<Row> Statement::rows() {
         }
         Row row;
         row.reserve(columns);
-        for (int i = 0; i < columns; ++i) row.push_back(fromValue(sqlite3_column_value(stmt_, i)));
+        for (int i = 0; i < columns; ++i) row.push_back(data::sqlite::variantOf(sqlite3_column_value(stmt_, i)));
         out.push_back(std::move(row));
     }
     sqlite3_reset(stmt_);
@@ -76,70 +75,6 @@ core::Variant scalar(sqlite3* db, const QString& sql, const std::vector<core::Va
 
 bool tableExists(sqlite3* db, const QString& name) {
     return !scalar(db, "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?1", {name}).isNull();
-}
-
-QString canonicalDate(core::TDateTime value) {
-    return core::fromTDateTime(value).toString("yyyy-MM-dd HH:mm:ss");
-}
-
-void bindVariant(sqlite3_stmt* stmt, int index, const core::Variant& value) {
-    using core::VarType;
-    switch (value.type()) {
-    case VarType::Empty:
-    case VarType::Null:
-        sqlite3_bind_null(stmt, index);
-        return;
-    case VarType::Boolean:
-        sqlite3_bind_int64(stmt, index, value.toBool() ? 1 : 0);
-        return;
-    case VarType::Single:
-    case VarType::Double:
-    case VarType::Currency: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
-            sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(d));
-        else
-            sqlite3_bind_double(stmt, index, d);
-        return;
-    }
-    case VarType::DateTime: {
-        const QByteArray text = canonicalDate(value.toDateTime()).toUtf8();
-        sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    case VarType::String:
-    case VarType::UString:
-    case VarType::OleStr: {
-        const QByteArray text = value.toString().toUtf8();
-        if (text.isEmpty())
-            sqlite3_bind_null(stmt, index);
-        else
-            sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    default:
-        sqlite3_bind_int64(stmt, index, value.toInt64());
-        return;
-    }
-}
-
-core::Variant fromValue(sqlite3_value* value) {
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        return core::Variant(static_cast<std::int64_t>(sqlite3_value_int64(value)));
-    case SQLITE_FLOAT:
-        return core::Variant(sqlite3_value_double(value));
-    case SQLITE_TEXT: {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
-                                               sqlite3_value_bytes(value));
-        return text.isEmpty() ? core::Variant::Null() : core::Variant(text);
-    }
-    case SQLITE_BLOB:
-        return core::Variant(QString::fromLatin1(
-            QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value)).toHex()));
-    default:
-        return core::Variant::Null();
-    }
 }
 
 }  // namespace hostdb::sql

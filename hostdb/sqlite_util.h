@@ -43,10 +43,4 @@ void exec(sqlite3* db, const QString& sql);
 core::Variant scalar(sqlite3* db, const QString& sql, const std::vector<core::Variant>& args = {});
 bool tableExists(sqlite3* db, const QString& name);
 
-// A bound value as the engine stores it: integral numbers as integers, dates as
-// 'YYYY-MM-DD HH:MM:SS', an empty text as NULL.
-void bindVariant(sqlite3_stmt* stmt, int index, const core::Variant& value);
-core::Variant fromValue(sqlite3_value* value);
-QString canonicalDate(core::TDateTime value);
-
 }  // namespace hostdb::sql

@@ -138,7 +138,7 @@ std::optional<double> tryStrToFloat(const QString& text) {
 
 double strToFloat(const QString& text) {
     auto v = tryStrToFloat(text);
-    if (!v) throw Exception(QString("'%1' is not a valid floating point value").arg(text));
+    if (!v) throw Exception(QString("'%1' não é um número válido").arg(text));
     return *v;
 }
 
@@ -151,7 +151,7 @@ std::optional<std::int64_t> tryStrToInt(const QString& text) {
 
 std::int64_t strToInt(const QString& text) {
     auto v = tryStrToInt(text);
-    if (!v) throw Exception(QString("'%1' is not a valid integer value").arg(text));
+    if (!v) throw Exception(QString("'%1' não é um número inteiro válido").arg(text));
     return *v;
 }
 

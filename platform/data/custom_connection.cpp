@@ -2,6 +2,7 @@
 
 #include "platform/data/error.h"
 #include "platform/data/query.h"
+#include "platform/data/sqlite/rewriter.h"
 #include "platform/data/statement_log.h"
 
 #include <QRegularExpression>
@@ -58,14 +59,14 @@ sqlite::Result CustomConnection::execute(const QString& sql, std::vector<sqlite:
     } catch (const sqlite::DatabaseError& err) {
         entry.error = err.reason();
         StatementLog::instance().append(std::move(entry));
-        const QString masked = maskSecrets(sql);
+        const QString masked = sqlite::maskSecrets(sql);
         if (masked != sql) {
             // a role statement: whatever the database says, the password stays out of the text
             QString message = err.message();
             const QString secret = sql.section(QRegularExpression(R"(IDENTIFIED\s+BY\s+)",
                                                                   QRegularExpression::CaseInsensitiveOption),
                                                1).trimmed();
-            throw sqlite::DatabaseError(withoutSecret(maskSecrets(message), secret));
+            throw sqlite::DatabaseError(withoutSecret(sqlite::maskSecrets(message), secret));
         }
         throw;
     } catch (const std::exception& err) {

@@ -148,7 +148,7 @@ void Field::SetText(const QString& text) {
     case FieldType::FmtBCD:
     case FieldType::Float: {
         const auto n = core::tryStrToFloat(text);
-        if (!n) fail(core::Exception(QString("'%1' is not a valid number").arg(text.trimmed())));
+        if (!n) fail(core::Exception(QString("'%1' não é um número válido").arg(text.trimmed())));
         SetValue(core::Variant(*n));
         return;
     }
@@ -156,7 +156,7 @@ void Field::SetText(const QString& text) {
     case FieldType::DateTime:
     case FieldType::TimeStamp: {
         const auto d = core::tryStrToDate(text);
-        if (!d) fail(core::Exception(QString("'%1' is not a valid date").arg(text.trimmed())));
+        if (!d) fail(core::Exception(QString("'%1' não é uma data válida").arg(text.trimmed())));
         SetAsDateTime(*d);
         return;
     }

@@ -2,10 +2,10 @@
 
 #include "platform/core/owner_only.h"
 #include "platform/core/station.h"
+#include "platform/data/sqlite/rewriter.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QRegularExpression>
 #include <mutex>
 
 namespace data {
@@ -37,15 +37,13 @@ StatementLog& StatementLog::instance() {
 
 namespace {
 
-bool mentionsIdentified(const QString& text);
-
 // A query sends its one text again and again: once that text is known to hold no
 // secret it is not scanned again. The copy kept here holds the shared text, so
 // it cannot be changed in place behind our back.
 bool knownClean(const QString& sql) {
     thread_local QString clean;
     if (sql.isSharedWith(clean) && sql.constData() == clean.constData() && sql.size() == clean.size()) return true;
-    if (mentionsIdentified(sql)) return false;
+    if (sqlite::mayHoldSecret(sql)) return false;
     clean = sql;
     return true;
 }
@@ -53,8 +51,8 @@ bool knownClean(const QString& sql) {
 }  // namespace
 
 void StatementLog::append(LoggedStatement entry) {
-    if (!knownClean(entry.sql)) entry.sql = maskSecrets(entry.sql);
-    if (!entry.error.isEmpty()) entry.error = maskSecrets(entry.error);
+    if (!knownClean(entry.sql)) entry.sql = sqlite::maskSecrets(entry.sql);
+    if (!entry.error.isEmpty()) entry.error = sqlite::maskSecrets(entry.error);
     const QString path = core::StationSettings::current().statementLogPath();
     if (!path.isEmpty()) {
         QFile file(path);
@@ -85,33 +83,6 @@ void StatementLog::clear() {
     Store& s = store();
     std::lock_guard lock(s.mutex);
     s.entries.clear();
-}
-
-namespace {
-
-// A plain scan: QString's case-blind search costs more than the statement itself.
-bool mentionsIdentified(const QString& text) {
-    static const char word[] = "IDENTIFIED";
-    const int n = int(text.size());
-    const QChar* p = text.constData();
-    for (int i = 0; i + 10 <= n; ++i) {
-        if ((p[i].unicode() | 0x20) != 'i') continue;
-        int k = 1;
-        while (k < 10 && (p[i + k].unicode() & ~0x20) == word[k]) ++k;
-        if (k == 10) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-QString maskSecrets(const QString& sql) {
-    if (!mentionsIdentified(sql)) return sql;
-    static const QRegularExpression re(R"((\bIDENTIFIED\s+BY\s+)("[^"]*"|[^\s;]+))",
-                                       QRegularExpression::CaseInsensitiveOption);
-    QString out = sql;
-    out.replace(re, "\\1***");
-    return out;
 }
 
 QString formatLogLine(const LoggedStatement& entry) {

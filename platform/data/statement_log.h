@@ -12,7 +12,7 @@ using LoggedStatement = sqlite::LoggedStatement;
 
 // Every statement the data layer sent, with its bound values, rows affected and
 // error; read by tests, and appended to the station's [Log] StatementLog file when
-// one is set. A role password never reaches it (maskSecrets); connection
+// one is set. A role password never reaches it (sqlite::maskSecrets); connection
 // passwords are never given to it.
 class StatementLog {
 public:
@@ -30,9 +30,6 @@ public:
 private:
     StatementLog() = default;
 };
-
-// "SET ROLE R IDENTIFIED BY secret" -> "SET ROLE R IDENTIFIED BY ***"; other text unchanged.
-QString maskSecrets(const QString& sql);
 
 // One line of the log file: the text on one line, then the binds, the rows and the error.
 QString formatLogLine(const LoggedStatement& entry);

@@ -1,5 +1,6 @@
 #include "platform/net/http_client.h"
 
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -84,52 +85,57 @@ struct ListDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-}  // namespace
+using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
-Response HttpClient::send(const Request& request) const {
-    initialiseOnce();
-    const QUrl url(request.url, QUrl::StrictMode);
+QUrl checkedUrl(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https"))
         raise(Error::Kind::Request, "Invalid service address.");
+    return url;
+}
 
-    std::unique_ptr<curl_slist, ListDeleter> headers;
-    auto addHeader = [&headers](const QByteArray& line) {
+HeaderList headerList(const QList<Header>& requested) {
+    HeaderList headers;
+    auto add = [&headers](const QByteArray& line) {
         curl_slist* grown = curl_slist_append(headers.get(), line.constData());
         if (!grown) raise(Error::Kind::Other, "Out of memory building the request.");
         (void)headers.release();
         headers.reset(grown);
     };
-    for (const auto& h : request.headers) {
+    for (const auto& h : requested) {
         // a value with a line break would add headers of its own
         if (h.first.isEmpty() || !headerIsClean(h.first) || !headerIsClean(h.second) || h.first.contains(':'))
             raise(Error::Kind::Request, "Invalid request header: " + QString::fromLatin1(h.first.left(64)));
-        addHeader(h.first + ": " + h.second);
+        add(h.first + ": " + h.second);
     }
     // libcurl would wait for "100 Continue" on larger bodies, which eats the read budget
-    addHeader("Expect:");
+    add("Expect:");
+    return headers;
+}
 
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!easy || !multi) raise(Error::Kind::Other, "Could not start an HTTP transfer.");
-    CURL* h = easy.get();
-
-    Transfer transfer;
+// What stays set on the handle for the whole transfer: everything it points at
+// lives in the caller's frame.
+struct Setup {
+    QByteArray url;
+    QByteArray caFile;
+    QByteArray method;
     char errorText[CURL_ERROR_SIZE] = {};
-    const QByteArray urlBytes = url.toEncoded();
-    curl_easy_setopt(h, CURLOPT_URL, urlBytes.constData());
+};
+
+void configure(CURL* h, const Request& request, Setup& setup, curl_slist* headers, Transfer& transfer) {
+    curl_easy_setopt(h, CURLOPT_URL, setup.url.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, setup.errorText);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_PROXY, "");
     curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    const QByteArray caFile = request.caFile.toLocal8Bit();
-    if (!caFile.isEmpty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
+    if (!setup.caFile.isEmpty()) curl_easy_setopt(h, CURLOPT_CAINFO, setup.caFile.constData());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
@@ -137,66 +143,59 @@ Response HttpClient::send(const Request& request) const {
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-
-    const QByteArray method = request.method.toUpper();
-    if (method == "GET") {
+    if (setup.method == "GET") {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     } else {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.constData());
-        if (method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.constData());
+        if (setup.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, setup.method.constData());
     }
+}
 
-    // Driven by hand so the silence of a connected server can be measured
-    // to the millisecond; libcurl itself offers only whole-second limits.
-    curl_multi_add_handle(multi.get(), h);
-    const auto readBudget = std::chrono::milliseconds(request.readTimeoutMs);
+bool hasConnected(CURL* h) {
+    curl_off_t connectTime = 0;
+    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
+    return connectTime > 0;
+}
+
+// Driven by hand so the silence of a connected server can be measured to the
+// millisecond; libcurl itself offers only whole-second limits.
+CURLcode drive(CURLM* multi, CURL* h, Transfer& transfer, int readTimeoutMs) {
+    curl_multi_add_handle(multi, h);
+    const auto removeHandle = qScopeGuard([&] { curl_multi_remove_handle(multi, h); });
+    const auto readBudget = std::chrono::milliseconds(readTimeoutMs);
     bool connected = false;
-    bool readTimedOut = false;
-    CURLcode result = CURLE_OK;
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-            result = CURLE_FAILED_INIT;
-            break;
-        }
+        if (curl_multi_perform(multi, &running) != CURLM_OK) return CURLE_FAILED_INIT;
         if (running == 0) {
+            CURLcode result = CURLE_OK;
             int queued = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued))
+            while (CURLMsg* msg = curl_multi_info_read(multi, &queued))
                 if (msg->msg == CURLMSG_DONE) result = msg->data.result;
-            break;
+            return result;
         }
-        if (!connected) {
-            curl_off_t connectTime = 0;
-            curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
-            if (connectTime > 0) {
-                connected = true;
-                transfer.lastActivity = Clock::now();
-            }
+        if (!connected && hasConnected(h)) {
+            connected = true;
+            transfer.lastActivity = Clock::now();
         }
-        if (connected && Clock::now() - transfer.lastActivity >= readBudget) {
-            readTimedOut = true;
-            break;
-        }
-        curl_multi_poll(multi.get(), nullptr, 0, 20, nullptr);
+        if (connected && Clock::now() - transfer.lastActivity >= readBudget)
+            raise(Error::Kind::ReadTimeout, kReadTimedOut);
+        curl_multi_poll(multi, nullptr, 0, 20, nullptr);
     }
-    curl_multi_remove_handle(multi.get(), h);
+}
 
-    if (readTimedOut) raise(Error::Kind::ReadTimeout, kReadTimedOut);
+// Each failure as its fixed text.
+[[noreturn]] void raiseFailure(CURLcode result, CURL* h, const QUrl& url, const char* errorText) {
     switch (result) {
-    case CURLE_OK:
-        break;
     case CURLE_COULDNT_RESOLVE_HOST:
         raise(Error::Kind::Socket, "Socket Error: host not found (" + url.host() + ").");
     case CURLE_COULDNT_CONNECT:
         raise(Error::Kind::Socket, "Socket Error: connection refused (" + hostText(url) + ").");
-    case CURLE_OPERATION_TIMEDOUT: {
-        curl_off_t connectTime = 0;
-        curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
-        if (connectTime > 0) raise(Error::Kind::ReadTimeout, kReadTimedOut);
+    case CURLE_OPERATION_TIMEDOUT:
+        if (hasConnected(h)) raise(Error::Kind::ReadTimeout, kReadTimedOut);
         raise(Error::Kind::ConnectTimeout, kConnectTimedOut);
-    }
     case CURLE_SEND_ERROR:
         raise(Error::Kind::Socket, "Socket Error: the request could not be sent (" + hostText(url) + ").");
     case CURLE_RECV_ERROR:
@@ -214,9 +213,26 @@ Response HttpClient::send(const Request& request) const {
     default:
         raise(Error::Kind::Other, "HTTP error: " + QString::fromLocal8Bit(curl_easy_strerror(result)) + ".");
     }
+}
+
+}  // namespace
+
+Response HttpClient::send(const Request& request) const {
+    initialiseOnce();
+    const QUrl url = checkedUrl(request.url);
+    const HeaderList headers = headerList(request.headers);
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!easy || !multi) raise(Error::Kind::Other, "Could not start an HTTP transfer.");
+
+    Transfer transfer;
+    Setup setup{url.toEncoded(), request.caFile.toLocal8Bit(), request.method.toUpper()};
+    configure(easy.get(), request, setup, headers.get(), transfer);
+    const CURLcode result = drive(multi.get(), easy.get(), transfer, request.readTimeoutMs);
+    if (result != CURLE_OK) raiseFailure(result, easy.get(), url, setup.errorText);
 
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
     transfer.response.status = static_cast<int>(status);
     return std::move(transfer.response);
 }

@@ -7,6 +7,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <numeric>
 
 namespace report {
 
@@ -89,12 +90,19 @@ QImage pageImage(const Page& page, double scale) {
 }
 
 void paintDocument(const Document& document, QPagedPaintDevice& device) {
-    if (document.pages.empty()) return;
-    device.setPageLayout(layoutFor(document.pages.front()));
+    std::vector<int> every(document.pages.size());
+    std::iota(every.begin(), every.end(), 1);
+    paintPages(document, every, device);
+}
+
+void paintPages(const Document& document, const std::vector<int>& pageNumbers, QPagedPaintDevice& device) {
+    if (pageNumbers.empty()) return;
+    const auto pageOf = [&](int number) -> const Page& { return document.pages.at(std::size_t(number - 1)); };
+    device.setPageLayout(layoutFor(pageOf(pageNumbers.front())));
     QPainter painter;
     if (!painter.begin(&device)) throw core::Exception("Não foi possível iniciar a impressão de \"" + document.title + "\".");
-    for (std::size_t i = 0; i < document.pages.size(); ++i) {
-        const Page& page = document.pages[i];
+    for (std::size_t i = 0; i < pageNumbers.size(); ++i) {
+        const Page& page = pageOf(pageNumbers[i]);
         if (i > 0) {
             device.setPageLayout(layoutFor(page));
             device.newPage();

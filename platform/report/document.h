@@ -60,6 +60,8 @@ void paintPage(const Page& page, QPainter& painter);
 QImage pageImage(const Page& page, double scale);
 // Paints every page on a paged device (printer or PDF) from its paper's corner.
 void paintDocument(const Document& document, QPagedPaintDevice& device);
+// Paints the pages of these numbers (from 1; a page may come again) in this order.
+void paintPages(const Document& document, const std::vector<int>& pageNumbers, QPagedPaintDevice& device);
 // Writes the document as a PDF file; raises core::Exception when it cannot.
 void writePdf(const Document& document, const QString& path);
 

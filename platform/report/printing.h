@@ -1,7 +1,9 @@
 #pragma once
 
-// Printing a generated report goes through one spooler: the station's default
-// printer (through CUPS) unless a test installed a recorder.
+// Printing a generated report: as the user chooses in the print dialog (a
+// printer or a PDF file, copies, pages), or, where a screen prints straight
+// away, through one spooler: the station's default printer (through CUPS)
+// unless a test installed a recorder.
 
 #include "platform/report/document.h"
 
@@ -29,6 +31,10 @@ Spooler* SetSpooler(Spooler* spooler);
 
 // One job of the spooler in use.
 inline void Print(const Document& document) { spooler().Print(document); }
+
+// Opens the print dialog (ui::dialogs()) and prints what the user chose there;
+// a cancelled dialog prints nothing. Raises core::Exception when the job cannot start.
+void PrintWithDialog(const Document& document);
 
 // Keeps every job instead of printing it. It installs itself while it lives.
 class RecordingSpooler : public Spooler {

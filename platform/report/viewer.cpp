@@ -1,5 +1,7 @@
 #include "platform/report/viewer.h"
 
+#include "platform/report/printing.h"
+
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -27,6 +29,10 @@ void Viewer::SetDocument(Document document) {
     pageNo_ = 0;
     cache_ = QImage();
     GotoPage(1);
+}
+
+void Viewer::Print() const {
+    PrintWithDialog(document_);
 }
 
 void Viewer::GotoPage(int pageNo) {

@@ -21,6 +21,8 @@ public:
     Viewer(const QString& name, QWidget* parent);
 
     void SetDocument(Document document);  // shows the first page
+    // Prints the document through the print dialog; nothing when it is cancelled.
+    void Print() const;
     const Document& document() const { return document_; }
     int PageCount() const { return int(document_.pages.size()); }
     int AbsolutePageNo() const { return pageNo_; }  // from 1; 0 with no pages

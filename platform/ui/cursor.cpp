@@ -1,7 +1,10 @@
 #include "platform/ui/cursor.h"
 
+#include "platform/data/sqlite/write_turn.h"
+
 #include <QCursor>
 #include <QGuiApplication>
+#include <QThread>
 
 namespace ui {
 
@@ -11,6 +14,19 @@ HourGlass::HourGlass() {
 
 HourGlass::~HourGlass() {
     QGuiApplication::restoreOverrideCursor();
+}
+
+void ShowHourGlassWhileWaitingToWrite() {
+    data::sqlite::WriteTurn::setWaitNotice([](bool waiting) {
+        // the cursor is the user-interface thread's: a connection of another thread waits without it
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
+            QThread::currentThread() != QCoreApplication::instance()->thread())
+            return;
+        if (waiting)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
 }
 
 }  // namespace ui

@@ -12,4 +12,9 @@ public:
     HourGlass& operator=(const HourGlass&) = delete;
 };
 
+// The hourglass, too, while a connection of the user-interface thread waits
+// behind other stations for its turn to write (data::sqlite::WriteTurn).
+// The library's first form installs it.
+void ShowHourGlassWhileWaitingToWrite();
+
 }  // namespace ui

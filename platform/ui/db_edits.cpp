@@ -4,8 +4,10 @@
 #include "platform/core/format.h"
 #include "platform/data/field.h"
 #include "platform/data/query.h"
+#include "platform/ui/form.h"
 #include "platform/ui/guard.h"
 
+#include <QFocusEvent>
 #include <QRegularExpression>
 
 namespace ui {
@@ -89,16 +91,45 @@ std::optional<core::TDateTime> DateEdit::Date() const {
 
 void DateEdit::SetDate(std::optional<core::TDateTime> date) {
     setText(date ? core::formatDateTime(QStringLiteral("dd/mm/yyyy"), *date) : QString());
+    // a new text leaves the caret past the mask, where typing enters nothing
+    if (hasLogicalFocus()) readyForTyping();
+}
+
+void DateEdit::readyForTyping() {
+    if (IsEmpty())
+        setCursorPosition(0);
+    else
+        selectAll();
+}
+
+bool DateEdit::hasLogicalFocus() const {
+    const Form* form = Form::of(this);
+    return hasFocus() || (form && form->ActiveControl() == this);
+}
+
+void DateEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    enteredByClick_ = event->reason() == Qt::MouseFocusReason;
+}
+
+// The press that brings the focus would put the caret where it landed, most
+// often past the mask's end.
+void DateEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    if (!enteredByClick_) return;
+    enteredByClick_ = false;
+    readyForTyping();
 }
 
 bool DateEdit::checkTyped() {
     if (IsEmpty() || Date()) return true;
     const QString typed = text();
-    Guard([&] { throw core::Exception(QString("'%1' is not a valid date").arg(typed)); });
+    Guard([&] { throw core::Exception(QString("'%1' não é uma data válida").arg(typed)); });
     return false;
 }
 
 void DateEdit::DoEnter() {
+    readyForTyping();
     FireEnter(this);
 }
 

@@ -65,7 +65,9 @@ private:
 };
 
 // A date typed as dd/mm/yyyy that may be empty (Qt's own date edit cannot be).
-// OnChange runs for the user's changes only, never for SetDate.
+// OnChange runs for the user's changes only, never for SetDate. Taking the focus
+// (a key, Tab, a click or the program) readies it for typing: an empty date
+// puts the caret on its first digit, a filled one is selected whole.
 class DateEdit : public QLineEdit, public FocusControl {
     Q_OBJECT
 
@@ -83,6 +85,13 @@ public:
 protected:
     // A half-typed date refuses the exit with this error; nothing else checks it.
     bool checkTyped();
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void readyForTyping();
+    bool hasLogicalFocus() const;
+    bool enteredByClick_ = false;
 };
 
 // The date edit bound to a date field.

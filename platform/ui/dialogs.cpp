@@ -9,6 +9,9 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <algorithm>
 
 namespace ui {
 
@@ -46,6 +49,31 @@ std::vector<ButtonAnswer> buttonsOf(MsgButtons buttons) {
 }
 }  // namespace
 
+namespace {
+ButtonTexts& installedButtonTexts() {
+    static ButtonTexts texts;
+    return texts;
+}
+}  // namespace
+
+void SetButtonTexts(ButtonTexts texts) {
+    installedButtonTexts() = std::move(texts);
+}
+
+QString buttonText(int answer) {
+    if (const ButtonTexts& texts = installedButtonTexts()) return texts(answer);
+    switch (answer) {
+    case mrOk: return QStringLiteral("OK");
+    case mrCancel: return QStringLiteral("Cancelar");
+    case mrAbort: return QStringLiteral("&Anular");
+    case mrRetry: return QStringLiteral("&Repetir");
+    case mrIgnore: return QStringLiteral("&Ignorar");
+    case mrYes: return QStringLiteral("&Sim");
+    case mrNo: return QString::fromUtf8("&Não");
+    }
+    return {};
+}
+
 int firstButton(MsgButtons buttons) {
     return buttonsOf(buttons).front().answer;
 }
@@ -53,7 +81,7 @@ int firstButton(MsgButtons buttons) {
 int Dialogs::MessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) {
     QMessageBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
     const auto answers = buttonsOf(buttons);
-    for (const auto& a : answers) box.addButton(a.button);
+    for (const auto& a : answers) box.addButton(a.button)->setText(buttonText(a.answer));
     box.setDefaultButton(answers.front().button);
     const int clicked = box.exec();
     for (const auto& a : answers)
@@ -121,6 +149,14 @@ QString Dialogs::OpenFileName(const OpenDialog& dialog) {
     box.setDefaultSuffix(ext.remove(QStringLiteral("*.")).remove(QChar('.')));
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return {};
     return box.selectedFiles().front();
+}
+
+bool Dialogs::PrintDialog(QPrinter& printer, int pageCount) {
+    QPrintDialog box(&printer, QApplication::activeWindow());
+    box.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                   QAbstractPrintDialog::PrintCollateCopies);
+    box.setMinMax(1, std::max(1, pageCount));
+    return box.exec() == QDialog::Accepted;
 }
 
 }  // namespace ui

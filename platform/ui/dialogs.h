@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+class QPrinter;
 
 namespace ui {
 
@@ -45,6 +48,10 @@ public:
     virtual QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
     // The chosen file's path, "" when the user cancels.
     virtual QString OpenFileName(const OpenDialog& dialog);
+    // The print dialog over `printer`: the printer or a PDF file, the copies and
+    // a range of the pages 1 to pageCount, set on the printer; false when the
+    // user cancels it.
+    virtual bool PrintDialog(QPrinter& printer, int pageCount);
 };
 
 // The Qt form of an OpenDialog's filter: "Documentos PDF (*.pdf);;Todos (*.*)".
@@ -57,5 +64,12 @@ Dialogs* SetDialogs(Dialogs* service);
 
 // The answer a message box gives when the user takes its first button.
 int firstButton(MsgButtons buttons);
+
+// The text of a message box's button, by the answer it gives: Portuguese, the
+// workstation's language ("&Sim", "&Não", "Cancelar"...), unless a library with
+// languages of its own installed its table (an empty function: the default again).
+using ButtonTexts = std::function<QString(int answer)>;
+void SetButtonTexts(ButtonTexts texts);
+QString buttonText(int answer);
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include "platform/core/exception.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/keys.h"
@@ -30,6 +31,7 @@ public:
             d = new Dispatcher;
             d->setParent(qApp);
             qApp->installEventFilter(d);
+            ShowHourGlassWhileWaitingToWrite();
         }
         return *d;
     }

@@ -2,6 +2,8 @@
 
 #include "platform/ui/form.h"
 
+#include <QPrinter>
+
 namespace ui {
 
 ScriptedDialogs::ScriptedDialogs() : previous_(SetDialogs(this)) {}
@@ -50,6 +52,27 @@ QString ScriptedDialogs::OpenFileName(const OpenDialog& dialog) {
     QString answer = fileNames.front();
     fileNames.pop_front();
     return answer;
+}
+
+bool ScriptedDialogs::PrintDialog(QPrinter& printer, int pageCount) {
+    printDialogs.push_back(pageCount);
+    if (printChoices.empty()) return false;
+    const PrintChoice choice = printChoices.front();
+    printChoices.pop_front();
+    if (choice.cancel) return false;
+    if (!choice.printerName.isEmpty()) printer.setPrinterName(choice.printerName);
+    if (!choice.outputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(choice.outputFile);
+    }
+    if (choice.fromPage > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(choice.fromPage, choice.toPage);
+    }
+    printer.setCopyCount(choice.copies);
+    printer.setCollateCopies(choice.collate);
+    printer.setPageOrder(choice.lastPageFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+    return true;
 }
 
 void ScriptedDialogs::Beep() {

@@ -56,6 +56,22 @@ public:
     std::vector<OpenDialog> fileDialogs;
     std::deque<QString> fileNames;
 
+    // What the user takes in a print dialog; with none queued it is cancelled.
+    struct PrintChoice {
+        bool cancel = false;
+        QString printerName;  // empty: the one the dialog opened on
+        QString outputFile;   // a PDF file in place of the printer
+        int fromPage = 0;     // 0: every page
+        int toPage = 0;
+        int copies = 1;
+        bool collate = true;
+        bool lastPageFirst = false;
+    };
+    // Records the page count offered and sets the next choice on the printer.
+    bool PrintDialog(QPrinter& printer, int pageCount) override;
+    std::vector<int> printDialogs;
+    std::deque<PrintChoice> printChoices;
+
 private:
     Dialogs* previous_;
 };

@@ -5,10 +5,11 @@
 #include "platform/data/sqlite/engine.h"
 #include "tests/support/temp_dir.h"
 
-#include "tests/support/fake_trace_service.h"
-#include "tests/support/local_http_server.h"
+#include "tools/fakeservice/fake_trace_service.h"
+#include "tools/fakeservice/local_http_server.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -162,7 +163,7 @@ QByteArray askLocal(int port, const QByteArray& request) {
 // The demo's host serves the traceability service's double beside the screen.
 TEST(HostEndToEnd, TheHostServesTheFakeServiceWhenAsked) {
     Station station;
-    const int port = testsupport::closedLocalPort();
+    const int port = fakeservice::closedLocalPort();
     QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ZELTA_STATION_INI", station.settings);
@@ -181,7 +182,7 @@ TEST(HostEndToEnd, TheHostServesTheFakeServiceWhenAsked) {
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
 
     // a port already taken: the host says so and ends
-    testsupport::LocalHttpServer taken([](const testsupport::ReceivedRequest&) { return QByteArray(); });
+    fakeservice::LocalHttpServer taken([](const fakeservice::ReceivedRequest&) { return QByteArray(); });
     QProcess second;
     second.setProcessEnvironment(env);
     second.start(ZELTA_HOST, {"tracepoint", "--db", station.database, "--library", TRACEPOINT_LIBRARY,
@@ -213,12 +214,12 @@ TEST(HostEndToEnd, TheFakeServicePortIsNotInheritedByChildren) {
     int port = 0;
     QProcess printer;
     {
-        testsupport::FakeTraceService service;
+        fakeservice::FakeTraceService service;
         port = QUrl(service.baseUrl()).port();
         printer.start("sleep", {"20"});
         ASSERT_TRUE(printer.waitForStarted());
     }
-    EXPECT_NO_THROW(testsupport::FakeTraceService again(port));
+    EXPECT_NO_THROW(fakeservice::FakeTraceService again(port));
     printer.kill();
     printer.waitForFinished();
 }
@@ -289,6 +290,31 @@ TEST(HostEndToEnd, ADatabaseThatIsNotOneIsRefused) {
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
+// A copy of a real database cut short is refused, and nothing is made beside
+// it (the WAL's "-wal" and "-shm" come with any open that writes).
+TEST(HostEndToEnd, ACutCopyOfADatabaseIsRefusedWithNothingBesideIt) {
+    Station station;
+    QFile whole(station.database);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    ASSERT_GT(bytes.size(), 8192);
+    for (const qsizetype size : {qsizetype(50), qsizetype(4096), bytes.size() / 2, bytes.size() - 4096}) {
+        SCOPED_TRACE(size);
+        const testsupport::TempDir cut;
+        const QString copy = cut.write("plant.db", bytes.left(size));
+        for (const QStringList& command :
+             {QStringList{"tracepoint", "--library", TRACEPOINT_LIBRARY}, QStringList{"tracedlots"}}) {
+            const std::string library = command.front().toStdString();
+            const HostRun run = runHost(command + QStringList{"--db", copy, "--quit-after", "300"}, station.settings);
+            EXPECT_EQ(run.status, 1) << library;
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8("não é um banco de dados deste sistema")))
+                << run.err.toStdString();
+            EXPECT_EQ(QDir(cut.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"plant.db"})
+                << library;
+        }
+    }
+}
+
 // A connection the library refuses (here: no role password set) ends the run with a failure.
 TEST(HostEndToEnd, AFailedConnectionIsAFailedRun) {
     Station station;
@@ -328,7 +354,7 @@ TEST(HostEndToEnd, TheFakeServiceOnAnotherPortRepointsTheDemoPlant) {
               "VALUES (9, 1, 'ConsultaSequencial', '/ia/consulta-sequencial')"})
             plant.execute(sql);
     }
-    const int port = testsupport::closedLocalPort();
+    const int port = fakeservice::closedLocalPort();
     const HostRun run = runHost({"tracepoint", "--db", station.database, "--library", TRACEPOINT_LIBRARY, "--fake-service",
                                  QString::number(port), "--quit-after", "300"},
                                 station.settings);

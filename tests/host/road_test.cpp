@@ -12,7 +12,7 @@
 #include "hostdb/script.h"
 #include "platform/data/sqlite/engine.h"
 #include "tests/platform/serial/pseudo_terminal.h"
-#include "tests/support/fake_trace_service.h"
+#include "tools/fakeservice/fake_trace_service.h"
 #include "tests/support/temp_dir.h"
 
 #include <QApplication>
@@ -32,7 +32,7 @@
 
 namespace {
 
-using testsupport::FakeTraceService;
+using fakeservice::FakeTraceService;
 using Reply = FakeTraceService::Reply;
 
 constexpr const char* kCorrelacao = "/Ecotrace/EnviaCorrelacionamentoAbate";

@@ -67,6 +67,8 @@ TEST_F(Console, BadUsageIsRefusedWithoutTouchingTheDatabase) {
         {{"sql", created.databasePath, "--date", "X=16/12/2025", "SELECT 1 FROM DUAL"}, 2},
         {{"sql", created.databasePath, "--param", "semvalor", "SELECT 1 FROM DUAL"}, 2},
         {{"sql", dir.file("nao-existe.db"), "SELECT 1 FROM DUAL"}, 1},
+        {{"sql", created.databasePath, "--user", "A\nB", "SELECT 1 FROM DUAL"}, 1},
+        {{"sql", created.databasePath, "BEGIN DELETE FROM ZELTA_PEC.RACA WHERE ID_RACA = 4; END"}, 1},
         {{"apagar", created.databasePath}, 2},
     };
     for (const auto& c : cases) {

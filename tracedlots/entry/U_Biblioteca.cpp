@@ -3,6 +3,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/data/sqlite/engine.h"
 #include "tracedlots/entry/U_Datamodule_Library.h"
@@ -11,6 +12,7 @@
 #include "tracedlots/framework/C_PesquisaGlobal2.h"
 #include "tracedlots/framework/C_PesquisaGlobal5.h"
 #include "tracedlots/framework/C_PesquisaGlobal5Report.h"
+#include "tracedlots/framework/siLang.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
 #include <QWidget>
@@ -25,6 +27,8 @@ void InicializaBiblioteca() {
     F_Erro = new TF_Erro(LibraryApplication());
     DataModule_Library = new TDataModule_Library(LibraryApplication());
     core::formatSettings().shortDateFormat = "dd/mm/yyyy";
+    // the boxes' buttons in the library's language, as their captions
+    ui::SetButtonTexts(MsgButtonText);
 }
 
 void GaranteBibliotecaIniciada() {
@@ -33,6 +37,7 @@ void GaranteBibliotecaIniciada() {
 
 void FinalizaBiblioteca() {
     ui::SetExceptionHandler({});
+    ui::SetButtonTexts({});
     delete F_PesquisaGlobal;
     F_PesquisaGlobal = nullptr;
     delete F_PesquisaGlobal2;

@@ -66,6 +66,14 @@ data::CustomConnection& BancoDe(data::Query& query) {
     throw core::Exception("Banco de dados não encontrado: " + query.DatabaseName());
 }
 
+std::function<void(data::Query&)> PostaAntesDaTransacao(data::Query& query) {
+    if (!editing(&query)) return {};
+    std::function<void(data::Query&)> aposPost = std::exchange(query.AfterPost, nullptr);
+    const auto devolve = qScopeGuard([&] { query.AfterPost = aposPost; });
+    query.Post();
+    return aposPost;
+}
+
 void OrdenaQuery(data::Query& query, const QString& campo, const QString& direcao, bool whereSempre) {
     ui::HourGlass hourGlass;
     const QStringList before = query.SQL.lines();  // a copy
@@ -234,9 +242,11 @@ void TF_DetailGrid5::Altera() {
 
 void TF_DetailGrid5::Grava() {
     data::CustomConnection& db = BancoDe(*MainTable);
-    if (!db.InTransaction()) db.StartTransaction();
+    std::function<void(data::Query&)> aposPost;
     try {
-        if (editing(MainTable)) MainTable->Post();
+        // the post's questions come first: while one waits for the user no station is kept from writing
+        aposPost = PostaAntesDaTransacao(*MainTable);
+        if (!db.InTransaction()) db.StartTransaction();
         MainTable->ApplyUpdates();
         if (OnCommit) OnCommit(false);
         // also a transaction the caller started: its rows go with this save
@@ -250,6 +260,7 @@ void TF_DetailGrid5::Grava() {
         throw;
     }
     MainTable->CommitUpdates();
+    if (aposPost) aposPost(*MainTable);
 }
 
 void TF_DetailGrid5::Cancela() {

@@ -34,6 +34,13 @@ TDireitos LeDireitos();
 // The database a query runs on (its own connection, or the one its name finds).
 data::CustomConnection& BancoDe(data::Query& query);
 
+// Posts a row in edit or insert ahead of the transaction that writes it, so
+// the before-post rules' questions wait for a person while no station is kept
+// from writing. The after-post step (which may write the row at once) is held
+// back and handed to the caller, to run once its apply and commit are done;
+// empty when nothing was posted or the query has no such step.
+std::function<void(data::Query&)> PostaAntesDaTransacao(data::Query& query);
+
 // Orders a query by one of its fields: the lines from the last
 // "/* Clausula ORDER BY */" on (one on the first line counts as none) give way
 // to that marker and the ORDER BY line with the name quoted, and the query
@@ -44,10 +51,10 @@ data::CustomConnection& BancoDe(data::Query& query);
 void OrdenaQuery(data::Query& query, const QString& campo, const QString& direcao, bool whereSempre);
 
 // The base of the library's modal record editors. A browse screen keeps one and
-// hands it its main query for each operation; the form saves in one transaction
-// (post, apply the cache, OnCommit, commit), asks before closing over unsaved
-// changes, and turns read-only ("consult mode") for a user without the update
-// right.
+// hands it its main query for each operation; the form saves by a post (whose
+// questions come before any lock is taken) and one transaction (apply the
+// cache, OnCommit, commit), asks before closing over unsaved changes, and turns
+// read-only ("consult mode") for a user without the update right.
 // A descendant declares Q_OBJECT: the table's caption row is for this class alone.
 class TF_DetailGrid5 : public ui::Form {
     Q_OBJECT

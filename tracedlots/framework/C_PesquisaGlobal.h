@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tracepoint/frame/C_PesquisaGlobalBase.h"
+#include "common/C_PesquisaGlobalBase.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tracepoint/frame/C_PesquisaGlobalBase.h"
+#include "common/C_PesquisaGlobalBase.h"
 
 // An earlier single-choice search dialog on "Data_Base": "Contendo" first in the
 // comparisons, the ROWID shown and offered, a search that never confirms by

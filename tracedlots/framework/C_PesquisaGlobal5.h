@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tracepoint/frame/C_PesquisaGlobalBase.h"
+#include "common/C_PesquisaGlobalBase.h"
 
 // The single-choice search dialog the screens of tracedlots open, on "Data_Base".
 // One instance, F_PesquisaGlobal5, from load to LibExit.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/data/update_sql.h"
-#include "tracepoint/frame/C_PesquisaGlobalReportBase.h"
+#include "common/C_PesquisaGlobalReportBase.h"
 
 // The report-parameter search dialog of tracedlots, on "Data_Base". One
 // instance, F_PesquisaGlobal5Report, from load to LibExit.

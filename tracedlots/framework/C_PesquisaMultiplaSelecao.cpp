@@ -7,7 +7,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menu.h"
-#include "tracepoint/frame/C_PesquisaMarcacao.h"
+#include "common/C_PesquisaMarcacao.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -56,8 +56,8 @@ std::optional<QStringList> TF_PesquisaMultiplaSelecao::Open(const QString& SQL, 
     const auto fecha = qScopeGuard([this] { query.Close(); });  // the ticks go with the rows
     query.Open();
     if (query.FieldCount() - 1 > kMaxColunas)
-        throw core::Exception(QStringLiteral("The multiple-choice search shows at most %1 columns of the statement; "
-                                             "it has %2.")
+        throw core::Exception(QString::fromUtf8("A pesquisa de múltipla seleção mostra no máximo %1 colunas; "
+                                                "a consulta tem %2.")
                                   .arg(kMaxColunas)
                                   .arg(query.FieldCount() - 1));
 

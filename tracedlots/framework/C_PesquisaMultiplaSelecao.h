@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/data/update_sql.h"
-#include "tracepoint/frame/C_PesquisaGlobalBase.h"
+#include "common/C_PesquisaGlobalBase.h"
 
 #include <QStringList>
 #include <optional>

@@ -1,6 +1,5 @@
 #include "tracedlots/framework/U_Preview.h"
 
-#include "platform/report/printing.h"
 #include "platform/report/report.h"
 #include "platform/report/viewer.h"
 #include "platform/ui/button.h"
@@ -10,7 +9,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/tool_bar.h"
 #include "tracedlots/framework/C_Form5.h"
-#include "tracepoint/frame/NumEdit.h"
+#include "common/NumEdit.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -259,7 +258,7 @@ void TF_Preview::AdrockComboBox1Change() {
 
 void TF_Preview::B_ImprimeClick() {
     if (!Executed) Gera();
-    report::Print(ppViewer1->document());
+    ppViewer1->Print();
 }
 
 void TF_Preview::B_SairClick() {

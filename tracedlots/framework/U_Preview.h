@@ -18,7 +18,7 @@ class ToolBar;
 
 // The preview of a report: its pages generated when the page field first takes
 // the focus, the pages and the zoom chosen from the tool bar or with the page
-// field's keys, and printing on the default printer.
+// field's keys, and printing through the print dialog.
 class TF_Preview : public ui::Form {
     Q_OBJECT
 

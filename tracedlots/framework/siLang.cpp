@@ -139,6 +139,20 @@ QString MsgCaption(ui::MsgIcon icon) {
     return {};
 }
 
+QString MsgButtonText(int answer) {
+    const int language = DataModule_Library ? DataModule_Library->siLangDispatcher_Main.ActiveLanguage() : 1;
+    switch (answer) {
+    case ui::mrOk: return MsgText(MsgItem::OK, language);
+    case ui::mrCancel: return MsgText(MsgItem::Cancel, language);
+    case ui::mrAbort: return MsgText(MsgItem::Abort, language);
+    case ui::mrRetry: return MsgText(MsgItem::Retry, language);
+    case ui::mrIgnore: return MsgText(MsgItem::Ignore, language);
+    case ui::mrYes: return MsgText(MsgItem::Yes, language);
+    case ui::mrNo: return MsgText(MsgItem::No, language);
+    }
+    return {};
+}
+
 int MessageDlg(const QString& text, ui::MsgIcon icon, ui::MsgButtons buttons) {
     return ui::dialogs().MessageBox(text, MsgCaption(icon), icon, buttons);
 }

@@ -64,5 +64,7 @@ enum class MsgItem { Warning, Error, Information, Confirm, Yes, No, OK, Cancel, 
 QString MsgText(MsgItem item, int language);
 // The title of a box of that kind in the active language.
 QString MsgCaption(ui::MsgIcon icon);
+// A message box button's text by the answer it gives, in the active language.
+QString MsgButtonText(int answer);
 // A message box with its title in the active language.
 int MessageDlg(const QString& text, ui::MsgIcon icon, ui::MsgButtons buttons);

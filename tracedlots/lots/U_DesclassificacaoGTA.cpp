@@ -15,18 +15,12 @@ namespace lotesrastreados {
 
 namespace {
 
-constexpr const char* kDatabase = "Data_Base";
-
 const char* const kRecusaSequencia = "OPERAÇÃO NÃO PERMITIDA! Antes de Desclassificar o Lote/DIA é necessário "
                                      "informar a Sequência do Lote. Por favor verifique!";
 const char* const kRecusaGTA = "OPERAÇÃO NÃO PERMITIDA! GTA desclassificada! Por favor verifique!";
 const char* const kRecusaDIA = "OPERAÇÃO NÃO PERMITIDA! Existem DIA´s desclassificados para esta Guia de Trânsito. "
                                "Por favor verifique!";
 const char* const kSemMotivo = "É Necessário selecionar um motivo!";
-
-struct Consulta : data::Query {
-    Consulta() { SetDatabaseName(kDatabase); }
-};
 
 bool ehUm(const core::Variant& v) { return !v.isNullOrEmpty() && v.toDouble() == 1; }
 bool emEdicao(const data::Query& q) {
@@ -39,7 +33,7 @@ core::Variant valor(const data::Query& q, const char* campo) { return q.FieldByN
 
 // The codes chosen under a scratch key, in the order the database gives them.
 QStringList codigosDaClausula(int chave) {
-    Consulta q;
+    DbQuery q;
     q.SQL = {"SELECT CARACTER FROM ZELTA.CLAUSULA_IN WHERE CHAVE = :CHAVE AND CARACTER IS NOT NULL"};
     q.ParamByName("CHAVE").SetAsInteger(chave);
     q.Open();
@@ -49,7 +43,7 @@ QStringList codigosDaClausula(int chave) {
 }
 
 bool existe(const data::StringList& sql, const char* parametro, const core::Variant& id) {
-    Consulta q;
+    DbQuery q;
     q.SQL = sql;
     q.ParamByName(parametro).SetValue(id);
     q.Open();
@@ -89,9 +83,10 @@ struct Colunas {
 };
 
 // Step 6 of both lot actions: pending edits saved first on their own; then the
-// history and the row's new state written and committed together. A failure
-// gives the row its lot columns back, so no later save writes a state the
-// history does not hold.
+// row's new state posted, whose rules may ask or refuse before the write lock
+// is taken; then the history and the row written and committed together. A
+// failure gives the row its lot columns back, so no later save writes a state
+// the history does not hold.
 void gravaLote(const TelaDesclassificacao& tela, const std::function<void()>& historico,
                const std::function<void()>& novoEstado) {
     data::Query& gta = *tela.gta;
@@ -99,10 +94,11 @@ void gravaLote(const TelaDesclassificacao& tela, const std::function<void()>& hi
     const Colunas antes(gta, {"DESCLASSIFICADO", "DATA_DESCLASSIFICACAO", "USUARIO_DESCLASSIFICACAO",
                               "MOTIVO_DESCLASSIFICACAO", "JUSTIFICATIVA"});
     try {
+        editando(gta);
+        novoEstado();
+        gta.Post();
         naTransacao(BancoDe(gta), [&] {
             historico();
-            editando(gta);
-            novoEstado();
             tela.grava();  // its commit takes the history rows with the permit row
         });
     } catch (...) {
@@ -111,20 +107,24 @@ void gravaLote(const TelaDesclassificacao& tela, const std::function<void()>& hi
     }
 }
 
-// Writes the current DIA row together with its history: the statements, the
-// row's new values and its post (whose immediate write runs inside) commit as
-// one. A failure leaves the row as the database holds it.
+// Writes the current DIA row together with its history. The row is posted
+// first, so its rules' questions come before the write lock; then the
+// statements and the row's write commit as one. A failure leaves the row as
+// the database holds it.
 void gravaDIA(const TelaDesclassificacao& tela, const std::function<void()>& historico,
               const std::function<void()>& novoEstado) {
     data::Query& dia = *tela.dia;
     const core::Variant id = valor(dia, "ID_DIA");
     try {
+        editando(dia);
+        novoEstado();
+        const auto aposPost = PostaAntesDaTransacao(dia);
         naTransacao(BancoDe(dia), [&] {
             historico();
-            editando(dia);
-            novoEstado();
-            dia.Post();
+            dia.ApplyUpdates();
         });
+        dia.CommitUpdates();
+        if (aposPost) aposPost(dia);
     } catch (...) {
         try {
             if (emEdicao(dia)) {
@@ -176,25 +176,13 @@ bool pergunta(const QString& texto, ui::MsgIcon icone) {
     return MessageDlg(texto, icone, ui::MsgButtons::YesNo) == ui::mrYes;
 }
 
-// Posts the permit row with its new closing columns (the list's before-post
-// rules decide first), then lets the server close or reopen the permit.
-void mudaFechamento(const TelaDesclassificacao& tela, const QString& chamada, const std::function<void()>& novoEstado) {
-    data::Query& gta = *tela.gta;
-    const Colunas antes(gta, {"FECHADO", "DATA_FECHAMENTO", "USUARIO_FECHAMENTO"});
-    try {
-        editando(gta);
-        novoEstado();
-        gta.Post();
-        data::Query bloco;
-        bloco.SetConnection(&BancoDe(gta));
-        bloco.SQL = {" begin ", chamada, "  commit ;", " end;"};
-        bloco.ParamByName("id_gta").SetValue(valor(gta, "ID_GTA"));
-        bloco.ExecSQL();
-    } catch (...) {
-        antes.repoe(gta);
-        throw;
-    }
-    gta.Edit();
+// The server's routine, which commits by itself.
+void chamaRotinaFechamento(data::Query& gta, const QString& chamada) {
+    data::Query bloco;
+    bloco.SetConnection(&BancoDe(gta));
+    bloco.SQL = {" begin ", chamada, "  commit ;", " end;"};
+    bloco.ParamByName("id_gta").SetValue(valor(gta, "ID_GTA"));
+    bloco.ExecSQL();
 }
 
 }  // namespace
@@ -243,7 +231,7 @@ QString SqlMotivosDIA(const core::Variant& idDia) {
 }
 
 core::Variant ResultadoMotivo(const core::Variant& idRecebimentoGado, const QString& motivo) {
-    Consulta q;
+    DbQuery q;
     q.SQL = {"SELECT DM.RESULTADO_CLASSIFICACAO",
              "  FROM ZELTA_PEC.RECEBIMENTO_GADO RG, ZELTA_PEC.ORDEM_COMPRA_GADO O, ZELTA_PEC.DESTINO_ABATE_MOTIVO DM",
              " WHERE RG.ID_RECEBIMENTO_GADO = :ID_RECEBIMENTO_GADO",
@@ -293,7 +281,7 @@ void insereAnomalia(const Dono& dono, int chave, const core::Variant& idRecebime
     const QString coluna = dono.coluna;
     for (const QString& motivo : codigosDaClausula(chave)) {
         const core::Variant resultado = ResultadoMotivo(idRecebimentoGado, motivo);
-        Consulta proprio;
+        DbQuery proprio;
         proprio.SQL = {
             "INSERT INTO " + QString(dono.tabela),
             "       (" + QString(dono.chave) + ", " + coluna +
@@ -301,7 +289,7 @@ void insereAnomalia(const Dono& dono, int chave, const core::Variant& idRecebime
             "SELECT " + QString(dono.sequencia) + ".NEXTVAL, :" + coluna + ", :RESULTADO, :MOTIVO FROM DUAL",
             " WHERE NOT EXISTS (SELECT 1 FROM " + QString(dono.tabela) + " H",
             "                    WHERE H." + coluna + " = :" + coluna + " AND H.MOTIVO_DESCLASSIFICACAO = :MOTIVO)"};
-        Consulta abates;
+        DbQuery abates;
         abates.SQL = {"INSERT INTO ZELTA_PEC.HISTORICO_ANOMALIA",
                       "       (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, RESULTADO_CLASSIFICACAO,",
                       "        MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE)",
@@ -323,12 +311,12 @@ void insereAnomalia(const Dono& dono, int chave, const core::Variant& idRecebime
 // point, then the owner's rows.
 void apagaAnomalia(const Dono& dono, const core::Variant& idRecebimentoGado, const core::Variant& id) {
     const QString coluna = dono.coluna;
-    Consulta abates;
+    DbQuery abates;
     abates.SQL = {"DELETE FROM ZELTA_PEC.HISTORICO_ANOMALIA",
                   " WHERE ID_REGISTRO_ABATE IN (" + dono.abates + ")",
                   "   AND MOTIVO_DESCLASSIFICACAO IN (SELECT H.MOTIVO_DESCLASSIFICACAO FROM " + QString(dono.tabela) +
                       " H WHERE H." + coluna + " = :" + coluna + ")"};
-    Consulta proprio;
+    DbQuery proprio;
     proprio.SQL = {"DELETE FROM " + QString(dono.tabela) + " WHERE " + coluna + " = :" + coluna};
     for (data::Query* q : {static_cast<data::Query*>(&abates), static_cast<data::Query*>(&proprio)}) {
         ligaIds(*q, dono, id, idRecebimentoGado);
@@ -460,14 +448,14 @@ void EscolheMotivosDIA(const TelaDesclassificacao& tela) {
         InsereClausulaIn(kClausulaMotivosDIA, m);
     }
 
-    if (!(tela.variosDIAMarcados && tela.variosDIAMarcados())) {
+    // No to the group question: the clicked DIA alone, never flagged without its motives
+    if (!(tela.variosDIAMarcados && tela.variosDIAMarcados()) ||
+        !pergunta("Deseja Inserir os motivos (" + texto + "), para todos registros selecionados?",
+                  ui::MsgIcon::Question)) {
         if (!valor(dia, "ID_DIA").equals(id)) dia.Locate("ID_DIA", id);
         desclassificaDIA(tela, texto);
         return;
     }
-    if (!pergunta("Deseja Inserir os motivos (" + texto + "), para todos registros selecionados?",
-                  ui::MsgIcon::Question))
-        return;  // the clicked row keeps its new value, still unwritten
     // the walk writes the clicked row only when it is ticked itself; left out, it
     // keeps no flag without a motive (a grid posts its tick at once)
     if (emEdicao(dia)) dia.Cancel();
@@ -488,22 +476,40 @@ bool FechaGTA(const TelaDesclassificacao& tela) {
         tela.grava();
     }
     if (!pergunta("Deseja Fechar a GTA?", ui::MsgIcon::Question)) return false;
-    mudaFechamento(tela, "  zelta_pec.pkg_gta.fechar_gta(:id_gta); ", [&] {
+    // the list's rules decide before the server closes: a row they refuse leaves the permit open
+    const Colunas antes(gta, {"FECHADO", "DATA_FECHAMENTO", "USUARIO_FECHAMENTO"});
+    try {
+        editando(gta);
         gta.FieldByName("FECHADO").SetAsInteger(1);
         gta.FieldByName("DATA_FECHAMENTO").SetAsDateTime(DataServidor());
         gta.FieldByName("USUARIO_FECHAMENTO").SetAsString(UsuarioBanco());
-    });
+        gta.Post();
+        chamaRotinaFechamento(gta, "  zelta_pec.pkg_gta.fechar_gta(:id_gta); ");
+    } catch (...) {
+        antes.repoe(gta);
+        throw;
+    }
+    gta.Edit();
     return true;
 }
 
 bool ReabreGTA(const TelaDesclassificacao& tela) {
     data::Query& gta = *tela.gta;
     if (!pergunta("Deseja Reabrir a GTA?", ui::MsgIcon::Question)) return false;
-    mudaFechamento(tela, "  zelta_pec.pkg_gta.reabrir_gta(:id_gta); ", [&] {
-        gta.FieldByName("FECHADO").SetAsInteger(0);
-        gta.FieldByName("DATA_FECHAMENTO").Clear();
-        gta.FieldByName("USUARIO_FECHAMENTO").Clear();
-    });
+    chamaRotinaFechamento(gta, "  zelta_pec.pkg_gta.reabrir_gta(:id_gta); ");
+    // The permit is open from here on. A row that the list's rules now refuse
+    // (its totals changed after the close) keeps its message and stays in
+    // edit, open, so the user can correct it and save.
+    editando(gta);
+    gta.FieldByName("FECHADO").SetAsInteger(0);
+    gta.FieldByName("DATA_FECHAMENTO").Clear();
+    gta.FieldByName("USUARIO_FECHAMENTO").Clear();
+    try {
+        gta.Post();
+    } catch (const core::Abort&) {  // refused by a rule, which told the user why
+        return true;
+    }
+    gta.Edit();
     return true;
 }
 

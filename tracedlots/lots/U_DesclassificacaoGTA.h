@@ -9,9 +9,9 @@
 //
 // What goes to the database together: a lot action's history rows and the
 // permit row commit in one transaction; a DIA's history rows and its row commit
-// in one; the permit row passes the list's before-post rules before the server
-// closes or reopens the permit. A failure leaves the rows as the database holds
-// them and reaches the caller.
+// in one. Each row is posted before its transaction starts, so a question of
+// the before-post rules never waits for a person while the write lock is held.
+// A failure leaves the rows as the database holds them and reaches the caller.
 
 #include "platform/core/variant.h"
 #include "platform/data/string_list.h"
@@ -110,7 +110,10 @@ void DesclassificadoDIAMudou(const TelaDesclassificacao& tela, const core::Varia
 void EscolheMotivosDIA(const TelaDesclassificacao& tela);
 
 // "&Fechar" and "&Reabrir": true when the server closed, respectively reopened,
-// the permit; the row then holds the new values (posted, back in edit).
+// the permit; the row then holds the new values (posted, back in edit). A
+// close refused by the list's rules leaves the server alone; a reopen calls
+// the server first, and a row the rules then refuse keeps the new values in
+// edit, unposted.
 bool FechaGTA(const TelaDesclassificacao& tela);
 bool ReabreGTA(const TelaDesclassificacao& tela);
 

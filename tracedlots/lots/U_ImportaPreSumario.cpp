@@ -7,6 +7,7 @@
 #include "platform/data/query.h"
 #include "platform/ui/dialogs.h"
 #include "tracedlots/framework/siLang.h"
+#include "tracedlots/lots/U_LotesRastreadosD7Detalhe_Sql.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
 #include <QDate>
@@ -14,18 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <memory>
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace {
-
-constexpr const char* kDatabase = "data_base";
-
-struct DbQuery : data::Query {
-    DbQuery() { SetDatabaseName(kDatabase); }
-};
-
-const char* const kVerificaDIA =
-    "select 1 from zelta_pec.dia where  NUMERO_DIA = LPAD(SUBSTR(:NUMERO_DIA, 1, 16), 16, '0')";
 
 // One row per (permit, lot sequence) of the order: a permit without a lot goes
 // with every lot of the order, a permit with one with its own; the permit on
@@ -78,7 +73,7 @@ core::TDateTime dataNascimento(const QString& texto) {
         completo = m.captured(1) + "/" + m.captured(2) + "/" + QString::number(ano);
     }
     const auto data = core::tryStrToDate(completo);
-    if (!data) throw core::Exception("'" + texto + "' is not a valid date");
+    if (!data) throw core::Exception("'" + texto + "' não é uma data válida");
     return *data;
 }
 
@@ -103,6 +98,83 @@ QStringList linhasDoArquivo(const QString& caminho) {
 // The stored form of a DIA number: its first 16 characters, left-filled with '0'.
 QString numeroArmazenado(const QString& numero) { return numero.left(16).rightJustified(16, '0'); }
 
+// Whether the number is stored in any permit, in either of its forms.
+bool jaArmazenado(data::Query& Q_VerificaDIA, const QString& numero) {
+    Q_VerificaDIA.Close();
+    Q_VerificaDIA.ParamByName("NUMERO_DIA").SetAsString(numeroArmazenado(numero));
+    Q_VerificaDIA.Open();
+    return !Q_VerificaDIA.IsEmpty();
+}
+
+// The free places of the order's permits, walked in the list's order: the
+// permit on screen first, then by lot sequence. A permit listed once per lot
+// keeps one count of its DIAs, so no pairing takes it past a head count.
+class Vagas {
+public:
+    explicit Vagas(data::Query& Q_ProximoGTALote) {
+        for (Q_ProximoGTALote.First(); !Q_ProximoGTALote.Eof(); Q_ProximoGTALote.Next()) {
+            const double gta = Q_ProximoGTALote.FieldByName("ID_GTA").AsFloat();
+            destinos_.push_back({gta, Q_ProximoGTALote.FieldByName("TOTAL_GERAL_RECEBIDO").AsFloat()});
+            dias_[gta] = Q_ProximoGTALote.FieldByName("QUANTIDADE_DIA").AsFloat();
+        }
+    }
+    // The permit of the first pair, from the current one on, that still has a
+    // place; none when every one is full. A full pair stays full, so the walk
+    // never goes back.
+    std::optional<double> proxima() {
+        for (; atual_ < destinos_.size(); ++atual_)
+            if (dias_[destinos_[atual_].idGta] < destinos_[atual_].totalRecebido) return destinos_[atual_].idGta;
+        return std::nullopt;
+    }
+    void ocupa(double idGta) { dias_[idGta] += 1; }
+
+private:
+    struct Destino {
+        double idGta;
+        double totalRecebido;
+    };
+    std::vector<Destino> destinos_;
+    std::map<double, double> dias_;
+    std::size_t atual_ = 0;
+};
+
+// What became of the file's DIA lines.
+struct Contagem {
+    int lidas = 0;
+    int importadas = 0;
+    int jaExistentes = 0;
+    int recusadas = 0;
+    int semVaga = 0;
+    QString ultimoErro;  // of the last refused line
+};
+
+// The success text only when every DIA line was stored; otherwise what became
+// of them, with the last refusal's text as the failure message gives it.
+void mensagemFinal(const Contagem& c) {
+    if (c.lidas > 0 && c.importadas == c.lidas) {
+        MessageDlg(QString::fromUtf8("DIA's impotados com sucesso!"), ui::MsgIcon::Information, ui::MsgButtons::Ok);
+        return;
+    }
+    const QString contagem = QString::fromUtf8(
+                                 "Linhas de DIA lidas: %1\r\nImportadas: %2\r\nJá existentes: %3\r\n"
+                                 "Recusadas: %4\r\nSem GTA com vaga: %5")
+                                 .arg(c.lidas)
+                                 .arg(c.importadas)
+                                 .arg(c.jaExistentes)
+                                 .arg(c.recusadas)
+                                 .arg(c.semVaga);
+    if (c.recusadas > 0)
+        MessageDlg(
+            QString::fromUtf8("Alguns DIA's não foram importados. Por favor verifique se o arquivo está correto.") +
+                "\r\n" + c.ultimoErro + "\r\n\r\n" + contagem,
+            ui::MsgIcon::Error, ui::MsgButtons::Ok);
+    else
+        MessageDlg(
+            QString::fromUtf8(c.importadas == 0 ? "Nenhum DIA foi importado." : "Alguns DIA's não foram importados.") +
+                "\r\n\r\n" + contagem,
+            ui::MsgIcon::Warning, ui::MsgButtons::Ok);
+}
+
 }  // namespace
 
 void ImportaArquivoPreSumario(const QString& arquivoTexto, double idGta, double idOrdemCompraGado) {
@@ -113,26 +185,21 @@ void ImportaArquivoPreSumario(const QString& arquivoTexto, double idGta, double 
     Q_ProximoGTALote.ParamByName("ID_GTA").SetAsFloat(idGta);
     Q_ProximoGTALote.ParamByName("ID_ORDEM_COMPRA_GADO").SetAsFloat(idOrdemCompraGado);
     Q_ProximoGTALote.Open();
-    Q_ProximoGTALote.First();
-    const bool semPermissoes = Q_ProximoGTALote.IsEmpty();
-    auto valor = [&](const char* coluna) {
-        return semPermissoes ? 0.0 : Q_ProximoGTALote.FieldByName(coluna).AsFloat();
-    };
-    double contador = valor("QUANTIDADE_DIA");
-    bool falhou = false;
-    QString ultimoErro;
+    Vagas vagas(Q_ProximoGTALote);
 
     DbQuery Q_VerificaDIA;
-    Q_VerificaDIA.SQL = {kVerificaDIA};
+    Q_VerificaDIA.SQL = {"select 1 from zelta_pec.dia where  " +
+                         lotesrastreados::SqlMesmoDIA("NUMERO_DIA", ":NUMERO_DIA")};
 
+    Contagem c;
     for (const QString& linha : linhas) {
         if (core::trim(linha).size() != kTamanhoLinha) continue;
+        ++c.lidas;
         const QString numero = campo(linha, 1, 15);
-        Q_VerificaDIA.Close();
-        Q_VerificaDIA.ParamByName("NUMERO_DIA").SetAsString(numero);
-        Q_VerificaDIA.Open();
-        if (!Q_VerificaDIA.IsEmpty()) continue;
-        contador += 1;
+        if (jaArmazenado(Q_VerificaDIA, numero)) {
+            ++c.jaExistentes;
+            continue;
+        }
         try {
             DbQuery insere;
             insere.SQL = {kInsereDIA};
@@ -141,29 +208,21 @@ void ImportaArquivoPreSumario(const QString& arquivoTexto, double idGta, double 
             insere.ParamByName("DATA_NASCIMENTO").SetAsDate(dataNascimento(campo(linha, 28, 35)));
             insere.ParamByName("DESCLASSIFICADO").SetAsInteger(0);
             insere.ParamByName("IDADE_MESES").SetAsFloat(core::strToFloat(campo(linha, 18, 19)));
-            bool insereNaLinha = valor("TOTAL_GERAL_RECEBIDO") >= contador;
-            if (!insereNaLinha) {
-                // the last permit stays current when there is no next one
-                if (!semPermissoes) Q_ProximoGTALote.Next();
-                contador = valor("QUANTIDADE_DIA") + 1;
-                insereNaLinha = valor("TOTAL_GERAL_RECEBIDO") >= contador;
+            const std::optional<double> gta = vagas.proxima();
+            if (!gta) {
+                ++c.semVaga;
+                continue;
             }
-            if (insereNaLinha) {
-                insere.ParamByName("ID_GTA").SetAsFloat(valor("ID_GTA"));
-                insere.ExecSQL();
-            }
+            insere.ParamByName("ID_GTA").SetAsFloat(*gta);
+            insere.ExecSQL();
+            vagas.ocupa(*gta);
+            ++c.importadas;
         } catch (const std::exception& e) {
-            falhou = true;
-            ultimoErro = core::exceptionText(e);
+            ++c.recusadas;
+            c.ultimoErro = core::exceptionText(e);
         }
     }
-
-    if (falhou)
-        MessageDlg(QString::fromUtf8("Alguns DIA's não foram importados. Por favor verifique se o arquivo está correto.") +
-                       "\r\n" + ultimoErro,
-                   ui::MsgIcon::Error, ui::MsgButtons::Ok);
-    else
-        MessageDlg(QString::fromUtf8("DIA's impotados com sucesso!"), ui::MsgIcon::Information, ui::MsgButtons::Ok);
+    mensagemFinal(c);
 }
 
 namespace {

@@ -27,7 +27,7 @@
 
 #include "tracedlots/entry/U_Biblioteca.h"
 #include "tracedlots/routines/U_Rotinas5.h"
-#include "tracepoint/frame/MostraFormularioPrincipal.h"
+#include "common/MostraFormularioPrincipal.h"
 
 TF_LotesRastreadosD7* F_LotesRastreadosD7 = nullptr;
 
@@ -48,6 +48,8 @@ TF_LotesRastreadosD7::TF_LotesRastreadosD7(QWidget* owner) : TF_EntryGrid5(owner
     setObjectName("F_LotesRastreadosD7");
     SetCaption("Lotes Rastreados");
     resize(1100, 640);  // twelve columns under four bands
+    // the browse base's Enter rule: Enter leaves a field, which searches, as Tab does
+    KeyPreview = true;
 
     Q_Empresa.Name = "Q_Empresa";
     Q_Empresa.SetDatabaseName("Data_Base");

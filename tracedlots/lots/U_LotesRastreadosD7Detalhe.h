@@ -161,6 +161,11 @@ public:
     void Q_DiaBeforePost(data::Query& DataSet);
     void Q_DiaAfterPost(data::Query& DataSet);
     void Q_DiaAfterScroll(data::Query& DataSet);
+    // Inside the DIA entry's save, after the write: the rules' duplicate check
+    // ran before the write lock was taken, with the user's questions after it,
+    // so a new DIA's number stored by another station meanwhile refuses the
+    // save here, which then rolls back.
+    void Q_DiaConfereNumeroGravado();
     void B_AdicionaClick();
     void B_AlteraDIAClick();
     void B_ExcluiClick();

@@ -16,6 +16,7 @@
 #include "tracedlots/framework/C_Form5.h"
 #include "tracedlots/framework/siLang.h"
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe.h"
+#include "tracedlots/lots/U_LotesRastreadosD7Detalhe_Sql.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
 #include <QLabel>
@@ -108,6 +109,9 @@ TF_LotesRastreadosD7DetalheDia::TF_LotesRastreadosD7DetalheDia(TF_LotesRastreado
 
     OnShow = [this] { FormShow(); };
     OnClose = [this](ui::CloseAction& action) { FormClose(action); };
+    OnCommit = [detalhe](bool exclusao) {
+        if (!exclusao) detalhe->Q_DiaConfereNumeroGravado();
+    };
     OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
     B_Novo->OnClick = [this] { B_NovoClick(); };
     B_Grava->OnClick = [this] { gravando([this] { B_GravaClick(); }); };
@@ -218,7 +222,8 @@ void TF_LotesRastreadosD7DetalheDia::GravaLeituraDIA(const QString& numero) {
 
     atribui(DBEdit3->Link, core::Variant(numero));
     Q_Pesquisa.Close();
-    Q_Pesquisa.SQL = {"SELECT /*PRG# 7388*/ 1 FROM ZELTA_PEC.DIA WHERE NUMERO_DIA = :DIA"};
+    Q_Pesquisa.SQL = {"SELECT /*PRG# 7388*/ 1 FROM ZELTA_PEC.DIA WHERE " +
+                      lotesrastreados::SqlMesmoDIA("NUMERO_DIA", ":DIA")};
     Q_Pesquisa.ParamByName("DIA").SetAsString(DBEdit3->text());
     Q_Pesquisa.Open();
     const bool existe = !Q_Pesquisa.IsEmpty();

@@ -171,6 +171,18 @@ void TF_LotesRastreadosD7Detalhe::Q_DiaAfterPost(data::Query& DataSet) {
     DataSet.CommitUpdates();
 }
 
+void TF_LotesRastreadosD7Detalhe::Q_DiaConfereNumeroGravado() {
+    if (!Q_Dia.Active() || Q_Dia.IsEmpty() || Q_Dia.CurrentUpdateStatus() != data::UpdateStatus::Inserted) return;
+    data::Query q;
+    q.SetDatabaseName("Data_Base");
+    q.SQL = SqlDiaExistente();
+    q.SQL.Add("   AND ID_DIA <> :ID_DIA");
+    q.ParamByName("DIA").SetAsString(Q_Dia.FieldByName("NUMERO_DIA").AsString());
+    q.ParamByName("ID_DIA").SetValue(Q_Dia.FieldByName("ID_DIA").Value());
+    q.Open();
+    if (!q.IsEmpty()) throw core::Exception("Já existe este Documento de Identificação Animal !");
+}
+
 // ---------------------------------------------------------------------------
 // Ticks
 

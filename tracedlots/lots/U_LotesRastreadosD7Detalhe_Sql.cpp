@@ -127,7 +127,13 @@ data::StringList SqlRaca() {
 }
 
 data::StringList SqlDiaExistente() {
-    return {"SELECT /*PRG# 7387*/ 1 FROM ZELTA_PEC.DIA WHERE NUMERO_DIA = :DIA"};
+    return {"SELECT /*PRG# 7387*/ 1 FROM ZELTA_PEC.DIA WHERE " + SqlMesmoDIA("NUMERO_DIA", ":DIA")};
+}
+
+QString SqlMesmoDIA(const QString& coluna, const QString& numero) {
+    return coluna + " IN (" + numero + ", CASE WHEN LENGTH(" + numero + ") = 15 THEN '0' || " + numero +
+           " WHEN LENGTH(" + numero + ") = 16 AND SUBSTR(" + numero + ", 1, 1) = '0' THEN SUBSTR(" + numero +
+           ", 2) END)";
 }
 
 data::StringList SqlExcluiDiasMarcados() {

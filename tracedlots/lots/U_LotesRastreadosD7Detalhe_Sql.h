@@ -36,8 +36,14 @@ data::StringList SqlRastreabilidade();
 data::StringList SqlVerificaDiaAbate();
 // The description of breed :id_raca.
 data::StringList SqlRaca();
-// A row when DIA number :DIA exists in any permit.
+// A row when DIA number :DIA exists in any permit, in either of its forms.
 data::StringList SqlDiaExistente();
+// The condition that `coluna` holds the DIA `numero` (an SQL expression, a
+// parameter as a rule) in either form: a 15-character number and "0" followed
+// by it are one animal, stored as read or typed by the reader and "&Grava",
+// with the '0' by the breed path and the import. The column stays bare so an
+// index on it serves.
+QString SqlMesmoDIA(const QString& coluna, const QString& numero);
 // Deletes the DIAs of permit :ID_GTA ticked under scratch key 1, in one block.
 data::StringList SqlExcluiDiasMarcados();
 

@@ -10,6 +10,7 @@
 #include "platform/ui/tool_bar.h"
 #include "tracedlots/framework/C_PesquisaGlobal5.h"
 #include "tracedlots/framework/siLang.h"
+#include "tracedlots/lots/U_LotesRastreadosD7Detalhe_Sql.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
 #include <QGroupBox>
@@ -28,26 +29,27 @@ const char* const kDescricao =
     "ZELTA_PEC.PKG_GTA.CONCATENA_SEQUENCIA_LOTE(G.ID_RECEBIMENTO_GADO), LA.SEQUENCIA), 1, 30) DESCRICAO";
 const char* const kTabelas = "ZELTA_PEC.GTA G, ZELTA_PEC.LOTE_ABATE LA, ZELTA_PEC.RECEBIMENTO_GADO R";
 
-const char* const kDIAAbatidos[] = {" select LISTAGG(r.numero_brinco, ',') WITHIN GROUP(ORDER BY r.numero_brinco) DIA_ABATE ",
-                                    " from zelta_pec.registro_abate r ",
-                                    "       ,zelta.clausula_in c ",
-                                    "  where c.numero = r.id_dia ",
-                                    "    and c.chave = 1 "};
-
 const char* const kTransfere[] = {"Begin",
                                   "UPDATE ZELTA_PEC.DIA D",
                                   "   SET ID_GTA = :ID_GTA",
                                   " WHERE ID_DIA IN (SELECT NUMERO FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 1);",
                                   "End;"};
 
-struct DbQuery : data::Query {
-    DbQuery() { SetDatabaseName("data_base"); }
-};
-
 // The ear tags of the ticked DIAs that have a slaughter record, ordered, joined with ",".
+// A DIA stored twice, in its two forms, is one animal: the slaughter of either refuses both.
 QString DIAAbatidos() {
     DbQuery q;
-    for (const char* line : kDIAAbatidos) q.SQL.Add(line);
+    q.SQL = {" select LISTAGG(r.numero_brinco, ',') WITHIN GROUP(ORDER BY r.numero_brinco) DIA_ABATE ",
+             " from zelta_pec.registro_abate r ",
+             "  where r.id_dia in (select c.numero ",
+             "                       from zelta.clausula_in c ",
+             "                      where c.chave = 1 ",
+             "                     union all ",
+             "                     select t.id_dia ",
+             "                       from zelta.clausula_in c, zelta_pec.dia d, zelta_pec.dia t ",
+             "                      where c.chave = 1 ",
+             "                        and d.id_dia = c.numero ",
+             "                        and " + lotesrastreados::SqlMesmoDIA("t.numero_dia", "d.numero_dia") + ") "};
     q.Open();
     return q.Fields(0).AsString();
 }

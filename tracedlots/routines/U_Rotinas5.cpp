@@ -1,5 +1,6 @@
 #include "tracedlots/routines/U_Rotinas5.h"
 
+#include "common/RotinasBanco.h"
 #include "platform/core/exception.h"
 #include "platform/data/query.h"
 #include "platform/ui/button.h"
@@ -18,7 +19,6 @@
 #include <QTextEdit>
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -31,24 +31,6 @@
 extern char** environ;
 
 namespace {
-
-constexpr const char* kDatabase = "Data_Base";
-
-// A query of the library's database, freed with the scope.
-struct DbQuery : data::Query {
-    DbQuery() { SetDatabaseName(kDatabase); }
-};
-
-void requireIdentifier(const QString& name) {
-    static const QRegularExpression re(R"(^[A-Za-z_][A-Za-z0-9_$#]*(\.[A-Za-z_][A-Za-z0-9_$#]*)*$)");
-    if (!re.match(name).hasMatch()) throw core::Exception("Nome inválido na instrução: " + name);
-}
-
-QString upperAsciiOnly(QString s) {
-    for (QChar& c : s)
-        if (c >= 'a' && c <= 'z') c = QChar(c.unicode() - 'a' + 'A');
-    return s;
-}
 
 QString textOf(const core::Variant& v) { return v.isNullOrEmpty() ? QString() : v.toString(); }
 
@@ -79,7 +61,7 @@ QString NomeEmpresa(double empresa) {
     q.ParamByName("empresa").SetAsFloat(empresa);
     q.Open();
     if (q.IsEmpty()) return {};
-    return upperAsciiOnly(q.FieldByName("NOME").AsString());
+    return rotinas::upperAsciiOnly(q.FieldByName("NOME").AsString());
 }
 
 std::unique_ptr<QImage> LogotipoEmpresa() {
@@ -108,9 +90,9 @@ QString UsuarioBanco() {
 
 core::Variant BuscaValorCampo(const QString& tabela, const QString& campo, const QString& campoChave,
                               const core::Variant& valorChave, const QString& condicao) {
-    requireIdentifier(tabela);
-    requireIdentifier(campo);
-    requireIdentifier(campoChave);
+    rotinas::requireIdentifier(tabela);
+    rotinas::requireIdentifier(campo);
+    rotinas::requireIdentifier(campoChave);
     DbQuery q;
     q.SQL = {"SELECT " + campo + " FROM " + tabela + " WHERE " + campoChave + " = :1"};
     if (!condicao.isEmpty()) q.SQL.Add("AND (" + condicao + ")");
@@ -128,7 +110,7 @@ const QString& TParamsRegistro::ParamByName(const QString& name) const {
 
 std::unique_ptr<TParamsRegistro> BuscaRegistro(const QString& tabelas, const QString& campos, const QString& campoChave,
                                                const core::Variant& valorChave, const QString& condicao) {
-    requireIdentifier(campoChave);
+    rotinas::requireIdentifier(campoChave);
     DbQuery q;
     q.SQL = {"SELECT " + campos + " FROM " + tabelas + " WHERE " + campoChave + " = :1"};
     if (!condicao.isEmpty()) q.SQL.Add("AND (" + condicao + ")");
@@ -142,67 +124,27 @@ std::unique_ptr<TParamsRegistro> BuscaRegistro(const QString& tabelas, const QSt
 
 core::Variant GetEmpresaAtual() {
     DbQuery q;
-    q.SQL = {"select ZELTA.PKG_ZELTA.Get_Empresa EMPRESA from dual"};
-    q.Open();
-    return core::Variant(static_cast<int>(q.FieldByName("EMPRESA").AsInteger()));
+    return rotinas::GetEmpresaAtual(q);
 }
 
 double ProximoValorSequence(const QString& sequence) {
-    const QString name = sequence.trimmed();
-    try {
-        requireIdentifier(name);
-        DbQuery q;
-        q.SQL = {"SELECT " + name + ".NEXTVAL SEQUENCIAL FROM DUAL"};
-        q.Open();
-        return q.FieldByName("SEQUENCIAL").AsFloat();
-    } catch (const std::exception&) {
-        // whatever the cause, the caller is told the sequence is missing
-        throw core::Exception("Sequence " + name + " não existe!");
-    }
+    DbQuery q;
+    return rotinas::ProximoValorSequence(q, sequence);
 }
 
 core::TDateTime DataServidor() {
     DbQuery q;
-    q.SQL = {"SELECT SYSDATE \"Data\" FROM DUAL"};
-    // an expression column: its kind is declared, as a persistent field would be
-    q.DeclareField("Data", data::FieldType::TimeStamp);
-    q.Open();
-    return q.FieldByName("Data").AsDateTime();
+    return rotinas::DataServidor(q);
 }
 
 void LimpaClausulaIn(int chave) {
     DbQuery q;
-    q.SQL = {"DELETE ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave"};
-    q.ParamByName("Chave").SetAsInteger(chave);
-    q.ExecSQL();
+    rotinas::LimpaClausulaIn(q, chave);
 }
 
 void InsereClausulaIn(int chave, const core::Variant& valor) {
-    using core::VarType;
-    QString coluna;
-    // clang-format off
-    switch (valor.type()) {
-    // the mapping rules give small whole numbers an 8-bit signed kind; it is a number like the rest
-    case VarType::Int8: case VarType::Int16: case VarType::Int32: case VarType::Single:
-    case VarType::Double: case VarType::Currency: case VarType::UInt8:
-        coluna = "NUMERO ) ";
-        break;
-    case VarType::DateTime:
-        coluna = "DATA )";
-        break;
-    case VarType::String: case VarType::UString:
-        coluna = "CARACTER ) ";
-        break;
-    default:
-        throw core::Exception("Tipo de dado inválido!");
-    }
-    // clang-format on
     DbQuery q;
-    q.SQL = {"INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"};
-    q.ParamByName("CHAVE").SetAsInteger(chave);
-    // bound in its own kind: a text in the workstation's formats could be misread by the session's
-    q.ParamByName("DADOS").SetValue(valor);
-    q.ExecSQL();
+    rotinas::InsereClausulaIn(q, chave, valor);
 }
 
 QString SubstituiTexto(const QString& texto, const QString& busca, const QString& troca) {

@@ -7,6 +7,7 @@
 // DBSync attached it), in whatever transaction is open, and starts or ends none.
 
 #include "platform/core/variant.h"
+#include "platform/data/query.h"
 
 #include <QImage>
 #include <QString>
@@ -16,9 +17,11 @@
 #include <vector>
 
 class QWidget;
-namespace data {
-class Query;
-}
+
+// A query of the library's database ("Data_Base"), freed with the scope.
+struct DbQuery : data::Query {
+    DbQuery() { SetDatabaseName("Data_Base"); }
+};
 
 // The host's session parameters: the rows of zelta.zelta_session named "*BDE*...",
 // in n_value order, as name=value lines each ended by a line break; the rows

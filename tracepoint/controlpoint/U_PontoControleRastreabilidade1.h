@@ -7,7 +7,7 @@
 
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Registros.h"
 #include "tracepoint/frame/C_Single_Form.h"
-#include "tracepoint/frame/NumEdit.h"
+#include "common/NumEdit.h"
 #include "tracepoint/frame/U_Rotinas7.h"
 
 #include "platform/data/data_source.h"

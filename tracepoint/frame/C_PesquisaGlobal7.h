@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tracepoint/frame/C_PesquisaGlobalBase.h"
+#include "common/C_PesquisaGlobalBase.h"
 
 // The single-choice search dialog of tracepoint, on the data module's connection.
 // One instance, F_PesquisaGlobal7, from load to LibExit.

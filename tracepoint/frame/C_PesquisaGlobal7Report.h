@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tracepoint/frame/C_PesquisaGlobalReportBase.h"
+#include "common/C_PesquisaGlobalReportBase.h"
 
 // The report-parameter search dialog of tracepoint, on the data module's
 // connection. One instance, F_PesquisaGlobal7Report, from load to LibExit.

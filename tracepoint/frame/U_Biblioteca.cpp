@@ -6,7 +6,7 @@
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 #include "tracepoint/frame/C_PesquisaGlobal7.h"
 #include "tracepoint/frame/C_PesquisaGlobal7Report.h"
-#include "tracepoint/frame/MostraFormularioPrincipal.h"
+#include "common/MostraFormularioPrincipal.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
 

@@ -1,12 +1,12 @@
 #include "tracepoint/frame/U_RotinasBanco.h"
 
+#include "common/RotinasBanco.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/core/station.h"
 #include "platform/data/query.h"
 #include "tracepoint/frame/U_Global_Library.h"
 
-#include <QRegularExpression>
 #include <QVariant>
 #include <QWidget>
 #include <vector>
@@ -20,12 +20,6 @@ StationEnvironment& environment() {
     return e;
 }
 
-QString upperAsciiOnly(QString s) {
-    for (QChar& c : s)
-        if (c >= 'a' && c <= 'z') c = QChar(c.unicode() - 'a' + 'A');
-    return s;
-}
-
 // The NetBIOS name has at most 15 characters.
 QString computerName() { return environment().computerName().left(15); }
 
@@ -35,12 +29,7 @@ QString stationName(bool refuseOddCharacters) {
     bool fallBack = trimmed.isEmpty() || trimmed == "Console" || trimmed.size() < 4;
     if (refuseOddCharacters && (v.contains('?') || v.contains(QChar(0x00FF)))) fallBack = true;
     if (fallBack) v = computerName();
-    return upperAsciiOnly(v);
-}
-
-void requireIdentifier(const QString& name) {
-    static const QRegularExpression re(R"(^[A-Za-z_][A-Za-z0-9_$#]*(\.[A-Za-z_][A-Za-z0-9_$#]*)*$)");
-    if (!re.match(name).hasMatch()) throw core::Exception("Nome inválido na instrução: " + name);
+    return rotinas::upperAsciiOnly(v);
 }
 
 data::Connection& connection() { return Global_Library->DBXConnection; }
@@ -55,9 +44,9 @@ QString GetNomeEstacaoTerminal() { return stationName(true); }
 
 core::Variant BuscaValorCampo(const QString& tabela, const QString& campo, const QString& campoChave,
                               const core::Variant& valorChave, const QString& condicao) {
-    requireIdentifier(tabela);
-    requireIdentifier(campo);
-    requireIdentifier(campoChave);
+    rotinas::requireIdentifier(tabela);
+    rotinas::requireIdentifier(campo);
+    rotinas::requireIdentifier(campoChave);
     data::Query q(connection());
     q.SQL = {"SELECT " + campo + " FROM " + tabela + " WHERE " + campoChave + " = :1"};
     if (!condicao.isEmpty()) q.SQL.Add("AND (" + condicao + ")");
@@ -68,7 +57,7 @@ core::Variant BuscaValorCampo(const QString& tabela, const QString& campo, const
 }
 
 core::Variant BuscaConfig(const QString& campo) {
-    requireIdentifier(campo);
+    rotinas::requireIdentifier(campo);
     data::Query q(connection());
     q.SQL = {"SELECT " + campo + " FROM ZELTA.CONFIG_ZELTA"};
     q.Open();
@@ -78,66 +67,27 @@ core::Variant BuscaConfig(const QString& campo) {
 
 core::Variant GetEmpresaAtual() {
     data::Query q(connection());
-    q.SQL = {"select ZELTA.PKG_ZELTA.Get_Empresa EMPRESA from dual"};
-    q.Open();
-    return core::Variant(static_cast<int>(q.FieldByName("EMPRESA").AsInteger()));
+    return rotinas::GetEmpresaAtual(q);
 }
 
 double ProximoValorSequence(const QString& sequence) {
-    const QString name = sequence.trimmed();
-    try {
-        requireIdentifier(name);
-        data::Query q(connection());
-        q.SQL = {"SELECT " + name + ".NEXTVAL SEQUENCIAL FROM DUAL"};
-        q.Open();
-        return q.FieldByName("SEQUENCIAL").AsFloat();
-    } catch (const std::exception&) {
-        // whatever the cause, the caller is told the sequence is missing
-        throw core::Exception("Sequence " + name + " não existe!");
-    }
+    data::Query q(connection());
+    return rotinas::ProximoValorSequence(q, sequence);
 }
 
 core::TDateTime DataServidor() {
     data::Query q(connection());
-    q.SQL = {"SELECT SYSDATE \"Data\" FROM DUAL"};
-    // an expression column: its kind is declared, as a persistent field would be
-    q.DeclareField("Data", data::FieldType::TimeStamp);
-    q.Open();
-    return q.FieldByName("Data").AsDateTime();
+    return rotinas::DataServidor(q);
 }
 
 void LimpaClausulaIn(int chave) {
     data::Query q(connection());
-    q.SQL = {"DELETE ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave"};
-    q.ParamByName("Chave").SetAsInteger(chave);
-    q.ExecSQL();
+    rotinas::LimpaClausulaIn(q, chave);
 }
 
 void InsereClausulaIn(int chave, const core::Variant& valor) {
-    using core::VarType;
-    QString coluna;
-    // clang-format off
-    switch (valor.type()) {
-    // the mapping rules give small whole numbers an 8-bit signed kind; it is a number like the rest
-    case VarType::Int8: case VarType::Int16: case VarType::Int32: case VarType::Single:
-    case VarType::Double: case VarType::Currency: case VarType::UInt8:
-        coluna = "NUMERO ) ";
-        break;
-    case VarType::DateTime:
-        coluna = "DATA )";
-        break;
-    case VarType::String: case VarType::UString:
-        coluna = "CARACTER ) ";
-        break;
-    default:
-        throw core::Exception("Tipo de dado inválido!");
-    }
-    // clang-format on
     data::Query q(connection());
-    q.SQL = {"INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"};
-    q.ParamByName("CHAVE").SetAsInteger(chave);
-    q.ParamByName("DADOS").SetValue(valor);
-    q.ExecSQL();
+    rotinas::InsereClausulaIn(q, chave, valor);
 }
 
 bool ContemNaoNumerico(const QString& texto) {

@@ -8,7 +8,7 @@ int hexValue(const QString& digits) {
     bool ok = !digits.isEmpty();
     for (const QChar c : digits)
         ok = ok && ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'));
-    if (!ok) throw core::Exception(QString("'%1' is not a valid integer value").arg(digits));
+    if (!ok) throw core::Exception(QString("'%1' não é um número inteiro válido").arg(digits));
     return digits.toInt(nullptr, 16);
 }
 }  // namespace

@@ -15,6 +15,7 @@ public:
             if (savepoint_) exec(db_, "RELEASE ora_blk");
             savepoint_ = false;
             if (own_ && !sqlite3_get_autocommit(db_)) exec(db_, "COMMIT");
+            s_.endTurnWithTransaction();
         } catch (...) {
             undo();
             throw;
@@ -26,7 +27,7 @@ private:
     void open() {
         if (savepoint_) return;
         if (sqlite3_get_autocommit(db_)) {
-            exec(db_, "BEGIN IMMEDIATE");
+            s_.beginImmediate();
             own_ = true;
         }
         exec(db_, "SAVEPOINT ora_blk");
@@ -34,12 +35,15 @@ private:
     }
 
     void undo() {
-        if (sqlite3_get_autocommit(db_)) return;  // the failure already ended the transaction
-        if (savepoint_) {
-            exec(db_, "ROLLBACK TO ora_blk", true);
-            exec(db_, "RELEASE ora_blk", true);
+        // unless the failure already ended the transaction
+        if (!sqlite3_get_autocommit(db_)) {
+            if (savepoint_) {
+                exec(db_, "ROLLBACK TO ora_blk", true);
+                exec(db_, "RELEASE ora_blk", true);
+            }
+            if (own_) exec(db_, "ROLLBACK", true);
         }
-        if (own_) exec(db_, "ROLLBACK", true);
+        s_.endTurnWithTransaction();
     }
 
     // Oracle's COMMIT and ROLLBACK end the whole transaction; what follows opens a new one.
@@ -47,6 +51,7 @@ private:
         if (savepoint_) exec(db_, "RELEASE ora_blk");
         savepoint_ = false;
         if (!sqlite3_get_autocommit(db_)) exec(db_, how);
+        s_.endTurnWithTransaction();
         own_ = false;
     }
 

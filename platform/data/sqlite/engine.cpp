@@ -6,6 +6,7 @@
 #include "platform/data/sqlite/errors.h"
 #include "platform/data/sqlite/rewriter.h"
 #include "platform/data/sqlite/statement.h"
+#include "platform/data/sqlite/untouched.h"
 #include "platform/data/sqlite/values.h"
 #include "platform/data/sqlite/write_turn.h"
 
@@ -70,7 +71,6 @@ struct Engine::Impl {
     FunctionState functions;
     StatementObserver observer;
     Statements statements;
-    std::unique_ptr<WriteTurn> turn;  // held from begin() until the transaction ends
     struct Cached {
         std::shared_ptr<const Rewritten> rewritten;
         std::vector<Statements::Handle> handles;  // one per step
@@ -95,12 +95,16 @@ struct Engine::Impl {
         // SQLite takes an empty file for an empty database and we would fill it
         else if (QFileInfo(file).isFile() && QFileInfo(file).size() == 0)
             throw DatabaseError(QStringLiteral("Cannot open database \"%1\": the file is empty, not a database").arg(path));
+        // a damaged file is refused before the WAL open below puts anything beside it
+        else if (QFileInfo(file).isFile())
+            sqlite3_close_v2(openUntouched(path));
         const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, flags, nullptr);
         if (rc != SQLITE_OK) {
             const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
             throw DatabaseError(QStringLiteral("Cannot open database \"%1\": %2").arg(path, why));
         }
         statements.db = db;
+        statements.databasePath = file;
         sqlite3_busy_timeout(db, statements.busyTimeoutMs);
         exec(db, "PRAGMA journal_mode = WAL");
         exec(db, "PRAGMA synchronous = FULL");
@@ -116,7 +120,7 @@ struct Engine::Impl {
         const QStringList have = column(db, "SELECT UPPER(name) FROM sqlite_master WHERE type = 'table' AND "
                                             "UPPER(name) IN ('ORA_SEQUENCE', 'DUAL', 'ORA_TEMP_TABLE')");
         if (have.size() == 3) return;
-        exec(db, "BEGIN IMMEDIATE");
+        statements.beginImmediate();
         try {
             exec(db, "CREATE TABLE IF NOT EXISTS ORA_SEQUENCE (NAME VARCHAR2(128) PRIMARY KEY, "
                      "LAST_VALUE NUMBER(28) NOT NULL, INCREMENT_BY NUMBER(28) NOT NULL)");
@@ -128,8 +132,10 @@ struct Engine::Impl {
             exec(db, "COMMIT");
         } catch (...) {
             exec(db, "ROLLBACK", true);
+            statements.endTurnWithTransaction();
             throw;
         }
+        statements.endTurnWithTransaction();
     }
 
     void replayTemporaryTables() {
@@ -183,11 +189,6 @@ struct Engine::Impl {
         exec(db, step.sql);
     }
 
-    // A block's COMMIT or ROLLBACK, or a failure, may end the transaction without commit() or rollback().
-    void endTurnWithTransaction() {
-        if (turn && sqlite3_get_autocommit(db)) turn.reset();
-    }
-
     // The statement's rewrite and prepared statements; `scratch` holds one that is not kept.
     Cached& cached(const QString& sql, Cached& scratch, StatementHandle* handle) {
         if (handle && handle->engine == id && handle->cached && (handle->sql.isSharedWith(sql) || handle->sql == sql))
@@ -214,6 +215,8 @@ struct Engine::Impl {
 
 Engine::Engine(const QString& path, const QString& user, const QString& password, bool create)
     : impl_(std::make_unique<Impl>()) {
+    // the user name goes into the hosts' line-per-setting texts; a line break would start a line of its own
+    if (user.contains('\r') || user.contains('\n')) throw DatabaseError("the user name must not hold a line break");
     impl_->session.databasePath = path;
     impl_->session.user = user.toUpper();
     impl_->open(path, create);
@@ -232,13 +235,17 @@ Engine::Engine(const QString& path, const QString& user, const QString& password
 Engine::~Engine() = default;
 
 Result Engine::execute(const QString& sql, const std::vector<Bind>& binds, StatementHandle* handle) {
+    // a failure, or a COMMIT in the statement's text, may end the transaction without commit() or rollback()
+    struct TurnEnds {
+        Statements& statements;
+        ~TurnEnds() { statements.endTurnWithTransaction(); }
+    } const turnEnds{impl_->statements};
     LoggedStatement log;
     try {
         Impl::Cached scratch;
         Impl::Cached& c = impl_->cached(sql, scratch, handle);
         const bool secret = c.rewritten->secret;
         Result result = impl_->run(c, binds);
-        impl_->endTurnWithTransaction();
         if (impl_->observer) {
             log.sql = secret ? maskSecrets(sql) : sql;
             log.binds = binds;
@@ -247,7 +254,6 @@ Result Engine::execute(const QString& sql, const std::vector<Bind>& binds, State
         }
         return result;
     } catch (const DatabaseError& e) {
-        impl_->endTurnWithTransaction();
         log.sql = maskSecrets(sql);
         if (impl_->observer) {
             log.binds = binds;
@@ -260,26 +266,17 @@ Result Engine::execute(const QString& sql, const std::vector<Bind>& binds, State
 
 void Engine::begin() {
     if (inTransaction()) throw DatabaseError("A transaction is already active");
-    const int limit = impl_->statements.busyTimeoutMs;
-    auto turn = std::make_unique<WriteTurn>(impl_->session.databasePath, limit);
-    try {
-        exec(impl_->db, "BEGIN IMMEDIATE");
-    } catch (const DatabaseError& e) {
-        // our turn came, but a statement outside any turn held the lock past the wait
-        if ((sqlite3_errcode(impl_->db) & 0xff) == SQLITE_BUSY) throw DatabaseError(WriteTurn::busyMessage(limit));
-        throw DatabaseError(e.message() + " (starting a transaction)");
-    }
-    impl_->turn = std::move(turn);
+    impl_->statements.beginImmediate();
 }
 
 void Engine::commit() {
     if (inTransaction()) exec(impl_->db, "COMMIT");
-    impl_->endTurnWithTransaction();
+    impl_->statements.endTurnWithTransaction();
 }
 
 void Engine::rollback() {
     if (inTransaction()) exec(impl_->db, "ROLLBACK");
-    impl_->endTurnWithTransaction();
+    impl_->statements.endTurnWithTransaction();
 }
 
 bool Engine::inTransaction() const { return sqlite3_get_autocommit(impl_->db) == 0; }

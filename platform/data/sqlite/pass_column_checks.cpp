@@ -8,6 +8,7 @@
 #include "platform/data/sqlite/passes.h"
 
 #include <QSet>
+#include <optional>
 
 namespace data::sqlite::passes {
 
@@ -103,33 +104,55 @@ struct ColumnDef {
     bool primaryKey = false;
 };
 
-}  // namespace
+QString nameOf(const Token& tok) {
+    return tok.kind == Token::QuotedIdent ? tok.text.mid(1, tok.text.size() - 2) : tok.upper();
+}
 
-void columnChecks(Tokens& t) {
-    // CREATE [TEMP|TEMPORARY] TABLE [IF NOT EXISTS] [schema.]name ( ... )
+struct TableHead {
+    QString schema, table;
+    size_t open = npos;  // the parenthesis of the definitions
+};
+
+// CREATE [TEMP|TEMPORARY] TABLE [IF NOT EXISTS] [schema.]name ( ... ); nothing for any other statement
+std::optional<TableHead> tableHead(const Tokens& t) {
     size_t i = nextSig(t, 0);
-    if (i == npos || !t[i].is("CREATE")) return;
+    if (i == npos || !t[i].is("CREATE")) return std::nullopt;
     i = nextSig(t, i + 1);
     if (i != npos && (t[i].is("TEMP") || t[i].is("TEMPORARY"))) i = nextSig(t, i + 1);
-    if (i == npos || !t[i].is("TABLE")) return;
+    if (i == npos || !t[i].is("TABLE")) return std::nullopt;
     i = nextSig(t, i + 1);
     if (i != npos && t[i].is("IF")) i = nextSig(t, nextSig(t, nextSig(t, i + 1) + 1) + 1);
-    if (i == npos) return;
-    QString schema, table = t[i].kind == Token::QuotedIdent ? t[i].text.mid(1, t[i].text.size() - 2) : t[i].upper();
-    size_t open = nextSig(t, i + 1);
-    if (open != npos && t[open].isOp(".")) {
-        const size_t name = nextSig(t, open + 1);
-        if (name == npos) return;
-        schema = table;
-        table = t[name].upper();
-        open = nextSig(t, name + 1);
+    if (i == npos) return std::nullopt;
+    TableHead h;
+    h.table = nameOf(t[i]);
+    h.open = nextSig(t, i + 1);
+    if (h.open != npos && t[h.open].isOp(".")) {
+        const size_t name = nextSig(t, h.open + 1);
+        if (name == npos) return std::nullopt;
+        h.schema = h.table;
+        h.table = t[name].upper();
+        h.open = nextSig(t, name + 1);
     }
-    if (open == npos || !t[open].isOp("(")) return;  // CREATE TABLE ... AS SELECT
-    const size_t close = closingParen(t, open);
-    if (close == npos) unsupported("unbalanced parentheses", t, open);
+    if (h.open == npos || !t[h.open].isOp("(")) return std::nullopt;  // CREATE TABLE ... AS SELECT
+    return h;
+}
 
+// PRIMARY KEY (a, b) in a table constraint: its columns take no NULL.
+void addKeyColumns(const Tokens& t, size_t first, size_t last, QSet<QString>& keyColumns) {
+    for (size_t p = first; p < last; ++p) {
+        if (!t[p].is("PRIMARY")) continue;
+        const size_t lp = nextSig(t, nextSig(t, p + 1) + 1);
+        if (lp == npos || !t[lp].isOp("(")) return;
+        for (size_t q = lp + 1; q < closingParen(t, lp); ++q)
+            if (t[q].kind == Token::Ident || t[q].kind == Token::QuotedIdent) keyColumns.insert(nameOf(t[q]));
+        return;
+    }
+}
+
+// The column definitions between the parentheses, split at top-level commas;
+// the table constraints only add their key columns.
+std::vector<ColumnDef> columnDefs(const Tokens& t, size_t open, size_t close, QSet<QString>& keyColumns) {
     std::vector<ColumnDef> columns;
-    QSet<QString> keyColumns;
     size_t start = open + 1;
     int depth = 0;
     for (size_t k = open + 1; k <= close; ++k) {
@@ -142,27 +165,31 @@ void columnChecks(Tokens& t) {
         if (first == npos || first >= k) continue;
         const Token& head = t[first];
         if (head.is("CONSTRAINT") || head.is("PRIMARY") || head.is("UNIQUE") || head.is("CHECK") || head.is("FOREIGN")) {
-            // PRIMARY KEY (a, b): its columns take no NULL
-            for (size_t p = first; p < last; ++p) {
-                if (!t[p].is("PRIMARY")) continue;
-                const size_t lp = nextSig(t, nextSig(t, p + 1) + 1);
-                if (lp == npos || !t[lp].isOp("(")) break;
-                for (size_t q = lp + 1; q < closingParen(t, lp); ++q)
-                    if (t[q].kind == Token::Ident) keyColumns.insert(t[q].upper());
-                    else if (t[q].kind == Token::QuotedIdent) keyColumns.insert(t[q].text.mid(1, t[q].text.size() - 2));
-                break;
-            }
+            addKeyColumns(t, first, last, keyColumns);
             continue;
         }
-        ColumnDef c{first, last, head.kind == Token::QuotedIdent ? head.text.mid(1, head.text.size() - 2) : head.upper()};
+        ColumnDef c{first, last, nameOf(head)};
         for (size_t p = first + 1; p <= last; ++p) {
             if (t[p].is("NULL") && prevSig(t, p) != npos && t[prevSig(t, p)].is("NOT")) c.notNull = true;
             if (t[p].is("PRIMARY")) c.primaryKey = true;
         }
         columns.push_back(c);
     }
+    return columns;
+}
+
+}  // namespace
+
+void columnChecks(Tokens& t) {
+    const std::optional<TableHead> head = tableHead(t);
+    if (!head) return;
+    const size_t close = closingParen(t, head->open);
+    if (close == npos) unsupported("unbalanced parentheses", t, head->open);
+    QSet<QString> keyColumns;
+    const std::vector<ColumnDef> columns = columnDefs(t, head->open, close, keyColumns);
     // from the last column back, so the earlier positions stay valid
-    const QString owner = schema.isEmpty() ? quoted(table) : quoted(schema) + "." + quoted(table);
+    const QString owner =
+        head->schema.isEmpty() ? quoted(head->table) : quoted(head->schema) + "." + quoted(head->table);
     for (size_t n = columns.size(); n-- > 0;) {
         const ColumnDef& c = columns[n];
         const bool key = c.primaryKey || keyColumns.contains(c.name);

@@ -81,6 +81,23 @@ void collect(const Tokens& t, size_t from, size_t to, std::map<QString, Outer>& 
     }
 }
 
+// The parentheses met along a walk, forwards or backwards: depth 0 is the
+// level the walk began on, a negative depth is outside it.
+struct Level {
+    bool backwards = false;
+    int depth = 0;
+    // Counts the token in; true when it is no parenthesis.
+    bool step(const Token& tok) {
+        if (tok.isOp(backwards ? ")" : "("))
+            ++depth;
+        else if (tok.isOp(backwards ? "(" : ")"))
+            --depth;
+        else
+            return true;
+        return false;
+    }
+};
+
 // The table whose NULL row a condition `X.c <op> ...` (=, <, >, IN, LIKE, BETWEEN ...)
 // can never let through: an outer join to X that the WHERE filters so is an inner
 // join, on the host as here, and SQLite may then start from X.
@@ -95,15 +112,9 @@ QString rejectsNullRowOf(const Tokens& t, const Range& c) {
     const bool compares = (t[op].kind == Token::Op && comparisons.contains(t[op].text)) || t[op].is("IN") ||
                           t[op].is("LIKE") || t[op].is("BETWEEN");
     if (!compares) return QString();
-    int depth = 0;
-    for (size_t i = op; i <= c.second; ++i) {
-        if (t[i].isOp("("))
-            ++depth;
-        else if (t[i].isOp(")"))
-            --depth;
-        else if (depth == 0 && t[i].is("OR"))
-            return QString();
-    }
+    Level level;
+    for (size_t i = op; i <= c.second; ++i)
+        if (level.step(t[i]) && level.depth == 0 && t[i].is("OR")) return QString();
     return t[c.first].upper();
 }
 
@@ -112,6 +123,46 @@ QString aliasOf(const Tokens& t, const Range& item) {
     const size_t last = item.second;
     if (t[last].kind == Token::Ident || t[last].kind == Token::QuotedIdent) return t[last].upper();
     return QString();
+}
+
+// The WHERE a mark belongs to, looking outwards through its AND groups.
+size_t whereOf(const Tokens& t, size_t mark) {
+    Level level{true};
+    for (size_t i = mark; i-- > 0;) {
+        if (!level.step(t[i]) || level.depth > 0) continue;
+        if (t[i].is("WHERE")) return i;
+        if (t[i].is("SELECT") || t[i].is("ON") || t[i].is("FROM")) break;
+    }
+    unsupported("(+) outside WHERE", t, mark);
+}
+
+size_t fromOf(const Tokens& t, size_t where, size_t mark) {
+    Level level{true};
+    for (size_t i = where; i-- > 0;) {
+        if (!level.step(t[i])) {
+            if (level.depth < 0) break;
+            continue;
+        }
+        if (level.depth == 0 && t[i].is("FROM")) return i;
+    }
+    unsupported("(+) without a FROM list", t, mark);
+}
+
+// The FROM items, split at top-level commas.
+std::vector<Range> fromItems(const Tokens& t, size_t from, size_t where) {
+    std::vector<Range> items;
+    Level level;
+    size_t start = nextSig(t, from + 1);
+    for (size_t i = from + 1; i < where; ++i) {
+        if (!level.step(t[i]) || level.depth != 0) continue;
+        if (t[i].is("JOIN") || t[i].is("ON")) unsupported("(+) beside an ANSI join", t, i);
+        if (t[i].isOp(",")) {
+            items.push_back({start, prevSig(t, i)});
+            start = nextSig(t, i + 1);
+        }
+    }
+    items.push_back({start, prevSig(t, where)});
+    return items;
 }
 
 // The table names a condition qualifies its columns with.
@@ -126,21 +177,62 @@ QSet<QString> qualifiers(const QStringList& predicates) {
 // A bare `*` in the select list of the query that owns the FROM at `from`: its
 // columns follow the FROM's order, which then stays as written.
 bool selectsBareStar(const Tokens& t, size_t from) {
-    int depth = 0;
+    Level level{true};
     for (size_t i = from; i-- > 0;) {
-        if (t[i].isOp(")"))
-            ++depth;
-        else if (t[i].isOp("(")) {
-            if (depth == 0) return false;
-            --depth;
-        } else if (depth == 0 && t[i].is("SELECT"))
-            return false;
-        else if (depth == 0 && t[i].isOp("*")) {
+        if (!level.step(t[i])) {
+            if (level.depth < 0) return false;
+            continue;
+        }
+        if (level.depth != 0) continue;
+        if (t[i].is("SELECT")) return false;
+        if (t[i].isOp("*")) {
             const size_t before = prevSig(t, i);
             if (before != npos && !t[before].isOp(".")) return true;
         }
     }
     return false;
+}
+
+// The inner items the joins name, one LEFT JOIN per outer table, then the
+// other inner items (all inner items first when a bare `*` fixes the order).
+QString rebuiltFrom(const Tokens& t, const std::vector<Range>& items, const std::map<QString, Outer>& outers,
+                    size_t from, size_t mark) {
+    QString inner, joins, rest;
+    QSet<QString> named;
+    for (const auto& [alias, outer] : outers) named.unite(qualifiers(outer.predicates));
+    const bool keepOrder = selectsBareStar(t, from);
+    for (const auto& [alias, outer] : outers) {
+        bool found = false;
+        for (const Range& item : items) {
+            if (aliasOf(t, item) != alias) continue;
+            joins += " LEFT JOIN " + join(t, item.first, item.second + 1) + " ON " + outer.predicates.join(" AND ");
+            found = true;
+        }
+        if (!found) unsupported("(+) on a table not in FROM: " + alias, t, mark);
+    }
+    for (const Range& item : items) {
+        const QString alias = aliasOf(t, item);
+        if (outers.count(alias)) continue;
+        QString& list = keepOrder || named.contains(alias) ? inner : rest;
+        list += (list.isEmpty() ? "" : ", ") + join(t, item.first, item.second + 1);
+    }
+    if (inner.isEmpty()) std::swap(inner, rest);
+    if (inner.isEmpty()) unsupported("(+) with no inner table", t, mark);
+    if (!rest.isEmpty()) joins += ", " + rest;
+    return inner + joins;
+}
+
+// The WHERE with each moved predicate replaced by a true condition, or kept where
+// its join became an inner one.
+QString whereWithout(const Tokens& t, size_t where, size_t whereEnd, const std::vector<Moved>& removed,
+                     const QSet<QString>& inner) {
+    QString text;
+    size_t i = where;
+    for (const Moved& m : removed) {
+        text += join(t, i, m.range.first) + (inner.contains(m.alias) ? m.text : QStringLiteral("1 = 1"));
+        i = m.range.second + 1;
+    }
+    return text + join(t, i, whereEnd + 1);
 }
 
 }  // namespace
@@ -152,19 +244,13 @@ std::vector<std::pair<size_t, size_t>> conjuncts(const Tokens& t, size_t from, s
     size_t start = nextSig(t, from);
     for (size_t i = from; i <= to; ++i) {
         if (!t[i].significant()) continue;
-        if (t[i].isOp("("))
-            ++depth;
-        else if (t[i].isOp(")"))
-            --depth;
-        else if (depth == 0 && t[i].is("BETWEEN"))
-            ++betweens;
+        if (t[i].isOp("(")) ++depth;
+        else if (t[i].isOp(")")) --depth;
+        else if (depth == 0 && t[i].is("BETWEEN")) ++betweens;
         else if (depth == 0 && t[i].is("OR") && findMark(t, from, to) != npos)
             unsupported("(+) join beside OR", t, i);
         else if (depth == 0 && t[i].is("AND")) {
-            if (betweens > 0) {
-                --betweens;
-                continue;
-            }
+            if (betweens > 0) { --betweens; continue; }
             out.push_back({start, prevSig(t, i)});
             start = nextSig(t, i + 1);
         }
@@ -173,110 +259,39 @@ std::vector<std::pair<size_t, size_t>> conjuncts(const Tokens& t, size_t from, s
     return out;
 }
 
-size_t clauseEnd(const Tokens& t, size_t where) {
-    int depth = 0;
+size_t whereEndOf(const Tokens& t, size_t where) {
+    Level level;
     for (size_t i = where + 1; i < t.size(); ++i) {
-        if (t[i].isOp("("))
-            ++depth;
-        else if (t[i].isOp(")")) {
-            if (depth == 0) return i - 1;
-            --depth;
-        } else if (depth == 0 && (t[i].is("GROUP") || t[i].is("ORDER") || t[i].is("HAVING") || t[i].is("UNION") ||
-                                  t[i].is("MINUS") || t[i].is("INTERSECT") || t[i].is("EXCEPT") || t[i].isOp(";")))
+        if (!level.step(t[i])) {
+            if (level.depth < 0) return i - 1;
+            continue;
+        }
+        if (level.depth == 0 && (t[i].is("GROUP") || t[i].is("ORDER") || t[i].is("HAVING") || t[i].is("UNION") ||
+                                 t[i].is("MINUS") || t[i].is("INTERSECT") || t[i].is("EXCEPT") || t[i].isOp(";")))
             return i - 1;
     }
     return t.size() - 1;
 }
 
 void outerJoins(Tokens& t) {
-    for (;;) {
-        const size_t mark = findMark(t, 0, t.size() - 1);
-        if (mark == npos) return;
-        // the WHERE this mark belongs to
-        size_t where = npos;
-        int depth = 0;
-        for (size_t i = mark; i-- > 0;) {
-            if (t[i].isOp(")")) ++depth;
-            else if (t[i].isOp("(")) --depth;
-            else if (depth <= 0 && t[i].is("WHERE")) { where = i; break; }
-            else if (depth <= 0 && (t[i].is("SELECT") || t[i].is("ON") || t[i].is("FROM")))
-                unsupported("(+) outside WHERE", t, mark);
-        }
-        if (where == npos) unsupported("(+) outside WHERE", t, mark);
-        // the end of that WHERE, and the FROM before it, at its level
-        const size_t whereEnd = clauseEnd(t, where);
-        size_t from = npos;
-        depth = 0;
-        for (size_t i = where; i-- > 0;) {
-            if (t[i].isOp(")")) ++depth;
-            else if (t[i].isOp("(")) { if (depth == 0) break; --depth; }
-            else if (depth == 0 && t[i].is("FROM")) { from = i; break; }
-        }
-        if (from == npos) unsupported("(+) without a FROM list", t, mark);
+    for (size_t mark = findMark(t, 0, t.size() - 1); mark != npos; mark = findMark(t, 0, t.size() - 1)) {
+        const size_t where = whereOf(t, mark);
+        const size_t whereEnd = whereEndOf(t, where);
+        const size_t from = fromOf(t, where, mark);
 
         std::map<QString, Outer> outers;
         std::vector<Moved> removed;
         collect(t, where + 1, whereEnd, outers, removed);
         if (outers.empty()) unsupported("(+) join", t, mark);
-        QSet<QString> reduced;
+        QSet<QString> inner;
         for (const Range& c : conjuncts(t, where + 1, whereEnd)) {
             const QString alias = rejectsNullRowOf(t, c);
-            if (outers.erase(alias)) reduced.insert(alias);
+            if (outers.erase(alias)) inner.insert(alias);
         }
-
-        // the FROM items, split at top-level commas
-        std::vector<Range> items;
-        depth = 0;
-        size_t start = nextSig(t, from + 1);
-        for (size_t i = from + 1; i < where; ++i) {
-            if (t[i].isOp("(")) ++depth;
-            else if (t[i].isOp(")")) --depth;
-            else if (depth == 0 && (t[i].is("JOIN") || t[i].is("ON")))
-                unsupported("(+) beside an ANSI join", t, i);
-            else if (depth == 0 && t[i].isOp(",")) {
-                items.push_back({start, prevSig(t, i)});
-                start = nextSig(t, i + 1);
-            }
-        }
-        items.push_back({start, prevSig(t, where)});
-
-        // the rebuilt FROM list: the inner items the joins name, one LEFT JOIN per outer
-        // table, then the other inner items
-        QString inner, joins, rest;
-        QSet<QString> named;
-        for (const auto& [alias, outer] : outers) named.unite(qualifiers(outer.predicates));
-        const bool keepOrder = selectsBareStar(t, from);
-        for (const auto& [alias, outer] : outers) {
-            bool found = false;
-            for (const Range& item : items) {
-                if (aliasOf(t, item) != alias) continue;
-                joins += " LEFT JOIN " + join(t, item.first, item.second + 1) + " ON " +
-                         outer.predicates.join(" AND ");
-                found = true;
-            }
-            if (!found) unsupported("(+) on a table not in FROM: " + alias, t, mark);
-        }
-        for (const Range& item : items) {
-            const QString alias = aliasOf(t, item);
-            if (outers.count(alias)) continue;
-            QString& list = keepOrder || named.contains(alias) ? inner : rest;
-            list += (list.isEmpty() ? "" : ", ") + join(t, item.first, item.second + 1);
-        }
-        if (inner.isEmpty()) std::swap(inner, rest);
-        if (inner.isEmpty()) unsupported("(+) with no inner table", t, mark);
-        if (!rest.isEmpty()) joins += ", " + rest;
-
-        // the WHERE with each moved predicate replaced by a true condition
-        QString whereText;
-        size_t i = where;
-        for (const Moved& m : removed) {
-            whereText += join(t, i, m.range.first) + (reduced.contains(m.alias) ? m.text : QStringLiteral("1 = 1"));
-            i = m.range.second + 1;
-        }
-        whereText += join(t, i, whereEnd + 1);
+        const QString fromList = rebuiltFrom(t, fromItems(t, from, where), outers, from, mark);
 
         Tokens rebuilt(t.begin(), t.begin() + static_cast<long>(from) + 1);
-        const Tokens middle = tokenize(" " + inner + joins + " " + whereText);
+        const Tokens middle = tokenize(" " + fromList + " " + whereWithout(t, where, whereEnd, removed, inner));
         rebuilt.insert(rebuilt.end(), middle.begin(), middle.end());
         rebuilt.insert(rebuilt.end(), t.begin() + static_cast<long>(whereEnd) + 1, t.end());
         t = std::move(rebuilt);

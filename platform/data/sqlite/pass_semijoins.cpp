@@ -97,7 +97,7 @@ std::optional<Tokens> asIn(const Tokens& t, const Range& c) {
         else if (depth == 0 && t[i].is("WHERE") && where == npos)
             where = i;
     }
-    if (from == npos || where == npos || prevSig(t, clauseEnd(t, where) + 1) != prevSig(t, c.second))
+    if (from == npos || where == npos || prevSig(t, whereEndOf(t, where) + 1) != prevSig(t, c.second))
         return std::nullopt;
     const QSet<QString> inner = declaredAliases(t, from + 1, where - 1);
     std::optional<Equality> link;
@@ -143,7 +143,7 @@ std::optional<Tokens> asIn(const Tokens& t, const Range& c) {
 bool rewriteOne(Tokens& t) {
     for (size_t w = 0; w < t.size(); ++w) {
         if (!t[w].is("WHERE")) continue;
-        for (const Range& c : conjuncts(t, w + 1, clauseEnd(t, w))) {
+        for (const Range& c : conjuncts(t, w + 1, whereEndOf(t, w))) {
             if (auto in = asIn(t, c)) {
                 t.erase(t.begin() + static_cast<long>(c.first), t.begin() + static_cast<long>(c.second) + 1);
                 t.insert(t.begin() + static_cast<long>(c.first), in->begin(), in->end());

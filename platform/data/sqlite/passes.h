@@ -30,7 +30,7 @@ void all(Tokens& t);
 // condition ANDed at its top level (the AND of BETWEEN kept), and where the clause
 // that starts at `where` ends.
 std::vector<std::pair<size_t, size_t>> conjuncts(const Tokens& t, size_t from, size_t to);
-size_t clauseEnd(const Tokens& t, size_t where);
+size_t whereEndOf(const Tokens& t, size_t where);
 
 // Raises the rewriter's error for a construct it cannot handle.
 [[noreturn]] void unsupported(const QString& what, const Tokens& t, size_t at);

@@ -133,6 +133,47 @@ Step createTempTable(const Tokens& t, size_t create) {
     return s;
 }
 
+// A routine's arguments, split at top-level commas; none for "()".
+std::vector<Tokens> callArguments(const Tokens& t, size_t open, size_t close) {
+    std::vector<Tokens> args;
+    int depth = 0;
+    size_t start = open + 1;
+    for (size_t i = open + 1; i <= close; ++i) {
+        if (t[i].isOp("("))
+            ++depth;
+        else if (t[i].isOp(")") && i != close)
+            --depth;
+        else if ((depth == 0 && t[i].isOp(",")) || i == close) {
+            args.push_back(slice(t, start, i));
+            start = i + 1;
+        }
+    }
+    if (args.size() == 1 && nextSig(args[0], 0) == npos) args.clear();
+    return args;
+}
+
+// `name => value` names one; a lone parameter is passed as it is, anything else as a SELECT of it.
+BlockStep::Argument callArgument(Tokens a, const Tokens& t, size_t first) {
+    BlockStep::Argument arg;
+    size_t s = nextSig(a, 0);
+    if (s == npos) plsqlRefused(t, first);
+    const size_t arrow = nextSig(a, s + 1);
+    if (arrow != npos && a[arrow].isOp("=>")) {
+        arg.name = a[s].upper();
+        a.erase(a.begin(), a.begin() + static_cast<long>(arrow) + 1);
+        s = nextSig(a, 0);
+        if (s == npos) plsqlRefused(t, first);
+    }
+    if (a[s].kind == Token::Param && nextSig(a, s + 1) == npos) {
+        arg.param = a[s].text.mid(1);
+    } else {
+        Tokens select = tokenize("SELECT ");
+        select.insert(select.end(), a.begin() + static_cast<long>(s), a.end());
+        arg.sql = rewriteTokens(select);
+    }
+    return arg;
+}
+
 BlockStep blockPiece(const Tokens& t) {
     BlockStep b;
     const size_t first = nextSig(t, 0);
@@ -160,47 +201,18 @@ BlockStep blockPiece(const Tokens& t) {
     if (!t[open].isOp("(")) plsqlRefused(t, first);
     const size_t close = closingParen(t, open);
     if (close == npos || nextSig(t, close + 1) != npos) plsqlRefused(t, first);
-    // arguments split at top-level commas; `name => value` names one
-    std::vector<Tokens> args;
-    int depth = 0;
-    size_t start = open + 1;
-    for (size_t i = open + 1; i <= close; ++i) {
-        if (t[i].isOp("(")) ++depth;
-        else if (t[i].isOp(")") && i != close) --depth;
-        else if ((depth == 0 && t[i].isOp(",")) || i == close) {
-            args.push_back(slice(t, start, i));
-            start = i + 1;
-        }
-    }
-    if (args.size() == 1 && nextSig(args[0], 0) == npos) args.clear();
-    for (Tokens& a : args) {
-        BlockStep::Argument arg;
-        size_t s = nextSig(a, 0);
-        if (s == npos) plsqlRefused(t, first);
-        const size_t arrow = nextSig(a, s + 1);
-        if (arrow != npos && a[arrow].isOp("=>")) {
-            arg.name = a[s].upper();
-            a.erase(a.begin(), a.begin() + static_cast<long>(arrow) + 1);
-            s = nextSig(a, 0);
-            if (s == npos) plsqlRefused(t, first);
-        }
-        if (a[s].kind == Token::Param && nextSig(a, s + 1) == npos) {
-            arg.param = a[s].text.mid(1);
-        } else {
-            Tokens select = tokenize("SELECT ");
-            select.insert(select.end(), a.begin() + static_cast<long>(s), a.end());
-            arg.sql = rewriteTokens(select);
-        }
-        b.args.push_back(arg);
-    }
+    for (Tokens& a : callArguments(t, open, close)) b.args.push_back(callArgument(std::move(a), t, first));
     return b;
 }
 
 Step block(const Tokens& t, size_t begin) {
     if (t[begin].is("DECLARE")) plsqlRefused(t, begin);
     size_t end = prevSig(t, t.size());
-    if (end != npos && t[end].isOp(";")) end = prevSig(t, end);
+    const bool ended = end != npos && t[end].isOp(";");
+    if (ended) end = prevSig(t, end);
     if (end == npos || !t[end].is("END") || end <= begin) throw DatabaseError("PLS-00103: block without END");
+    // the host's compiler wants the ";" after END: a block that runs here must run there
+    if (!ended) throw DatabaseError("PLS-00103: encountered the end of the text when expecting \";\" after END");
     Step s;
     s.kind = Step::Block;
     for (const Tokens& piece : splitStatements(slice(t, begin + 1, end))) s.block.push_back(blockPiece(piece));
@@ -318,8 +330,22 @@ Rewritten rewriteStatement(const QString& oracleSql) {
     return r;
 }
 
+// A plain scan: QString's case-blind search costs more than the statement itself.
+bool mayHoldSecret(const QString& text) {
+    static const char word[] = "IDENTIFIED";
+    const qsizetype n = text.size();
+    const QChar* p = text.constData();
+    for (qsizetype i = 0; i + 10 <= n; ++i) {
+        if ((p[i].unicode() | 0x20) != 'i') continue;
+        int k = 1;
+        while (k < 10 && (p[i + k].unicode() & ~0x20) == word[k]) ++k;
+        if (k == 10) return true;
+    }
+    return false;
+}
+
 QString maskSecrets(const QString& sql) {
-    if (!sql.contains(QLatin1String("IDENTIFIED"), Qt::CaseInsensitive)) return sql;
+    if (!mayHoldSecret(sql)) return sql;
     // everything after the keywords: a password with blanks or quotes is masked whole
     static const QRegularExpression by(QStringLiteral("(IDENTIFIED\\s+BY\\s+).*"),
                                        QRegularExpression::CaseInsensitiveOption |

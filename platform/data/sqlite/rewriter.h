@@ -47,7 +47,10 @@ struct Rewritten {
 // Raises DatabaseError when a construct is not supported.
 Rewritten rewriteStatement(const QString& oracleSql);
 
-// The statement with the password of a role masked, for logs and errors.
+// The statement with the password of a role masked, for logs and errors:
+// everything after IDENTIFIED BY, so a password with blanks, quotes or ";" goes whole.
 QString maskSecrets(const QString& sql);
+// Whether a text may hold such a password at all (a cheap scan for the keyword).
+bool mayHoldSecret(const QString& text);
 
 }  // namespace data::sqlite

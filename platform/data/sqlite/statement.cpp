@@ -14,6 +14,7 @@ struct Prepared {
     Columns columns;
     std::vector<QString> headings;  // what `columns` was named with
     bool readOnly = true;
+    bool writesFile = false;  // not only this connection's TEMP tables
     bool drawsSequence = false;
 };
 
@@ -36,80 +37,6 @@ Columns describe(sqlite3_stmt* stmt, const QSet<QString>& quoted, const std::vec
         cols->push_back({name, decl ? QString::fromUtf8(decl).toUpper() : QString()});
     }
     return Columns(std::move(cols));
-}
-
-// Text goes to the library as UTF-8 (which copies it); the usual short ASCII
-// text is narrowed on the stack instead of through a QByteArray.
-void bindText(sqlite3_stmt* stmt, int index, const QString& text) {
-    if (text.isEmpty()) {
-        sqlite3_bind_null(stmt, index);
-        return;
-    }
-    char narrow[128];
-    const qsizetype n = text.size();
-    if (n <= qsizetype(sizeof narrow)) {
-        const QChar* p = text.constData();
-        qsizetype i = 0;
-        for (; i < n && p[i].unicode() < 0x80; ++i) narrow[i] = char(p[i].unicode());
-        if (i == n) {
-            sqlite3_bind_text(stmt, index, narrow, int(n), SQLITE_TRANSIENT);
-            return;
-        }
-    }
-    const QByteArray u = text.toUtf8();
-    sqlite3_bind_text(stmt, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
-}
-
-void bindValue(sqlite3_stmt* stmt, int index, const core::Variant& v) {
-    using core::VarType;
-    switch (v.type()) {
-    case VarType::Empty:
-    case VarType::Null: sqlite3_bind_null(stmt, index); break;
-    case VarType::Boolean:
-    case VarType::Int8:
-    case VarType::UInt8:
-    case VarType::Int16:
-    case VarType::UInt16:
-    case VarType::Int32:
-    case VarType::Int64: sqlite3_bind_int64(stmt, index, v.toInt64()); break;
-    case VarType::Single:
-    case VarType::Double:
-    case VarType::Currency: sqlite3_bind_double(stmt, index, v.toDouble()); break;
-    case VarType::String:
-    case VarType::UString:
-    case VarType::OleStr: bindText(stmt, index, v.toString()); break;
-    case VarType::DateTime: {
-        const core::Variant s = storedValue(v);
-        if (s.isNull()) sqlite3_bind_null(stmt, index);
-        else bindText(stmt, index, s.toString());
-        break;
-    }
-    }
-}
-
-// Read through the column's value: one call into the library for the type and
-// one for the data, where the column accessors each look the column up again.
-// (The value is unprotected: fine on a connection that one thread uses.)
-core::Variant readColumn(sqlite3_stmt* stmt, int i) {
-    sqlite3_value* v = sqlite3_column_value(stmt, i);
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return core::Variant(static_cast<long long>(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT: return core::Variant(sqlite3_value_double(v));
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        const int n = sqlite3_value_bytes(v);
-        if (n == 0) return core::Variant::Null();
-        return core::Variant(QString::fromUtf8(text, n));
-    }
-    case SQLITE_BLOB: {
-        // the bytes, one per character
-        const void* bytes = sqlite3_value_blob(v);
-        const int n = sqlite3_value_bytes(v);
-        if (n == 0) return core::Variant::Null();
-        return core::Variant::ansiString(QString::fromLatin1(static_cast<const char*>(bytes), n));
-    }
-    default: return core::Variant::Null();
-    }
 }
 
 // "yyyy-MM-dd HH:mm:ss", to the nearest second. A date bound in every other
@@ -161,10 +88,121 @@ core::Variant storedValue(const core::Variant& v) {
     }
 }
 
+namespace {
+// Text goes to the library as UTF-8 (which copies it); the usual short ASCII
+// text is narrowed on the stack instead of through a QByteArray.
+void bindText(sqlite3_stmt* stmt, int index, const QString& text) {
+    if (text.isEmpty()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    char narrow[128];
+    const qsizetype n = text.size();
+    if (n <= qsizetype(sizeof narrow)) {
+        const QChar* p = text.constData();
+        qsizetype i = 0;
+        for (; i < n && p[i].unicode() < 0x80; ++i) narrow[i] = char(p[i].unicode());
+        if (i == n) {
+            sqlite3_bind_text(stmt, index, narrow, int(n), SQLITE_TRANSIENT);
+            return;
+        }
+    }
+    const QByteArray u = text.toUtf8();
+    sqlite3_bind_text(stmt, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+}
+}  // namespace
+
+void bindValue(sqlite3_stmt* stmt, int index, const core::Variant& v) {
+    using core::VarType;
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null: sqlite3_bind_null(stmt, index); break;
+    case VarType::Boolean:
+    case VarType::Int8:
+    case VarType::UInt8:
+    case VarType::Int16:
+    case VarType::UInt16:
+    case VarType::Int32:
+    case VarType::Int64: sqlite3_bind_int64(stmt, index, v.toInt64()); break;
+    case VarType::Single:
+    case VarType::Double:
+    case VarType::Currency: sqlite3_bind_double(stmt, index, v.toDouble()); break;
+    case VarType::String:
+    case VarType::UString:
+    case VarType::OleStr: bindText(stmt, index, v.toString()); break;
+    case VarType::DateTime: {
+        const core::Variant s = storedValue(v);
+        if (s.isNull()) sqlite3_bind_null(stmt, index);
+        else bindText(stmt, index, s.toString());
+        break;
+    }
+    }
+}
+
+// Read through the column's value: one call into the library for the type and
+// one for the data, where the column accessors each look the column up again.
+// (The value is unprotected: fine on a connection that one thread uses.)
+core::Variant variantOf(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return core::Variant(static_cast<long long>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return core::Variant(sqlite3_value_double(v));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        if (n == 0) return core::Variant::Null();
+        return core::Variant(QString::fromUtf8(text, n));
+    }
+    case SQLITE_BLOB: {
+        // the bytes, one per character
+        const void* bytes = sqlite3_value_blob(v);
+        const int n = sqlite3_value_bytes(v);
+        if (n == 0) return core::Variant::Null();
+        return core::Variant::ansiString(QString::fromLatin1(static_cast<const char*>(bytes), n));
+    }
+    default: return core::Variant::Null();
+    }
+}
+
+namespace {
+
+int busyTimeoutOf(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int ms = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA busy_timeout", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        ms = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return ms;
+}
+
+bool isBusy(int rc) {
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+// A write to the TEMP tables (ZELTA.CLAUSULA_IN, the global temporary tables)
+// stays in the connection and needs no turn. The statement's program tells:
+// a write transaction on a database other than temp (number 1).
+bool writesTheFile(sqlite3* db, const QByteArray& utf8) {
+    sqlite3_stmt* plan = nullptr;
+    const QByteArray explain = "EXPLAIN " + utf8;
+    if (sqlite3_prepare_v2(db, explain.constData(), int(explain.size()), &plan, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(plan);
+        return true;
+    }
+    bool writes = false;
+    while (!writes && sqlite3_step(plan) == SQLITE_ROW) {
+        const auto* opcode = reinterpret_cast<const char*>(sqlite3_column_text(plan, 1));
+        writes = opcode && std::strcmp(opcode, "Transaction") == 0 && sqlite3_column_int(plan, 2) != 1 &&
+                 sqlite3_column_int(plan, 3) != 0;
+    }
+    sqlite3_finalize(plan);
+    return writes;
+}
+
+}  // namespace
+
 QString errorText(sqlite3* db, int rc) {
-    const int primary = rc & 0xff;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return QStringLiteral("database is locked: another connection kept it busy beyond the wait allowed");
+    if (isBusy(rc)) return WriteTurn::busyMessage(busyTimeoutOf(db));
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
@@ -173,10 +211,7 @@ void exec(sqlite3* db, const QString& sql, bool ignoreErrors) {
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     const QString text = message ? QString::fromUtf8(message) : QString();
     sqlite3_free(message);
-    if (rc != SQLITE_OK && !ignoreErrors) {
-        const int primary = rc & 0xff;
-        throw DatabaseError(primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? errorText(db, rc) : text);
-    }
+    if (rc != SQLITE_OK && !ignoreErrors) throw DatabaseError(isBusy(rc) ? errorText(db, rc) : text);
 }
 
 QStringList column(sqlite3* db, const QString& sql) {
@@ -193,6 +228,20 @@ QStringList column(sqlite3* db, const QString& sql) {
 }
 
 Statements::~Statements() { clear(); }
+
+void Statements::beginImmediate() {
+    turn_.reset();  // one of an earlier transaction that ended without a word (a block's COMMIT)
+    auto turn = std::make_unique<WriteTurn>(databasePath, busyTimeoutMs);
+    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // with the turn come, only a writer outside the queue can still hold the lock past the wait
+    if (isBusy(rc)) throw DatabaseError(WriteTurn::busyMessage(busyTimeoutMs));
+    if (rc != SQLITE_OK) throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)) + " (starting a transaction)");
+    turn_ = std::move(turn);
+}
+
+void Statements::endTurnWithTransaction() {
+    if (turn_ && sqlite3_get_autocommit(db)) turn_.reset();
+}
 
 void Statements::clear() {
     for (Prepared* p : cache_) {
@@ -228,6 +277,7 @@ Prepared& Statements::prepare(const QString& sql, const QSet<QString>& quotedNam
     p->headings = headings;
     p->columns = describe(stmt, quotedNames, headings);
     p->readOnly = sqlite3_stmt_readonly(stmt) != 0;
+    p->writesFile = !p->readOnly && writesTheFile(db, utf8);
     p->drawsSequence = sql.contains(QLatin1String("ORA_NEXTVAL"), Qt::CaseInsensitive);
     if (cache_.size() > 2000) clear();
     cache_.insert(sql, p);
@@ -268,10 +318,12 @@ void Statements::run(const QString& sql, const QSet<QString>& quotedNames, const
         if (value) bindValue(stmt, static_cast<int>(i) + 1, *value);
         else sqlite3_bind_null(stmt, static_cast<int>(i) + 1);
     }
-    // a sequence drawn in auto-commit takes the write lock first, so a read
-    // snapshot never has to be upgraded while another station writes
-    const bool ownTransaction = p.drawsSequence && sqlite3_get_autocommit(db);
-    if (ownTransaction) exec(db, "BEGIN IMMEDIATE");
+    // a write in auto-commit waits for its turn like any transaction; so does a
+    // sequence drawn in a query, whose read snapshot then never has to be
+    // upgraded while another station writes. Reads, and writes to TEMP tables,
+    // go past the queue.
+    const bool ownTransaction = (p.drawsSequence || p.writesFile) && sqlite3_get_autocommit(db);
+    if (ownTransaction) beginImmediate();
 
     const int n = sqlite3_column_count(stmt);
     if (n > 0 && int(p.columns.size()) != n) p.columns = describe(stmt, quotedNames, names);
@@ -280,20 +332,30 @@ void Statements::run(const QString& sql, const QSet<QString>& quotedNames, const
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::vector<core::Variant> row;
         row.reserve(static_cast<size_t>(n));
-        for (int c = 0; c < n; ++c) row.push_back(readColumn(stmt, c));
+        for (int c = 0; c < n; ++c) row.push_back(variantOf(sqlite3_column_value(stmt, c)));
         rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
-        QString error = oracleError(db, errorText(db, rc), sql);
-        const int primary = rc & 0xff;
-        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) error += " (" + sql.simplified().left(60) + ")";
+        const QString error = oracleError(db, errorText(db, rc), sql);
         sqlite3_reset(stmt);
-        if (ownTransaction) exec(db, "ROLLBACK", true);
+        if (ownTransaction) {
+            exec(db, "ROLLBACK", true);
+            endTurnWithTransaction();
+        }
         throw DatabaseError(error);
     }
     sqlite3_reset(stmt);
     const long long changes = p.readOnly ? 0 : sqlite3_changes64(db);
-    if (ownTransaction) exec(db, "COMMIT");
+    if (ownTransaction) {
+        try {
+            exec(db, "COMMIT");
+        } catch (const DatabaseError&) {
+            exec(db, "ROLLBACK", true);
+            endTurnWithTransaction();
+            throw;
+        }
+        endTurnWithTransaction();
+    }
     if (n > 0) {
         result.hasResultSet = true;
         if (int(p.columns.size()) != n) p.columns = describe(stmt, quotedNames, names);

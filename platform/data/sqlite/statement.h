@@ -2,12 +2,16 @@
 
 // Prepared statements of one connection, kept by their rewritten text, and
 // the binding and fetching rules: names without regard to case, '' as NULL,
-// dates as stored text, results fetched whole.
+// dates as stored text, results fetched whole. Every write takes the
+// connection's turn among the stations (WriteTurn): a write outside a
+// transaction runs in one of its own.
 
 #include "platform/data/sqlite/engine.h"
+#include "platform/data/sqlite/write_turn.h"
 
 #include <QHash>
 #include <QSet>
+#include <memory>
 #include <sqlite3.h>
 
 namespace data::sqlite {
@@ -33,19 +37,32 @@ public:
              Handle* handle = nullptr, const std::vector<QString>* headings = nullptr);
     void clear();
 
+    // BEGIN IMMEDIATE once this connection's turn has come; the turn is held
+    // until the transaction ends. Raises the operator's busy message when the
+    // wait outlasts the busy timeout.
+    void beginImmediate();
+    // The next station goes once the transaction has ended, however it ended.
+    void endTurnWithTransaction();
+
     sqlite3* db = nullptr;
+    QString databasePath;
     int busyTimeoutMs = 30000;
 
 private:
     Prepared& prepare(const QString& sql, const QSet<QString>& quotedNames, const std::vector<QString>& headings);
+    std::unique_ptr<WriteTurn> turn_;
     QHash<QString, Prepared*> cache_;
     unsigned generation_ = 1;
 };
 
 // The value as the engine stores it: Int64, Double, UString or Null.
 core::Variant storedValue(const core::Variant& v);
+// Binds a value as it is stored (a date as its text to the nearest second, an empty text as NULL).
+void bindValue(sqlite3_stmt* stmt, int index, const core::Variant& v);
+// A stored value read back: an empty text is Null, a BLOB's bytes one per character.
+core::Variant variantOf(sqlite3_value* v);
 
-// The database's error, with a locked database said plainly.
+// The database's error; a locked database is the operator's busy message.
 QString errorText(sqlite3* db, int rc);
 
 void exec(sqlite3* db, const QString& sql, bool ignoreErrors = false);

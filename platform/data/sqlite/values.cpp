@@ -134,41 +134,46 @@ QString formatDate(const QDateTime& dt, const QString& format) {
     return out;
 }
 
-QString formatNumber(double v, const QString& format, QChar decimal, QChar group) {
+namespace {
+
+// A number format model (TO_CHAR): FM, a leading S or a trailing S or MI, then
+// digits and group marks, then D or "." and the decimal digits.
+struct NumberModel {
+    bool fm = false, leadingS = false, trailingMI = false, trailingS = false;
+    QString intPart, fracPart;
+    bool hasPoint = false;
+    bool pointIsD = false;
+};
+
+NumberModel parseNumberModel(const QString& format) {
+    NumberModel m;
     QString f = format.toUpper();
-    const bool fm = f.startsWith(QLatin1String("FM"));
-    if (fm) f.remove(0, 2);
-    const bool leadingS = f.startsWith('S');
-    if (leadingS) f.remove(0, 1);
-    const bool trailingMI = f.endsWith(QLatin1String("MI"));
-    if (trailingMI) f.chop(2);
-    const bool trailingS = !leadingS && !trailingMI && f.endsWith('S');
-    if (trailingS) f.chop(1);
-    const qsizetype point = [&] {
-        for (qsizetype k = 0; k < f.size(); ++k)
-            if (f[k] == 'D' || f[k] == '.') return k;
-        return f.size();
-    }();
-    const QString intPart = f.left(point);
-    const QString fracPart = point < f.size() ? f.mid(point + 1) : QString();
-    for (QChar c : intPart)
+    m.fm = f.startsWith(QLatin1String("FM"));
+    if (m.fm) f.remove(0, 2);
+    m.leadingS = f.startsWith('S');
+    if (m.leadingS) f.remove(0, 1);
+    m.trailingMI = f.endsWith(QLatin1String("MI"));
+    if (m.trailingMI) f.chop(2);
+    m.trailingS = !m.leadingS && !m.trailingMI && f.endsWith('S');
+    if (m.trailingS) f.chop(1);
+    qsizetype point = 0;
+    while (point < f.size() && f[point] != 'D' && f[point] != '.') ++point;
+    m.hasPoint = point < f.size();
+    m.pointIsD = m.hasPoint && f[point] == 'D';
+    m.intPart = f.left(point);
+    m.fracPart = m.hasPoint ? f.mid(point + 1) : QString();
+    for (QChar c : m.intPart)
         if (!QStringLiteral("09G,").contains(c)) throw DatabaseError("ORA-01481: invalid number format model");
-    for (QChar c : fracPart)
+    for (QChar c : m.fracPart)
         if (c != '0' && c != '9') throw DatabaseError("ORA-01481: invalid number format model");
     if (f.isEmpty()) throw DatabaseError("ORA-01481: invalid number format model");
+    return m;
+}
 
-    const int fracDigits = static_cast<int>(fracPart.size());
-    const QString fixed = QString::number(std::fabs(v), 'f', fracDigits);
-    QString intDigits = fixed.section('.', 0, 0);
-    const QString fracDigitsText = fracDigits ? fixed.section('.', 1, 1) : QString();
-    if (intDigits == QLatin1String("0")) intDigits.clear();
-    const bool negative = v < 0 && std::any_of(fixed.begin(), fixed.end(), [](QChar c) { return c >= '1' && c <= '9'; });
-
-    qsizetype positions = 0;
-    for (QChar c : intPart) positions += (c == '0' || c == '9') ? 1 : 0;
-    if (intDigits.size() > positions) return QString(format.size() + 1, '#');
-
-    // the integer part, right to left
+// The integer part laid into its positions right to left: a digit where the
+// value has one, a 0 from the model's first 0 on, group marks once a digit printed.
+QString integerBody(const NumberModel& m, const QString& intDigits, QChar group) {
+    const QString& intPart = m.intPart;
     QString body(intPart.size(), ' ');
     const qsizetype firstZero = intPart.indexOf('0') < 0 ? intPart.size() : intPart.indexOf('0');
     qsizetype digit = intDigits.size();
@@ -179,33 +184,51 @@ QString formatNumber(double v, const QString& format, QChar decimal, QChar group
         if (digit > 0) body[k] = intDigits[--digit];
         else if (k >= firstZero) body[k] = '0';
     }
-    if (intDigits.isEmpty() && fracDigits == 0 && lastDigitPos >= 0 && body[lastDigitPos] == ' ')
+    if (intDigits.isEmpty() && m.fracPart.isEmpty() && lastDigitPos >= 0 && body[lastDigitPos] == ' ')
         body[lastDigitPos] = '0';
     bool printed = false;
     for (qsizetype k = 0; k < intPart.size(); ++k) {
         if (intPart[k] == 'G' || intPart[k] == ',') body[k] = printed ? (intPart[k] == 'G' ? group : QChar(',')) : ' ';
         else printed = printed || body[k] != ' ';
     }
-    if (point < f.size()) {
-        QString frac = fracDigitsText;
-        if (fm) {
-            while (!frac.isEmpty() && frac.endsWith('0') && fracPart[frac.size() - 1] == '9') frac.chop(1);
-        }
-        body += (f[point] == 'D' ? decimal : QChar('.')) + frac;
-    }
-    if (fm) body = body.trimmed();
+    return body;
+}
 
-    const qsizetype firstChar = [&] {
-        for (qsizetype k = 0; k < body.size(); ++k)
-            if (body[k] != ' ') return k;
-        return body.size();
-    }();
-    if (leadingS) return body.insert(firstChar, negative ? '-' : '+');
-    if (trailingS) return body + (negative ? '-' : '+');
-    if (trailingMI) return fm ? body + (negative ? "-" : "") : body + (negative ? '-' : ' ');
-    if (fm) return negative ? "-" + body : body;
+QString withSign(const NumberModel& m, QString body, bool negative) {
+    qsizetype firstChar = 0;
+    while (firstChar < body.size() && body[firstChar] == ' ') ++firstChar;
+    if (m.leadingS) return body.insert(firstChar, negative ? '-' : '+');
+    if (m.trailingS) return body + (negative ? '-' : '+');
+    if (m.trailingMI) return m.fm ? body + (negative ? "-" : "") : body + (negative ? '-' : ' ');
+    if (m.fm) return negative ? "-" + body : body;
     // the sign position Oracle keeps in front, blank for a positive value
     return QString(firstChar, ' ') + (negative ? '-' : ' ') + body.mid(firstChar);
+}
+
+}  // namespace
+
+QString formatNumber(double v, const QString& format, QChar decimal, QChar group) {
+    const NumberModel m = parseNumberModel(format);
+    const int fracDigits = static_cast<int>(m.fracPart.size());
+    const QString fixed = QString::number(std::fabs(v), 'f', fracDigits);
+    QString intDigits = fixed.section('.', 0, 0);
+    if (intDigits == QLatin1String("0")) intDigits.clear();
+    const bool negative =
+        v < 0 && std::any_of(fixed.begin(), fixed.end(), [](QChar c) { return c >= '1' && c <= '9'; });
+
+    qsizetype positions = 0;
+    for (QChar c : m.intPart) positions += (c == '0' || c == '9') ? 1 : 0;
+    if (intDigits.size() > positions) return QString(format.size() + 1, '#');
+
+    QString body = integerBody(m, intDigits, group);
+    if (m.hasPoint) {
+        QString frac = fracDigits ? fixed.section('.', 1, 1) : QString();
+        if (m.fm)
+            while (!frac.isEmpty() && frac.endsWith('0') && m.fracPart[frac.size() - 1] == '9') frac.chop(1);
+        body += (m.pointIsD ? decimal : QChar('.')) + frac;
+    }
+    if (m.fm) body = body.trimmed();
+    return withSign(m, body, negative);
 }
 
 void resultText(sqlite3_context* ctx, const QString& s) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -53,6 +54,22 @@ bool heldByAnother(int fd, off_t at) {
 
 QString systemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+WriteTurn::WaitNotice& installedNotice() {
+    static WriteTurn::WaitNotice notice;
+    return notice;
+}
+
+// The notice for the length of a wait, also one that gives up.
+struct Waiting {
+    Waiting() { tell(true); }
+    ~Waiting() { tell(false); }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+    static void tell(bool waiting) {
+        if (const WriteTurn::WaitNotice& notice = installedNotice()) notice(waiting);
+    }
+};
+
 }  // namespace
 
 QString WriteTurn::pathFor(const QString& databasePath) {
@@ -68,12 +85,34 @@ QString WriteTurn::busyMessage(int limitMs) {
         .arg(seconds);
 }
 
+QString WriteTurn::notAFileMessage(const QString& queuePath) {
+    return QStringLiteral(
+               "A fila de gravação %1 não é um arquivo comum: nada foi gravado. "
+               "Remova o que está no lugar dela para que o sistema a crie de novo.")
+        .arg(queuePath);
+}
+
+void WriteTurn::setWaitNotice(WaitNotice notice) {
+    installedNotice() = std::move(notice);
+}
+
+const WriteTurn::WaitNotice& WriteTurn::waitNotice() {
+    return installedNotice();
+}
+
 WriteTurn::WriteTurn(const QString& databasePath, int limitMs) {
     const QString path = pathFor(databasePath);
+    // a link is not followed and a FIFO does not hold the open up: both are refused below
     do {
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0 && (errno == ELOOP || errno == EISDIR || errno == ENXIO)) throw DatabaseError(notAFileMessage(path));
     if (fd_ < 0) throw DatabaseError(QStringLiteral("Cannot open the write queue %1: %2").arg(path, systemReason()));
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        throw DatabaseError(notAFileMessage(path));
+    }
 
     // the ticket and the lock on its byte are taken together, so whoever comes
     // next already sees this one waiting
@@ -100,14 +139,18 @@ WriteTurn::WriteTurn(const QString& databasePath, int limitMs) {
         throw DatabaseError(QStringLiteral("Cannot write the write queue %1: %2").arg(path, why));
     }
 
+    // modulo 2^64, a multiple of the slots: the ticket after the largest looks back at it like any other
     auto ahead = [this] {
         int n = 0;
-        for (Ticket k = 1; k <= kWindow && k <= ticket_; ++k) n += heldByAnother(fd_, slotOf(ticket_ - k));
+        for (Ticket k = 1; k <= kWindow; ++k) n += heldByAnother(fd_, slotOf(ticket_ - k));
         return n;
     };
+    int waiting = ahead();
+    if (waiting == 0) return;
+    const Waiting told;
     QElapsedTimer still;
     still.start();
-    for (int waiting = ahead(); waiting > 0;) {
+    while (waiting > 0) {
         if (still.elapsed() >= limitMs) {
             ::close(fd_);
             throw DatabaseError(busyMessage(limitMs));

@@ -7,8 +7,12 @@
 // counter hands out tickets, and each ticket holds a lock on a byte of its own
 // until its transaction ends. Open-file-description locks (not per process)
 // keep two connections of one process apart, and go with a process that dies.
+// Tickets count on past the counter's largest value as they count anywhere
+// else: a ticket looks back at those before it whatever their numbers.
 
 #include <QString>
+
+#include <functional>
 
 namespace data::sqlite {
 
@@ -25,7 +29,15 @@ public:
 
     // The operator's text when the database stays busy.
     static QString busyMessage(int limitMs);
+    // The operator's text when something other than a file of its own sits where the queue goes.
+    static QString notAFileMessage(const QString& queuePath);
     static QString pathFor(const QString& databasePath);
+
+    // Told true when a station starts waiting behind others and false when the
+    // wait ends, on the waiting thread (the screens show the hourglass meanwhile).
+    using WaitNotice = std::function<void(bool waiting)>;
+    static void setWaitNotice(WaitNotice notice);
+    static const WaitNotice& waitNotice();
 
 private:
     int fd_ = -1;

@@ -1,6 +1,7 @@
 #include "platform/core/station.h"
 #include "platform/data/error.h"
 #include "platform/data/query.h"
+#include "platform/data/sqlite/rewriter.h"
 #include "platform/data/statement_log.h"
 #include "tests/platform/data/data_fixture.h"
 
@@ -74,7 +75,8 @@ TEST_F(ConnectionTest, AfterConnectRunsAtEveryOpenAndTheLogKeepsNoSecret) {
 
     const auto texts = data::StatementLog::instance().texts();
     ASSERT_EQ(texts.size(), 4u);
-    EXPECT_EQ(texts[0], "SET ROLE ZELTA_USER IDENTIFIED BY ***\n");
+    // everything after the keywords is masked, the line end of the statement's text with it
+    EXPECT_EQ(texts[0], "SET ROLE ZELTA_USER IDENTIFIED BY ***");
     EXPECT_EQ(texts[2], texts[0]);
     EXPECT_EQ(data::StatementLog::instance().entries()[1].binds.at(0).value.toDouble(), 2.0);
     const QString logged = everythingLogged();
@@ -232,13 +234,22 @@ TEST_F(ConnectionTest, ABeginThatWaitedInVainIsLoggedAndTold) {
     second.Rollback();
 }
 
+// the log and the engine mask with one rule: nothing of a password stays, whatever it holds
 TEST(StatementLogTest, MasksTheRoleStatementOnly) {
     struct Case { const char* sql; const char* logged; };
     const Case cases[] = {
         {"SET ROLE ZELTA_USER IDENTIFIED BY ABC123", "SET ROLE ZELTA_USER IDENTIFIED BY ***"},
-        {"set role zelta_user identified by abc123;", "set role zelta_user identified by ***;"},
+        {"set role zelta_user identified by abc123;", "set role zelta_user identified by ***"},
         {"SET ROLE ZELTA_USER IDENTIFIED BY \"quoted pw\"", "SET ROLE ZELTA_USER IDENTIFIED BY ***"},
+        {"SET ROLE ZELTA_USER IDENTIFIED BY abc;def", "SET ROLE ZELTA_USER IDENTIFIED BY ***"},
+        {"SET ROLE ZELTA_USER IDENTIFIED BY \"x\" \"y\"", "SET ROLE ZELTA_USER IDENTIFIED BY ***"},
         {"SELECT 1 FROM DUAL", "SELECT 1 FROM DUAL"},
     };
-    for (const auto& c : cases) EXPECT_EQ(data::maskSecrets(c.sql), QString(c.logged)) << c.sql;
+    for (const auto& c : cases) {
+        data::StatementLog::instance().clear();
+        data::StatementLog::instance().append({c.sql, {}, 0, {}});
+        EXPECT_EQ(data::StatementLog::instance().texts().at(0), QString(c.logged)) << c.sql;
+        EXPECT_EQ(data::sqlite::maskSecrets(c.sql), QString(c.logged)) << c.sql;
+    }
+    data::StatementLog::instance().clear();
 }

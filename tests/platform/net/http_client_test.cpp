@@ -1,13 +1,13 @@
 #include "platform/net/http_client.h"
-#include "tests/support/local_http_server.h"
+#include "tools/fakeservice/local_http_server.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 
-using testsupport::LocalHttpServer;
-using testsupport::ReceivedRequest;
+using fakeservice::LocalHttpServer;
+using fakeservice::ReceivedRequest;
 
 namespace {
 
@@ -129,7 +129,7 @@ TEST(HttpClient, ServerThatTricklesWithinTheBudgetIsNotCutOff) {
 
 TEST(HttpClient, RefusedPortGivesTheSocketErrorText) {
     net::Request request;
-    request.url = "http://127.0.0.1:" + QString::number(testsupport::closedLocalPort()) + "/x";
+    request.url = "http://127.0.0.1:" + QString::number(fakeservice::closedLocalPort()) + "/x";
     const auto start = Clock::now();
     const net::Error e = failureOf(request);
     EXPECT_EQ(e.kind(), net::Error::Kind::Socket);

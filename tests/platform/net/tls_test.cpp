@@ -1,5 +1,5 @@
 #include "platform/net/http_client.h"
-#include "tests/support/local_http_server.h"
+#include "tools/fakeservice/local_http_server.h"
 #include "tests/support/temp_dir.h"
 
 #include <QProcess>
@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(run({"x509", "-req", "-in", srv + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
                          "-CAcreateserial", "-days", "2", "-extfile", dir.file("ext.cnf"), "-out", srv + ".pem"}));
         caFile = ca + ".pem";
-        port = testsupport::closedLocalPort();
+        port = fakeservice::closedLocalPort();
         server.start("openssl", {"s_server", "-quiet", "-www", "-accept", "127.0.0.1:" + QString::number(port),
                                  "-cert", srv + ".pem", "-key", srv + ".key"});
         ASSERT_TRUE(server.waitForStarted());

@@ -10,6 +10,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/platform/data/data_fixture.h"
+#include "tests/support/qt_print.h"
 
 #include <QAbstractItemView>
 #include <QRadioButton>
@@ -271,6 +272,76 @@ TEST_F(ControlsTest, DatesMayBeEmpty) {
     plain.SetDate(std::nullopt);
     EXPECT_FALSE(plain.Date());
     EXPECT_EQ(changes, 0);
+}
+
+// Typing a whole date fills the mask however the edit took the focus, empty or
+// filled: nothing may leave the caret past the mask, where typing enters nothing.
+TEST_F(ControlsTest, TypingFillsADateHoweverTheEditTookTheFocus) {
+    auto* plain = new ui::DateEdit("edtDataAbateLote", &form);
+    auto* data = bound(new ui::DBDateEdit("edtData", &form), "DATA_ABATE");
+    QWidget::setTabOrder(other, plain);
+    QWidget::setTabOrder(plain, data);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    // each way lands on `edit` from the control before it in tab order, or after it
+    struct Way {
+        const char* name;
+        std::function<void(ui::DateEdit* edit, QWidget* before, QWidget* after)> take;
+    };
+    const Way ways[] = {
+        {"program", [&](ui::DateEdit* e, QWidget*, QWidget*) { form.SetFocus(e); }},
+        {"Tab",
+         [&](ui::DateEdit*, QWidget* before, QWidget*) {
+             form.SetFocus(before);
+             QTest::keyClick(before, Qt::Key_Tab);
+         }},
+        {"Shift+Tab",
+         [&](ui::DateEdit*, QWidget*, QWidget* after) {
+             form.SetFocus(after);
+             QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+         }},
+        {"click past the text",
+         [&](ui::DateEdit* e, QWidget*, QWidget*) {
+             QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 3, e->height() / 2));
+         }},
+    };
+    struct Edit {
+        ui::DateEdit* edit;
+        QWidget* before;
+        QWidget* after;
+    };
+    for (const Edit& e : {Edit{plain, other, data}, Edit{data, plain, other}}) {
+        for (const Way& way : ways) {
+            for (const std::optional<core::TDateTime> shown :
+                 {std::optional<core::TDateTime>(), std::optional(core::encodeDate(2024, 3, 5))}) {
+                SCOPED_TRACE(e.edit->objectName().toStdString() + ", " + way.name + (shown ? ", filled" : ", empty"));
+                form.SetFocus(other);
+                e.edit->SetDate(shown);
+                way.take(e.edit, e.before, e.after);
+                ASSERT_EQ(form.ActiveControl(), e.edit);
+                QTest::keyClicks(e.edit, "16062024");
+                EXPECT_EQ(e.edit->text(), "16/06/2024");
+                EXPECT_EQ(e.edit->Date().value_or(0), core::encodeDate(2024, 6, 16));
+            }
+        }
+    }
+    form.SetFocus(other);
+    EXPECT_EQ(q.FieldByName("DATA_ABATE").AsDateTime(), core::encodeDate(2024, 6, 16));
+
+    // the program shows another date while the edit has the focus (a reading saved the row)
+    form.SetFocus(plain);
+    QTest::keyClicks(plain, "0101");
+    plain->SetDate(std::nullopt);
+    QTest::keyClicks(plain, "17062024");
+    EXPECT_EQ(plain->text(), "17/06/2024");
+
+    // a second click places the caret where it lands, for a correction of one digit
+    QTest::mouseClick(plain, Qt::LeftButton, {}, QPoint(2, plain->height() / 2));
+    QTest::keyClicks(plain, "2");
+    EXPECT_EQ(plain->text(), "27/06/2024");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 TEST_F(ControlsTest, TheNavigatorFollowsTheState) {

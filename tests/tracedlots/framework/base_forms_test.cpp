@@ -1,4 +1,5 @@
 #include "platform/ui/button.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -174,6 +175,15 @@ TEST(Languages, MessageBoxCaptionsComeFromOneTable) {
     EXPECT_EQ(MsgText(MsgItem::No, 1), "&Não");
     EXPECT_EQ(MsgText(MsgItem::Yes, 3), "&Yes");
     EXPECT_EQ(MsgText(MsgItem::Confirm, 2), "Confirmação") << "an empty cell keeps the Portuguese text";
+
+    // the real boxes' buttons follow the same table
+    EXPECT_EQ(ui::buttonText(ui::mrYes), "&Yes");
+    EXPECT_EQ(ui::buttonText(ui::mrCancel), "Cancel");
+    DataModule_Library->siLangDispatcher_Main.SetActiveLanguage(2);
+    EXPECT_EQ(ui::buttonText(ui::mrYes), "&Si");
+    DataModule_Library->siLangDispatcher_Main.SetActiveLanguage(1);
+    EXPECT_EQ(ui::buttonText(ui::mrNo), "&Não");
+    EXPECT_EQ(ui::buttonText(ui::mrCancel), "Cancela");
 }
 
 }  // namespace

@@ -173,7 +173,8 @@ TEST_F(MultipleChoice, NineColumnsOfTheCallerAreTheMostTheGridShows) {
         open([](auto&, ui::Form&) {}, "SELECT 1 A, 2 B, 3 C, 4 D, 5 E, 6 F, 7 G, 8 H, 9 I, 10 J FROM DUAL");
         ADD_FAILURE() << "a tenth column was taken";
     } catch (const std::exception& e) {
-        EXPECT_TRUE(QString(e.what()).contains("at most 9 columns")) << e.what();
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QString::fromUtf8("A pesquisa de múltipla seleção mostra no máximo 9 colunas; a consulta tem 10."));
     }
     EXPECT_EQ(dialogs.modalForms.size(), shown);
     EXPECT_ANY_THROW(open([](auto&, ui::Form&) {}, "SELECT NADA FROM zelta_pec.motivo_desclassificacao"));

@@ -6,9 +6,11 @@
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/tracedlots/support/host_session.h"
 #include "tracedlots/framework/U_Preview.h"
-#include "tracepoint/frame/NumEdit.h"
+#include "common/NumEdit.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QProcess>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -138,16 +140,40 @@ TEST_F(Preview, TheZoomListSetsTheZoomAndGivesThePageFieldBackTheFocus) {
     });
 }
 
-TEST_F(Preview, PrintsTheReportAndClosesWithEsc) {
-    report::RecordingSpooler spooler;
-    run([](TF_Preview& p) {
+// Imprime asks where and what to print, also from Ctrl+P: a cancel prints
+// nothing, a PDF file with a page range gets those pages alone.
+TEST_F(Preview, PrintingAsksForThePrinterAndThePagesAndClosesWithEsc) {
+    report::RecordingSpooler defaultPrinter;
+    const QString pdf = host.dir.file("cinco.pdf");
+    std::vector<int> offered;
+    run([&](TF_Preview& p) {
+        auto& dialogs = static_cast<ui::ScriptedDialogs&>(ui::dialogs());
+        ui::ScriptedDialogs::PrintChoice choice;
+        choice.outputFile = pdf;
+        choice.cancel = true;
+        dialogs.printChoices.push_back(choice);
         key(p, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_FALSE(QFile::exists(pdf));
+
+        choice.cancel = false;
+        choice.fromPage = 2;
+        choice.toPage = 4;
+        dialogs.printChoices.push_back(choice);
+        p.B_Imprime->Click();
+        offered = dialogs.printDialogs;
         key(p, Qt::Key_Escape);
         EXPECT_EQ(p.ModalResult(), ui::mrCancel);
     });
-    ASSERT_EQ(spooler.jobs.size(), 1u);
-    EXPECT_EQ(spooler.jobs[0].pages.size(), 5u);
-    EXPECT_EQ(spooler.jobs[0].pages[4].find("numero")->text, "5");
+    EXPECT_EQ(offered, (std::vector<int>{5, 5}));
+    EXPECT_TRUE(defaultPrinter.jobs.empty()) << "nothing goes to the default printer unasked";
+
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split('\f');
+    for (QString& page : pages) page = page.simplified();
+    pages.removeAll(QString());
+    EXPECT_EQ(pages, QStringList({"Cinco páginas 2", "Cinco páginas 3", "Cinco páginas 4"}));
 }
 
 }  // namespace

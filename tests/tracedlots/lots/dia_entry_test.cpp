@@ -3,6 +3,7 @@
 
 #include "tests/platform/serial/pseudo_terminal.h"
 #include "tests/tracedlots/lots/gta_fixture.h"
+#include "tests/tracedlots/support/other_station.h"
 
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
@@ -104,6 +105,14 @@ struct DiaEntry : GtaFixture {
         entrada->SetFocus(entrada->dbLkpRaca);
         entrada->dbLkpRaca->setCurrentIndex(raca - 1);
         emit entrada->dbLkpRaca->activated(raca - 1);
+    }
+
+    // An animal whose typed age (99) does not match its birth date, with its
+    // number typed last: saving it asks the age question.
+    void animalDeIdadeErrada(const QString& numero) {
+        preencheAnimal("M", haMeses(30), 99, 1);
+        entrada->SetFocus(entrada->DBEdit3);
+        digita(entrada->DBEdit3, numero);
     }
 
     PseudoTerminal leitor;
@@ -319,6 +328,35 @@ TEST_F(DiaEntry, FunctionKeysEnterAndTheBirthDate) {
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
+// The birth date as a clerk types it, straight after F4 and without first
+// clearing the field, reaches the stored DIA with its age.
+TEST_F(DiaEntry, ATypedBirthDateReachesTheStoredDiaWithItsAge) {
+    const QString nascimento = haMeses(30);
+    dialogs.steps.push_back([&](ui::Form&) {
+        ASSERT_EQ(entrada->ActiveControl(), entrada->DBEdit3);
+        QTest::keyClicks(entrada->DBEdit3, "1055200001000201");
+        tecla(Qt::Key_Return);  // the sex, "M"
+        tecla(Qt::Key_F4);
+        ASSERT_EQ(entrada->ActiveControl(), entrada->dbDataNascimento);
+        QTest::keyClicks(entrada->dbDataNascimento, QString(nascimento).remove('/'));
+        EXPECT_EQ(entrada->dbDataNascimento->text(), nascimento);
+        tecla(Qt::Key_F6);
+        EXPECT_EQ(entrada->dbIdadeMeses->value(), 30);
+        tecla(Qt::Key_F5);
+        entrada->dbLkpRaca->setCurrentIndex(0);
+        emit entrada->dbLkpRaca->activated(0);
+        entrada->B_Grava->click();
+        sai();
+    });
+    entrada->NovoRegistro(qDia());
+    const std::optional<Dia> dia = armazenado("1055200001000201");
+    ASSERT_TRUE(dia);
+    EXPECT_EQ(dia->sexo, "M");
+    EXPECT_EQ(dia->nascimento, nascimento);
+    EXPECT_EQ(dia->idade, 30);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
 TEST_F(DiaEntry, WithoutAReaderTheKeyboardStillSaves) {
     mapeiaCom1(host.dir.file("no-such-tty"));
     dialogs.steps.push_back([&](ui::Form&) {
@@ -445,6 +483,58 @@ TEST_F(DiaEntry, AReadingDuringAKeyboardSaveWaitsForIt) {
     ASSERT_TRUE(armazenado("1055200001000400")) << "the typed number was not overwritten";
     EXPECT_EQ(armazenado("1055200001000401")->idade, 99) << "the reading took the next row";
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// While the age question of a save waits for the user, the slaughter line
+// confirms an animal at once: the save asks before it takes the write lock.
+TEST_F(DiaEntry, AnotherStationConfirmsWhileTheAgeQuestionWaits) {
+    const int abates = conta("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE");
+    testsupport::OutraEstacaoNaPergunta perguntas(host.databasePath());
+    perguntas.steps = std::move(dialogs.steps);
+    perguntas.steps.push_back([&](ui::Form&) {
+        animalDeIdadeErrada("1055200001000400");
+        perguntas.messages.clear();
+        perguntas.confirmacoes.clear();
+        perguntas.answers = {ui::mrYes};
+        entrada->SetFocus(entrada->dbLkpRaca);
+        tecla(Qt::Key_Return);  // the breed path saves
+        ASSERT_EQ(perguntas.messages.size(), 1u);
+        EXPECT_EQ(perguntas.messages[0].caption, ".:: Advertência ::.") << "the age question";
+        EXPECT_EQ(perguntas.confirmacoes, QStringList({""})) << "the other station confirmed at once";
+        perguntas.answers = {ui::mrNo};
+        entrada->B_Sair->Click();
+    });
+    entrada->NovoRegistro(qDia());
+    ASSERT_TRUE(armazenado("1055200001000400"));
+    EXPECT_EQ(armazenado("1055200001000400")->idade, 99) << "Yes kept the typed age";
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE"), abates + int(perguntas.confirmacoes.size()));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// The duplicate check of a new DIA runs before its questions: another station
+// that stores the same number while the age question waits makes the save
+// refuse it inside the write lock, so the number is never stored twice.
+TEST_F(DiaEntry, ANumberStoredByAnotherStationDuringTheQuestionIsRefused) {
+    testsupport::OutraEstacaoNaPergunta perguntas(host.databasePath());
+    perguntas.steps = std::move(dialogs.steps);
+    perguntas.steps.push_back([&](ui::Form&) {
+        animalDeIdadeErrada("1055200001000400");
+        perguntas.confirmacoes.clear();
+        perguntas.answers = {ui::mrYes};
+        perguntas.escrita =
+            "INSERT INTO ZELTA_PEC.DIA (ID_DIA, NUMERO_DIA, ID_GTA, DESCLASSIFICADO) VALUES (9400, '1055200001000400', "
+            "7, 0)";
+        erros.clear();
+        ui::Guard([&] { entrada->B_Grava->Click(); });  // as the button's own click runs it
+        EXPECT_EQ(perguntas.confirmacoes, QStringList({""})) << "the other station stored it at once";
+        EXPECT_EQ(erros, QStringList({kJaExiste}));
+        EXPECT_EQ(qDia().State(), data::DataSetState::Edit) << "the row waits for a correction";
+        perguntas.answers = {ui::mrNo};
+        entrada->B_Sair->Click();
+    });
+    entrada->NovoRegistro(qDia());
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM ZELTA_PEC.DIA WHERE NUMERO_DIA = '1055200001000400'"), 1);
+    EXPECT_EQ(valor("SELECT ID_GTA FROM ZELTA_PEC.DIA WHERE NUMERO_DIA = '1055200001000400'", {}), "7");
 }
 
 // A reading saves and starts a row, as "&Novo" does: it takes the same rights.

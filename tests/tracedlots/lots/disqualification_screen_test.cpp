@@ -3,9 +3,11 @@
 // Motives are chosen in the real multiple-choice dialog.
 
 #include "tests/tracedlots/lots/gta_fixture.h"
+#include "tests/tracedlots/support/other_station.h"
 
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
+#include "platform/ui/db_edits.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/guard.h"
 #include "tracedlots/framework/C_PesquisaMultiplaSelecao.h"
@@ -110,32 +112,44 @@ TEST_F(DesclassificacaoNaTela, TickingADiaInTheGridChoosesItsMotivesAndUnticking
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
+// Yes gives the motives to every ticked DIA; No to the clicked one alone, so no
+// DIA the grid has flagged is left without its motives.
 TEST_F(DesclassificacaoNaTela, MotivesForSeveralTickedDiasAskTheGroupQuestion) {
-    abre(1, hoje(), 1);  // DIAs 3 and 4 of permit 1 are not slaughtered
-    mostra([&] {
-        tela->PageControlGTA->setCurrentWidget(tela->TabSheet2);
-        const auto marca = [&](long long id, const char* campo) {
-            ASSERT_TRUE(tela->Q_Dia.Locate("ID_DIA", id));
-            const int coluna = tela->DTVDia->ColumnByField(campo)->Index();
-            tela->DTVDia->model()->setData(tela->DTVDia->model()->index(tela->Q_Dia.RecNo() - 1, coluna), Qt::Checked,
-                                           Qt::CheckStateRole);
-        };
-        marca(3, "TRANSFERIR");
-        marca(4, "TRANSFERIR");
-        dialogs.messages.clear();
-        dialogs.answers = {ui::mrYes};
-        dialogs.steps.push_back(escolhe({0}));
-        marca(3, "DESCLASSIFICADO");
-        ASSERT_EQ(mensagens().size(), 1);
-        EXPECT_TRUE(mensagens().at(0).startsWith("Deseja Inserir os motivos (")) << mensagens().at(0).toStdString();
-        EXPECT_TRUE(mensagens().at(0).endsWith("), para todos registros selecionados?"));
-        for (long long id : {3, 4}) {
-            SCOPED_TRACE(id);
-            EXPECT_EQ(conta(kHistoricoDia, id), 1);
-            EXPECT_EQ(valor("SELECT DESCLASSIFICADO FROM ZELTA_PEC.DIA WHERE ID_DIA = :ID", id), "1");
-        }
-        EXPECT_EQ(tela->Q_Dia.FieldByName("ID_DIA").AsInteger(), 3);  // back on the clicked row
-    });
+    struct Caso {
+        int resposta;
+        const char* dia4;  // the other ticked DIA's flag afterwards
+        int historico4;
+    };
+    for (const Caso& c : {Caso{ui::mrYes, "1", 1}, Caso{ui::mrNo, "0", 0}}) {
+        SCOPED_TRACE(c.resposta == ui::mrYes ? "Yes" : "No");
+        host.engine().execute("DELETE FROM ZELTA_PEC.HISTORICO_ANOMALIA_DIA WHERE ID_DIA IN (3, 4)");
+        host.engine().execute("UPDATE ZELTA_PEC.DIA SET DESCLASSIFICADO = 0 WHERE ID_DIA IN (3, 4)");
+        abre(1, hoje(), 1);  // DIAs 3 and 4 of permit 1 are not slaughtered
+        mostra([&] {
+            tela->PageControlGTA->setCurrentWidget(tela->TabSheet2);
+            const auto marca = [&](long long id, const char* campo) {
+                ASSERT_TRUE(tela->Q_Dia.Locate("ID_DIA", id));
+                const int coluna = tela->DTVDia->ColumnByField(campo)->Index();
+                tela->DTVDia->model()->setData(tela->DTVDia->model()->index(tela->Q_Dia.RecNo() - 1, coluna),
+                                               Qt::Checked, Qt::CheckStateRole);
+            };
+            marca(3, "TRANSFERIR");
+            marca(4, "TRANSFERIR");
+            dialogs.messages.clear();
+            dialogs.answers = {c.resposta};
+            dialogs.steps.push_back(escolhe({0}));
+            marca(3, "DESCLASSIFICADO");
+            ASSERT_EQ(mensagens().size(), 1);
+            EXPECT_TRUE(mensagens().at(0).startsWith("Deseja Inserir os motivos (")) << mensagens().at(0).toStdString();
+            EXPECT_TRUE(mensagens().at(0).endsWith("), para todos registros selecionados?"));
+            EXPECT_EQ(conta(kHistoricoDia, 3), 1);
+            EXPECT_EQ(valor("SELECT DESCLASSIFICADO FROM ZELTA_PEC.DIA WHERE ID_DIA = :ID", 3), "1");
+            EXPECT_EQ(conta(kHistoricoDia, 4), c.historico4);
+            EXPECT_EQ(valor("SELECT DESCLASSIFICADO FROM ZELTA_PEC.DIA WHERE ID_DIA = :ID", 4), c.dia4);
+            EXPECT_EQ(tela->Q_Dia.FieldByName("ID_DIA").AsInteger(), 3);  // back on the clicked row
+            EXPECT_FALSE(tela->Q_Dia.FieldByName("MOTIVOS_DESCLAS").IsNull());
+        });
+    }
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
@@ -172,4 +186,111 @@ TEST_F(DesclassificacaoNaTela, ClosingLocksTheScreenAndAListRuleThatRefusesStops
         EXPECT_TRUE(tela->b_Desclassifica->isEnabled());
         EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
     });
+}
+
+// The receipt's head count was corrected after the permit was closed, so the
+// permit row no longer passes the list's rules. Reopening still reopens it:
+// the server first, then the row, whose refusal is told; the screen unlocks
+// and the user corrects the bands and saves.
+TEST_F(DesclassificacaoNaTela, AClosedPermitThatNoLongerAddsUpIsReopenedForCorrection) {
+    host.engine().execute("UPDATE ZELTA_PEC.GTA SET FECHADO = 1, USUARIO_FECHAMENTO = 'ZELTA' WHERE ID_GTA = 7");
+    host.engine().execute(
+        "UPDATE ZELTA_PEC.ITEM_RECEBIMENTO_GADO SET QUANTIDADE = QUANTIDADE + 1 WHERE ID_RECEBIMENTO_GADO = 207");
+    abre(1, hoje() + 1, 7);
+    const QString gta =
+        "SELECT NVL(FECHADO, 0) || ' ' || NVL(USUARIO_FECHAMENTO, '-') || ' ' || FAIXA1_M "
+        "FROM ZELTA_PEC.GTA WHERE ID_GTA = :ID";
+    const QString faixa = QString::number(lista->MainTable.FieldByName("FAIXA1_M").AsInteger());
+    mostra([&] {
+        ASSERT_EQ(tela->btnFechar->text(), "&Reabrir");
+        dialogs.answers = {ui::mrYes};
+        tela->btnFechar->Click();
+        EXPECT_EQ(
+            mensagens(),
+            QStringList({"Deseja Reabrir a GTA?",
+                         QString::fromUtf8(
+                             "A somatória da quantidade de Machos e Fêmeas está diferente do Total Recebido! ")}));
+        EXPECT_EQ(valor(gta, 7), "0 - " + faixa);
+        EXPECT_EQ(tela->btnFechar->text(), "&Fechar");
+        EXPECT_TRUE(tela->b_Desclassifica->isEnabled());
+        EXPECT_FALSE(w<ui::DBEdit>("DBEdit3")->Link.ReadOnly) << "the bands can be corrected";
+        EXPECT_EQ(tela->MainTable->FieldByName("FECHADO").AsInteger(), 0);
+
+        // the user adds the missing male and saves
+        auto* faixa1m = w<ui::DBEdit>("DBEdit3");
+        tela->SetFocus(faixa1m);
+        tela->MainTable->FieldByName("FAIXA1_M").SetAsFloat(faixa.toInt() + 1);
+        tela->SetFocus(tela->DBEdit1);
+        dialogs.messages.clear();
+        tela->B_Grava->Click();
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('\n').toStdString();
+    });
+    EXPECT_EQ(valor(gta, 7), "0 - " + QString::number(faixa.toInt() + 1));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+namespace {
+
+QStringList textos(const ui::ScriptedDialogs& d) {
+    QStringList out;
+    for (const auto& m : d.messages) out << m.text;
+    return out;
+}
+
+}  // namespace
+
+// The lot's new state no longer passes the list's rules (the head count was
+// corrected since the permit was saved): the refusal is told before anything
+// is written, and while it waits the slaughter line confirms at once.
+TEST_F(DesclassificacaoNaTela, ALotActionTheListsRulesRefuseAsksBeforeTheWriteLock) {
+    host.engine().execute(
+        "UPDATE ZELTA_PEC.ITEM_RECEBIMENTO_GADO SET QUANTIDADE = QUANTIDADE + 1 WHERE ID_RECEBIMENTO_GADO = 207");
+    abre(1, hoje() + 1, 7);
+    testsupport::OutraEstacaoNaPergunta perguntas(host.databasePath());
+    perguntas.steps.push_back([&](ui::Form&) {
+        perguntas.answers = {ui::mrYes};
+        perguntas.steps.push_back(escolhe({0}));
+        ui::Guard([&] { tela->b_Desclassifica->Click(); });  // as the button's own click runs it
+        EXPECT_EQ(textos(perguntas), QStringList({"Deseja realmente Desclassificar o lote?",
+                                                  QString::fromUtf8("A somatória da quantidade de Machos e Fêmeas "
+                                                                    "está diferente do Total Recebido! ")}));
+        EXPECT_EQ(perguntas.confirmacoes, QStringList({"", ""})) << "the other station confirmed at once";
+        EXPECT_EQ(conta(kHistoricoGta, 7), 0);
+        EXPECT_EQ(tela->b_Desclassifica->text(), "&Desclassificar Lote");
+        EXPECT_EQ(tela->MainTable->FieldByName("DESCLASSIFICADO").AsInteger(), 0);
+        perguntas.answers = {ui::mrNo};  // leaving: the changes are dropped
+    });
+    tela->AlteraRegistro(lista->MainTable);
+    EXPECT_EQ(valor("SELECT DESCLASSIFICADO FROM ZELTA_PEC.GTA WHERE ID_GTA = :ID", 7), "0");
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// A DIA whose stored age no longer matches its birth date asks the age
+// question whenever it is posted, also by its disqualification: the question
+// comes before the history and the row are written, and while it waits the
+// slaughter line confirms at once.
+TEST_F(DesclassificacaoNaTela, ADiaDisqualifiedAsksItsAgeQuestionBeforeTheWriteLock) {
+    host.engine().execute(
+        "UPDATE ZELTA_PEC.DIA SET DATA_NASCIMENTO = '2020-01-01 00:00:00', IDADE_MESES = 1 WHERE ID_DIA = 17");
+    abre(1, hoje() + 1, 7);
+    testsupport::OutraEstacaoNaPergunta perguntas(host.databasePath());
+    perguntas.steps.push_back([&](ui::Form&) {
+        tela->PageControlGTA->setCurrentWidget(tela->TabSheet2);
+        ASSERT_TRUE(tela->Q_Dia.Locate("ID_DIA", 17));
+        const int coluna = tela->DTVDia->ColumnByField("DESCLASSIFICADO")->Index();
+        perguntas.answers = {ui::mrYes, ui::mrYes};
+        perguntas.steps.push_back(escolhe({0}));
+        tela->DTVDia->model()->setData(tela->DTVDia->model()->index(tela->Q_Dia.RecNo() - 1, coluna), Qt::Checked,
+                                       Qt::CheckStateRole);
+        ASSERT_FALSE(perguntas.messages.empty());
+        for (const auto& m : perguntas.messages) EXPECT_EQ(m.caption, ".:: Advertência ::.") << m.text.toStdString();
+        EXPECT_EQ(perguntas.confirmacoes, QStringList(perguntas.messages.size(), QString()))
+            << perguntas.confirmacoes.join('\n').toStdString();
+        EXPECT_EQ(conta(kHistoricoDia, 17), 1);
+        EXPECT_EQ(valor("SELECT DESCLASSIFICADO || ' ' || IDADE_MESES FROM ZELTA_PEC.DIA WHERE ID_DIA = :ID", 17),
+                  "1 1");
+        perguntas.answers = {ui::mrNo};
+    });
+    tela->AlteraRegistro(lista->MainTable);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }

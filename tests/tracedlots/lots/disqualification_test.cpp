@@ -494,18 +494,6 @@ TEST_F(Desclassificacao, GroupQuestionRecordsTheMotivesForEveryTickedRow) {
     varios = true;
     escolha = QStringList{"M1"};
 
-    // No: nothing recorded, the clicked row keeps its new value
-    abreGta(1);
-    marcaTransferir(1001);
-    marcaTransferir(1002);
-    dialogs.answers = {ui::mrNo};
-    marcaDia(1001, 1);
-    EXPECT_EQ(textos(), QStringList({pergunta}));
-    EXPECT_EQ(dialogs.messages.at(0).icon, ui::MsgIcon::Question);
-    EXPECT_EQ(dia.FieldByName("DESCLASSIFICADO").AsInteger(), 1);
-    EXPECT_EQ(um("SELECT SUM(DESCLASSIFICADO) FROM ZELTA_PEC.DIA"), "0");
-    EXPECT_EQ(doDia(), QStringList({"1002:M2:EX"}));
-
     // Yes: both ticked rows, each keeping the rows it had; back on the clicked row
     abreGta(1);
     marcaTransferir(1001);
@@ -529,6 +517,38 @@ TEST_F(Desclassificacao, GroupQuestionRecordsTheMotivesForEveryTickedRow) {
     EXPECT_EQ(um("SELECT DESCLASSIFICADO FROM ZELTA_PEC.DIA WHERE ID_DIA = 1002"), "1");
     ASSERT_TRUE(dia.Locate("ID_DIA", 1001));
     EXPECT_EQ(dia.FieldByName("DESCLASSIFICADO").AsInteger(), 0);
+}
+
+// No to the group question records the motives for the clicked DIA alone, as
+// with one DIA: flagged with its history, whether the grid posted the tick
+// before asking or not; the other ticked row stays as it was.
+TEST_F(Desclassificacao, NoToTheGroupQuestionDisqualifiesTheClickedDiaAloneWithItsMotives) {
+    const QString pergunta = "Deseja Inserir os motivos (M1), para todos registros selecionados?";
+    varios = true;
+    escolha = QStringList{"M1"};
+    for (bool gradePosta : {false, true}) {
+        SCOPED_TRACE(gradePosta ? "the grid posted the tick" : "the tick still in edit");
+        sql("DELETE FROM ZELTA_PEC.HISTORICO_ANOMALIA_DIA");
+        sql("DELETE FROM ZELTA_PEC.HISTORICO_ANOMALIA WHERE PONTO_CONTROLE = 'CUR'");
+        sql("UPDATE ZELTA_PEC.DIA SET DESCLASSIFICADO = 0");
+        sql("INSERT INTO ZELTA_PEC.HISTORICO_ANOMALIA_DIA VALUES (50, 1002, 'EX', 'M2')");
+        abreGta(1);
+        marcaTransferir(1001);
+        marcaTransferir(1002);
+        dialogs.messages.clear();
+        dialogs.answers = {ui::mrNo};
+        marcaDia(1001, 1, gradePosta);
+        EXPECT_EQ(textos(), QStringList({pergunta}));
+        EXPECT_EQ(dialogs.messages.at(0).icon, ui::MsgIcon::Question);
+        EXPECT_EQ(doDia(), QStringList({"1001:M1:NE", "1002:M2:EX"}));
+        EXPECT_EQ(cur(), QStringList({"101:M1:NE:CAL", "102:M1:NE:CUR"}));
+        EXPECT_EQ(um("SELECT DESCLASSIFICADO FROM ZELTA_PEC.DIA WHERE ID_DIA = 1001"), "1");
+        EXPECT_EQ(um("SELECT DESCLASSIFICADO FROM ZELTA_PEC.DIA WHERE ID_DIA = 1002"), "0");
+        EXPECT_EQ(dia.FieldByName("ID_DIA").AsInteger(), 1001);
+        EXPECT_EQ(dia.State(), data::DataSetState::Browse);
+        EXPECT_EQ(dia.FieldByName("MOTIVOS_DESCLAS").AsString(), "M1");
+        EXPECT_FALSE(host.engine().inTransaction());
+    }
 }
 
 TEST_F(Desclassificacao, ClosingSavesPendingEditsFirstAndTheServerClosesAfterThePost) {
@@ -565,7 +585,10 @@ TEST_F(Desclassificacao, ClosingSavesPendingEditsFirstAndTheServerClosesAfterThe
     EXPECT_EQ(um("SELECT FECHADO FROM ZELTA_PEC.GTA WHERE ID_GTA = 1"), "0");
 }
 
-TEST_F(Desclassificacao, APostRefusedBeforeClosingOrReopeningLeavesTheServerAsItWas) {
+// Closing posts first: a refused post leaves the server alone. Reopening calls
+// the server first: a permit the rules now refuse is open all the same, its
+// row in edit with the new values for the user to correct.
+TEST_F(Desclassificacao, ARefusedPostStopsAClosingButNotAReopening) {
     abreGta(1);
     dialogs.answers = {ui::mrYes};
     recusaGta = true;
@@ -579,12 +602,19 @@ TEST_F(Desclassificacao, APostRefusedBeforeClosingOrReopeningLeavesTheServerAsIt
     sql("UPDATE ZELTA_PEC.GTA SET FECHADO = 1, USUARIO_FECHAMENTO = 'ZELTA' WHERE ID_GTA = 1");
     recusaGta = false;
     abreGta(1);
-    recusaGta = true;
+    // as the list's rules refuse: a message, then the silent abort
+    gta.BeforePost = [](data::Query&) {
+        ui::dialogs().MessageBox("regra recusou", {}, ui::MsgIcon::Information, ui::MsgButtons::Ok);
+        throw core::Abort();
+    };
+    dialogs.messages.clear();
     dialogs.answers = {ui::mrYes};
-    EXPECT_THROW(ReabreGTA(tela), core::Exception);
-    EXPECT_EQ(um("SELECT FECHADO || USUARIO_FECHAMENTO FROM ZELTA_PEC.GTA WHERE ID_GTA = 1"), "1ZELTA");
-    EXPECT_EQ(gta.FieldByName("FECHADO").AsInteger(), 1);
-    EXPECT_EQ(gta.FieldByName("USUARIO_FECHAMENTO").AsString(), "ZELTA");
+    EXPECT_TRUE(ReabreGTA(tela));
+    EXPECT_EQ(textos(), QStringList({"Deseja Reabrir a GTA?", "regra recusou"}));
+    EXPECT_EQ(um("SELECT NVL(FECHADO, 9) || NVL(USUARIO_FECHAMENTO, '-') FROM ZELTA_PEC.GTA WHERE ID_GTA = 1"), "0-");
+    EXPECT_EQ(gta.State(), data::DataSetState::Edit);
+    EXPECT_EQ(gta.FieldByName("FECHADO").AsInteger(), 0);
+    EXPECT_TRUE(gta.FieldByName("USUARIO_FECHAMENTO").IsNull());
 }
 
 TEST_F(Desclassificacao, ATickTheGridPostedAtOnceIsWrittenBackWhenNothingIsRecorded) {

@@ -3,11 +3,13 @@
 // totals and leaving.
 
 #include "tests/tracedlots/lots/gta_fixture.h"
+#include "tests/tracedlots/support/other_station.h"
 
 #include "platform/ui/button.h"
 #include "platform/ui/db_choices.h"
 #include "platform/ui/db_edits.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/guard.h"
 #include "tracedlots/framework/C_PesquisaGlobal5.h"
 
 #include <QCoreApplication>
@@ -248,4 +250,34 @@ TEST_F(GtaFixture, CancelToTheCloseQuestionKeepsTheScreenAndTheListAlone) {
     EXPECT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(buscas, 1);  // closed at last: the list searches again
     EXPECT_EQ(valor("SELECT MARCA_REBANHO FROM ZELTA_PEC.GTA WHERE ID_GTA = :ID", 1), "SR");
+}
+
+// "&Grava" on a permit whose bands no longer add up: the list's rule refuses
+// before the save takes the write lock, so the slaughter line confirms while
+// the message is up; corrected, the save goes through.
+TEST_F(GtaFixture, ASaveTheListsRulesRefuseAsksBeforeTheWriteLock) {
+    abre(1, hoje(), 1);
+    const QString marca = "SELECT MARCA_REBANHO FROM ZELTA_PEC.GTA WHERE ID_GTA = :ID";
+    const QString antes = valor(marca, 1);
+    testsupport::OutraEstacaoNaPergunta perguntas(host.databasePath());
+    perguntas.steps.push_back([&](ui::Form&) {
+        const double faixa = campo(*this, "FAIXA1_M").AsFloat();
+        campo(*this, "MARCA_REBANHO").SetAsString("QQ");
+        campo(*this, "FAIXA1_M").SetAsFloat(faixa + 1);
+        campo(*this, "TOTAL_MACHO").SetAsFloat(campo(*this, "TOTAL_MACHO").AsFloat() + 1);
+        ui::Guard([&] { tela->B_Grava->Click(); });
+        ASSERT_EQ(perguntas.messages.size(), 1u);
+        EXPECT_TRUE(perguntas.messages[0].text.startsWith(QString::fromUtf8("A somatória")));
+        EXPECT_EQ(perguntas.confirmacoes, QStringList({""})) << "the other station confirmed at once";
+        EXPECT_EQ(valor(marca, 1), antes);
+        EXPECT_TRUE(tela->isVisible());
+
+        campo(*this, "FAIXA1_M").SetAsFloat(faixa);
+        campo(*this, "TOTAL_MACHO").SetAsFloat(campo(*this, "TOTAL_MACHO").AsFloat() - 1);
+        tela->B_Grava->Click();
+    });
+    tela->AlteraRegistro(lista->MainTable);
+    EXPECT_EQ(valor(marca, 1), "QQ");
+    EXPECT_EQ(perguntas.messages.size(), 1u);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }

@@ -242,6 +242,52 @@ TEST_F(Tela, DiaSearchTrimsTheNumberAndMovesTheDateToThePermitsDay) {
     EXPECT_EQ(f.MainTable.RecordCount(), 1);  // the date mode again, on the permit's day
 }
 
+// The keys as the window system delivers them, to the control that has the
+// focus, on the list as it is built: Enter leaves a field as Tab does.
+TEST_F(Tela, EnterLeavesTheDiaAndTheDateFieldsAndMovesAlongTheGrid) {
+    TF_LotesRastreadosD7& f = abre();
+    const auto tecla = [&](Qt::Key k) {
+        QWidget* alvo = f.ActiveControl() ? f.ActiveControl() : static_cast<QWidget*>(&f);
+        QTest::keyClick(alvo, k);
+    };
+
+    SCOPED_TRACE("Enter in the DIA field searches the number");
+    f.cb_DIA->click();
+    ASSERT_EQ(f.ActiveControl(), f.edtDIA);
+    QTest::keyClicks(f.edtDIA, "1055200001000077");
+    tecla(Qt::Key_Return);
+    EXPECT_NE(f.ActiveControl(), f.edtDIA) << "the focus moved on";
+    EXPECT_EQ(f.edtDIA->text(), "1055200001000077") << "the field never saw the key";
+    ASSERT_TRUE(f.MainTable.Active());
+    ASSERT_EQ(f.MainTable.RecordCount(), 1);
+    EXPECT_EQ(f.MainTable.FieldByName("NUMERO_GTA").AsString(), "123457");
+    EXPECT_EQ(core::dateToStr(*f.edtDataAbateLote->Date()), core::dateToStr(hoje()));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    SCOPED_TRACE("Enter in the date field searches the day");
+    f.cb_DIA->click();
+    ASSERT_FALSE(f.MainTable.Active());
+    f.SetFocus(f.edtDataAbateLote);
+    f.edtDataAbateLote->SetDate(hoje() + 1);
+    tecla(Qt::Key_Return);
+    EXPECT_NE(f.ActiveControl(), f.edtDataAbateLote);
+    ASSERT_TRUE(f.MainTable.Active());
+    EXPECT_TRUE(f.MainTable.Locate("RECEBIMENTO", 207));
+
+    SCOPED_TRACE("Enter in the grid moves to the next column, from the last to the first, on the same row");
+    ui::DBGrid* grid = f.cxGrid3DBBandedTableView1;
+    f.SetFocus(grid);
+    grid->SetSelectedIndex(0);
+    const int linha = f.MainTable.RecNo();
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+    grid->SetSelectedIndex(grid->ColumnCount() - 1);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(grid->SelectedIndex(), 0);
+    EXPECT_EQ(f.MainTable.RecNo(), linha);
+    EXPECT_EQ(f.ActiveControl(), grid);
+}
+
 TEST_F(Tela, LeavingTheDateOrChoosingACompanySearchesAgain) {
     TF_LotesRastreadosD7& f = abre();
     f.SetFocus(f.edtDataAbateLote);

@@ -24,6 +24,18 @@ const QString kSucesso = QString::fromUtf8("DIA's impotados com sucesso!");
 const QString kFalha =
     QString::fromUtf8("Alguns DIA's não foram importados. Por favor verifique se o arquivo está correto.\r\n");
 
+// What became of the file's DIA lines, as the final message lists it.
+QString contagem(int lidas, int importadas, int existentes, int recusadas, int semVaga) {
+    return QString::fromUtf8(
+               "\r\n\r\nLinhas de DIA lidas: %1\r\nImportadas: %2\r\nJá existentes: %3\r\nRecusadas: %4\r\n"
+               "Sem GTA com vaga: %5")
+        .arg(lidas)
+        .arg(importadas)
+        .arg(existentes)
+        .arg(recusadas)
+        .arg(semVaga);
+}
+
 // A DIA line as the pre-summary prints it: number 1-15, age 18-19, sex 24, birth date 28-35, 48 in all.
 QString diaLine(const QString& numero, const QString& idade, const QString& sexo, const QString& nascimento) {
     return numero.leftJustified(17, ' ') + idade.rightJustified(2) + "    " + sexo + "   " + nascimento +
@@ -108,33 +120,33 @@ TEST_F(Import, PdfThroughTheConverterFillsEachPermitUpToItsHeadCountInLotOrder) 
     ASSERT_TRUE(QFileInfo::exists(QString(ZELTA_HOST_DIR) + "/PDFtext.dll"));
     const QString pdf = files.file("pre sumario.pdf");
     writePdf(pdf, {
-        QString::fromUtf8("PRÉ-SUMÁRIO DE ABATE"),
-        "DIA              Idade Sexo Nascimento",
-        diaLine("105520000100001", "24", "M", "01/02/23"),  // G1
-        diaLine("105520000100002", "7", "F", "15/11/25"),   // G1, now full
-        diaLine("000000000009910", "30", "M", "01/01/24"),  // stored already in G1: skipped
-        diaLine("105520000100003", "36", "M", "29/02/20"),  // G2's one place
-        diaLine("105520000100004", "12", "F", "01/03/25"),  // reaches G3, full: not placed
-        diaLine("105520000100005", "12", "F", "01/03/25"),  // G4's one place
-        diaLine("105520000100006", "12", "M", "01/03/25"),  // the last permit goes on taking lines
-        diaLine("105520000100007", "12", "M", "31/02/23"),  // no such date: fails
-        "Total de animais: 8",
-    });
+                      QString::fromUtf8("PRÉ-SUMÁRIO DE ABATE"),
+                      "DIA              Idade Sexo Nascimento",
+                      diaLine("105520000100001", "24", "M", "01/02/23"),  // G1
+                      diaLine("105520000100002", "7", "F", "15/11/25"),   // G1, now full
+                      diaLine("000000000009910", "30", "M", "01/01/24"),  // stored already in G1: skipped
+                      diaLine("105520000100003", "36", "M", "29/02/20"),  // G2's one place
+                      diaLine("105520000100004", "12", "F", "01/03/25"),  // G3 is full: G4's one place
+                      diaLine("105520000100005", "12", "F", "01/03/25"),  // every permit full: no place
+                      diaLine("105520000100006", "12", "M", "01/03/25"),  // nor for this one
+                      diaLine("105520000100007", "12", "M", "31/02/23"),  // no such date: refused
+                      "Total de animais: 8",
+                  });
     B_ImportarPreSumarioClick(button(pdf));
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, kFalha + "'31/02/23' is not a valid date");
+    EXPECT_EQ(dialogs.messages[0].text, kFalha + "'31/02/23' não é uma data válida" + contagem(8, 4, 1, 1, 2));
     EXPECT_EQ(dialogs.messages[0].icon, ui::MsgIcon::Error);
     EXPECT_EQ(reopened, 1);
     EXPECT_TRUE(QFileInfo::exists(files.file("pre sumario.txt")));
     EXPECT_EQ(dias(1), 10);
     EXPECT_EQ(dias(2), 1);
     EXPECT_EQ(dias(3), 2);
-    EXPECT_EQ(dias(4), 3);  // over its head count of 2, as the placement goes
+    EXPECT_EQ(dias(4), 2);
     auto rows = host.engine().execute(
         "SELECT NUMERO_DIA, ID_GTA, SEXO, DATA_NASCIMENTO, IDADE_MESES, DESCLASSIFICADO FROM ZELTA_PEC.DIA "
         "WHERE NUMERO_DIA LIKE '01055%' ORDER BY NUMERO_DIA").rows;
-    ASSERT_EQ(rows.size(), 5u);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0][0].toString(), "0105520000100001");
     EXPECT_EQ(rows[0][1].toDouble(), 1);
     EXPECT_EQ(rows[0][2].toString(), "M");
@@ -144,9 +156,8 @@ TEST_F(Import, PdfThroughTheConverterFillsEachPermitUpToItsHeadCountInLotOrder) 
     EXPECT_EQ(rows[1][4].toDouble(), 7);
     EXPECT_EQ(rows[2][1].toDouble(), 2);
     EXPECT_EQ(rows[2][3].toString().left(10), "2020-02-29");
-    EXPECT_EQ(rows[3][0].toString(), "0105520000100005");
+    EXPECT_EQ(rows[3][0].toString(), "0105520000100004");
     EXPECT_EQ(rows[3][1].toDouble(), 4);
-    EXPECT_EQ(rows[4][1].toDouble(), 4);
 }
 #endif
 
@@ -164,8 +175,9 @@ TEST_F(Import, TextFileIsReadDirectlyInTheCodePageWithTheFieldsCutFromTheLineAsR
     B_ImportarPreSumarioClick(button(txt));
     EXPECT_FALSE(QFileInfo::exists(ran));
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, kSucesso);
-    EXPECT_EQ(dialogs.messages[0].icon, ui::MsgIcon::Information);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QString::fromUtf8("Alguns DIA's não foram importados.") + contagem(4, 3, 1, 0, 0));  // the repeated line
+    EXPECT_EQ(dialogs.messages[0].icon, ui::MsgIcon::Warning);
     auto rows = host.engine().execute(
         "SELECT NUMERO_DIA, SEXO, DATA_NASCIMENTO FROM ZELTA_PEC.DIA WHERE NUMERO_DIA LIKE '%1234567890123%' "
         "ORDER BY NUMERO_DIA").rows;
@@ -178,10 +190,10 @@ TEST_F(Import, TextFileIsReadDirectlyInTheCodePageWithTheFieldsCutFromTheLineAsR
     EXPECT_EQ(reopened, 1);
 }
 
-TEST_F(Import, ABadLineFailsAloneAndStillTakesItsPlace) {
+TEST_F(Import, ABadLineFailsAloneAndTakesNoPlace) {
     fakeHost("exit 0\n");
-    // G1 has two places: the bad age takes the first, the date the second, so the good
-    // line after them goes to G2; the last error is the one reported.
+    // G1 has two places: the bad age and the bad date take neither, so the good line
+    // after them goes to G1 still; the last error is the one reported.
     const QString txt = files.write("pre.txt", (QStringList{
         diaLine("300000000000001", "x", "M", "01/02/23"),
         diaLine("300000000000002", "12", "M", "30/02/23"),
@@ -189,20 +201,20 @@ TEST_F(Import, ABadLineFailsAloneAndStillTakesItsPlace) {
     }.join("\r\n")).toLatin1());
     B_ImportarPreSumarioClick(button(txt));
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, kFalha + "'30/02/23' is not a valid date");
-    EXPECT_EQ(dias(1), 8);
-    EXPECT_EQ(dias(2), 1);
+    EXPECT_EQ(dialogs.messages[0].text, kFalha + "'30/02/23' não é uma data válida" + contagem(3, 1, 0, 2, 0));
+    EXPECT_EQ(dias(1), 9);
+    EXPECT_EQ(dias(2), 0);
 }
 
-TEST_F(Import, PerLotHeadCountsPairAPermitWithoutALotWithEveryLotAndDropLinesAtEmptyPairs) {
+TEST_F(Import, PerLotHeadCountsPairAPermitWithoutALotWithEveryLotAndLinesPassEmptyPairs) {
     fakeHost("exit 0\n");
     sql("UPDATE ZELTA_PEC.PARAMETROS SET CADASTRAR_GTA_LOTE_ABATE = 1");
     // receipt 1's animals are all in lot 1's corral (sequence 9); G5 is a second permit of it, without a lot
     sql("INSERT INTO ZELTA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE, ID_ITEM_RECEBIMENTO_GADO, QUANTIDADE) VALUES (1, 1, 10)");
     sql("INSERT INTO ZELTA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE, ID_ITEM_RECEBIMENTO_GADO, QUANTIDADE) VALUES (2, 2, NULL)");
     sql("INSERT INTO ZELTA_PEC.GTA (ID_GTA, CODIGO_EMPRESA, ID_RECEBIMENTO_GADO, ID_LOTE_ABATE) VALUES (5, 1, 1, NULL)");
-    // G5 comes once per lot, sequences 2, 3 and 4 with no head count, then 9 with 10: the
-    // first two lines each reach an empty pair and are not placed, and success is still announced
+    // G5 comes once per lot, sequences 2, 3 and 4 with no head count, then 9 with 10:
+    // the lines pass the empty pairs and all reach G5
     QStringList lines;
     for (int i = 1; i <= 4; ++i) lines << diaLine("60000000000000" + QString::number(i), "20", "M", "01/02/24");
     const QString txt = files.write("pre.txt", lines.join("\r\n").toLatin1());
@@ -213,10 +225,58 @@ TEST_F(Import, PerLotHeadCountsPairAPermitWithoutALotWithEveryLotAndDropLinesAtE
     EXPECT_EQ(dialogs.messages[0].text, kSucesso);
     auto rows = host.engine().execute(
         "SELECT NUMERO_DIA FROM ZELTA_PEC.DIA WHERE ID_GTA = 5 ORDER BY NUMERO_DIA").rows;
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0][0].toString(), "0600000000000003");
-    EXPECT_EQ(rows[1][0].toString(), "0600000000000004");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][0].toString(), "0600000000000001");
+    EXPECT_EQ(rows[3][0].toString(), "0600000000000004");
     EXPECT_EQ(dias(2), 0);
+}
+
+// A permit never takes more DIAs than its head count, whatever pairs it is listed
+// in; lines left without a place are not announced as imported.
+TEST_F(Import, NoPermitPassesItsHeadCountAndUnplacedLinesAreCounted) {
+    struct Case {
+        const char* nome;
+        const char* preparo;  // SQL run first, or none
+        int linhas;
+        int gtaNaTela;
+        std::vector<int> esperado;  // DIAs of G1 to G5 afterwards
+        QString mensagem;
+        ui::MsgIcon icone;
+    };
+    // G1 to G4 hold as many DIAs as they received
+    const char* const cheias =
+        "UPDATE ZELTA_PEC.ITEM_RECEBIMENTO_GADO SET QUANTIDADE = DECODE(ID_ITEM_RECEBIMENTO_GADO, 1, 8, 2, 0, 3, 2, 1)";
+    // G5, a second permit of receipt 1, without a lot: one pair with each of the four lots
+    const char* const semLote =
+        "INSERT INTO ZELTA_PEC.GTA (ID_GTA, CODIGO_EMPRESA, ID_RECEBIMENTO_GADO, ID_LOTE_ABATE) VALUES (5, 1, 1, NULL)";
+    const QString nenhum = QString::fromUtf8("Nenhum DIA foi importado."),
+                  alguns = QString::fromUtf8("Alguns DIA's não foram importados.");
+    const ui::MsgIcon aviso = ui::MsgIcon::Warning;
+    const Case cases[] = {
+        {"every permit full", cheias, 3, 1, {8, 0, 2, 1, 0}, nenhum + contagem(3, 0, 0, 0, 3), aviso},
+        {"more lines than places", nullptr, 6, 1, {10, 1, 2, 2, 0}, alguns + contagem(6, 4, 0, 0, 2), aviso},
+        {"a permit listed once per lot", semLote, 15, 5, {10, 1, 2, 2, 10}, alguns + contagem(15, 14, 0, 0, 1), aviso},
+        {"every line placed", nullptr, 4, 1, {10, 1, 2, 2, 0}, kSucesso, ui::MsgIcon::Information},
+    };
+    int serie = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        sql("DELETE FROM ZELTA_PEC.DIA WHERE NUMERO_DIA LIKE '07%'");
+        sql("DELETE FROM ZELTA_PEC.GTA WHERE ID_GTA = 5");
+        sql("UPDATE ZELTA_PEC.ITEM_RECEBIMENTO_GADO SET QUANTIDADE = DECODE(ID_ITEM_RECEBIMENTO_GADO, 1, 10, 2, 1, 2)");
+        if (c.preparo) sql(c.preparo);
+        QStringList lines;
+        for (int i = 0; i < c.linhas; ++i)
+            lines << diaLine(QString("7%1").arg(++serie, 14, 10, QChar('0')), "20", "M", "01/02/24");
+        dialogs.messages.clear();
+        ImportaArquivoPreSumario(files.write("pre.txt", lines.join("\r\n").toLatin1()), c.gtaNaTela, 50);
+        std::vector<int> obtido;
+        for (int g = 1; g <= 5; ++g) obtido.push_back(dias(g));
+        EXPECT_EQ(obtido, c.esperado);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, c.mensagem);
+        EXPECT_EQ(dialogs.messages[0].icon, c.icone);
+    }
 }
 
 TEST_F(Import, EitherConverterFileMissingStopsWithItsTextAlsoForATextFile) {

@@ -9,7 +9,7 @@
 #include "platform/ui/db_choices.h"
 #include "platform/ui/db_edits.h"
 #include "platform/ui/db_grid.h"
-#include "tracepoint/frame/NumEdit.h"
+#include "common/NumEdit.h"
 #include "tracedlots/entry/U_Biblioteca.h"
 #include "tracedlots/entry/U_Datamodule_Library.h"
 #include "tracedlots/routines/U_Rotinas5.h"

@@ -11,7 +11,7 @@
 #include "platform/data/statement_log.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/support/fake_trace_service.h"
+#include "tools/fakeservice/fake_trace_service.h"
 #include "tests/support/library_fixture.h"
 #include "tracepoint/frame/U_Biblioteca.h"
 #include "tracepoint/frame/U_Global_Library.h"
@@ -34,7 +34,7 @@ namespace {
 
 using Probe = ControlPointProbe;
 using Tela = TF_PontoControleRastreabilidade1;
-using testsupport::FakeTraceService;
+using fakeservice::FakeTraceService;
 using Reply = FakeTraceService::Reply;
 
 const QColor branco(Qt::white);

@@ -56,7 +56,7 @@ TEST(LibraryEntry, SessionStatementsInOrderWithThePasswordMasked) {
     lib.connect("5");
     const auto log = data::StatementLog::instance().entries();
     ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(log[0].sql, "SET ROLE ZELTA_USER IDENTIFIED BY ***\n");
+    EXPECT_EQ(log[0].sql, "SET ROLE ZELTA_USER IDENTIFIED BY ***");
     EXPECT_EQ(log[1].sql, "BEGIN ZELTA.SET_NLS_PARAMETERS; END;\n");
     EXPECT_EQ(log[2].sql, "BEGIN ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa); END;\n");
     ASSERT_EQ(log[2].binds.size(), 1u);

@@ -1,3 +1,4 @@
+#include "platform/core/exception.h"
 #include "platform/data/statement_log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -84,6 +86,15 @@ protected:
 };
 
 }  // namespace
+
+// Open keeps its refusals to itself; their texts are read here.
+struct ReportSearchDialogProbe {
+    static void MontaColunas(TF_PesquisaGlobalReportBase& d, bool multipla) {
+        const auto fecha = qScopeGuard([&d] { d.query.Close(); });
+        d.MontaSqlBase();
+        d.montaColunas(multipla);
+    }
+};
 
 TEST_F(ReportSearchDialog7Test, SingleChoiceReturnsThePublicResultColumnOfTheCurrentRowAndResetsTheRecord) {
     d->ResultField = 1;
@@ -299,6 +310,18 @@ TEST_F(ReportSearchDialog7Test, CancelAndFailuresReturnNoListAndResetTheRecord) 
     dialogs.onModal = [&](ui::Form&) { d->B_OK->Click(); };
     EXPECT_FALSE(d->Open());
     EXPECT_TRUE(d->parametrosPesquisa.Sql.isEmpty());
+}
+
+TEST_F(ReportSearchDialog7Test, AMultipleChoiceWithoutItsTickColumnIsRefusedInPortuguese) {
+    d->parametrosPesquisa.Sql = kMotivos;
+    try {
+        ReportSearchDialogProbe::MontaColunas(*d, true);
+        ADD_FAILURE() << "a multiple choice without SEL was taken";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("A seleção múltipla precisa de uma coluna SEL na consulta."));
+    }
+    d->parametrosPesquisa.Sql = kMotivosMarcaveis;
+    EXPECT_NO_THROW(ReportSearchDialogProbe::MontaColunas(*d, true));
 }
 
 TEST_F(ReportSearchDialog7Test, AOneColumnStatementSearchesItsColumnWithTheDefaultRecord) {

@@ -3,7 +3,7 @@
 #include "platform/core/format.h"
 #include "platform/data/query.h"
 #include "platform/data/statement_log.h"
-#include "tests/support/fake_trace_service.h"
+#include "tools/fakeservice/fake_trace_service.h"
 #include "tests/support/library_fixture.h"
 #include "tests/tracepoint/traceservice/service_fixture.h"
 #include "tracepoint/frame/U_Global_Library.h"
@@ -15,8 +15,8 @@
 
 namespace {
 
-using testsupport::FakeTraceService;
-using Reply = testsupport::FakeTraceService::Reply;
+using fakeservice::FakeTraceService;
+using Reply = fakeservice::FakeTraceService::Reply;
 
 const QString kSenha = "Senha-Secreta-42";
 const QByteArray kCorrelacao =

@@ -7,7 +7,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
 #include "platform/data/query.h"
-#include "tests/support/fake_trace_service.h"
+#include "tools/fakeservice/fake_trace_service.h"
 #include "tests/support/library_fixture.h"
 #include "tracepoint/frame/U_Global_Library.h"
 
@@ -49,7 +49,7 @@ public:  // table-driven cases reach the client through the fixture
     void TearDown() override { core::resetClock(); }
 
     void pointAt(const QString& base) {
-        for (const QString& sql : testsupport::FakeTraceService::pointConfigurationAt(base, 1)) lib.runSql(sql);
+        for (const QString& sql : fakeservice::FakeTraceService::pointConfigurationAt(base, 1)) lib.runSql(sql);
     }
 
     std::vector<ServiceLogRow> logRows() {
@@ -66,6 +66,6 @@ public:  // table-driven cases reach the client through the fixture
     }
 
     testsupport::LibraryFixture lib;
-    testsupport::FakeTraceService service;
+    fakeservice::FakeTraceService service;
     Cliente cliente;
 };

@@ -3,7 +3,7 @@
 #include "platform/core/format.h"
 #include "platform/data/query.h"
 #include "platform/data/statement_log.h"
-#include "tests/support/fake_trace_service.h"
+#include "tools/fakeservice/fake_trace_service.h"
 #include "tests/support/library_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tracepoint/traceservice/service_fixture.h"
@@ -19,8 +19,8 @@
 
 namespace {
 
-using testsupport::FakeTraceService;
-using Reply = testsupport::FakeTraceService::Reply;
+using fakeservice::FakeTraceService;
+using Reply = fakeservice::FakeTraceService::Reply;
 
 const char* kFalha = "Falha na Execução";
 const QString kSenha = "Senha-Secreta-42";

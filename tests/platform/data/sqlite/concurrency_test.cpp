@@ -2,14 +2,23 @@
 
 #include "fixture.h"
 
+#include "platform/data/sqlite/write_turn.h"
+
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <set>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <thread>
 
 using data::sqlite::DatabaseError;
 using data::sqlite::Engine;
+using data::sqlite::WriteTurn;
 using enginetest::EngineTest;
 
 TEST_F(EngineTest, ASecondWriterWaitsForTheFirstToCommit) {
@@ -64,7 +73,7 @@ TEST_F(EngineTest, ALockHeldBeyondTheTimeoutFailsCleanly) {
         second.execute("INSERT INTO T VALUES (2)");
         FAIL();
     } catch (const DatabaseError& e) {
-        EXPECT_TRUE(e.message().contains("database is locked")) << e.message().toStdString();
+        EXPECT_EQ(e.reason(), WriteTurn::busyMessage(200)) << "the operator's text, not SQLite's";
         EXPECT_TRUE(e.message().contains("INSERT INTO T")) << "names what failed";
     }
     EXPECT_GE(timer.elapsed(), 150);
@@ -74,6 +83,31 @@ TEST_F(EngineTest, ALockHeldBeyondTheTimeoutFailsCleanly) {
     EXPECT_EQ(text(second.execute("SELECT COUNT(*) FROM T").rows.at(0).at(0)), "0");
     engine->commit();
     EXPECT_EQ(second.execute("INSERT INTO T VALUES (2)").rowsAffected, 1);
+}
+
+// A station that took the SQLite lock without a turn (a program of its own on
+// the file): the turn comes at once, the lock does not, and the operator still
+// reads the busy message.
+TEST_F(EngineTest, ALockTakenOutsideTheQueueIsToldAsBusy) {
+    run("CREATE TABLE T (N NUMBER)");
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    engine->setBusyTimeout(200);
+    for (const char* write : {"INSERT INTO T VALUES (1)", "BEGIN INSERT INTO T VALUES (1); END;"}) {
+        SCOPED_TRACE(write);
+        try {
+            run(write);
+            ADD_FAILURE() << "wrote past a lock held";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.reason(), WriteTurn::busyMessage(200));
+        }
+        EXPECT_FALSE(engine->inTransaction());
+    }
+    EXPECT_THROW(engine->begin(), DatabaseError);
+    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(raw);
+    EXPECT_EQ(text(value("SELECT COUNT(*) FROM T")), "0");
 }
 
 namespace {
@@ -190,4 +224,141 @@ TEST_F(EngineTest, TheWriteQueueIsAFileOfTheOwnerOnly) {
     engine->begin();
     engine->commit();
     EXPECT_EQ(testsupport::modeOf(path + "-turns"), 0600);
+}
+
+// A write outside a transaction (a label's date of use, a transfer, an
+// import's line, a delete) takes its turn like a transaction: it waits behind
+// the station whose turn it is, even before that one takes the lock, and gives
+// up with the operator's message. Reads go past the queue.
+TEST_F(EngineTest, AWriteOutsideATransactionTakesItsTurn) {
+    run("CREATE TABLE T (N NUMBER)");
+    run("INSERT INTO T VALUES (1)");
+    Engine b(path, "b", "", false);
+    b.execute("CREATE TEMP TABLE LISTA (N NUMBER)");
+    const char* writes[] = {"INSERT INTO T VALUES (2)", "UPDATE T SET N = 2", "DELETE FROM T",
+                            "BEGIN UPDATE T SET N = 2; END;"};
+    b.setBusyTimeout(200);
+    {
+        const WriteTurn ahead(path, 1000);  // another station's turn
+        for (const char* write : writes) {
+            SCOPED_TRACE(write);
+            QElapsedTimer timer;
+            timer.start();
+            try {
+                b.execute(write);
+                ADD_FAILURE() << "went ahead of the turn";
+            } catch (const DatabaseError& e) {
+                EXPECT_EQ(e.reason(), WriteTurn::busyMessage(200));
+            }
+            EXPECT_GE(timer.elapsed(), 150);
+            EXPECT_FALSE(b.inTransaction());
+        }
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(text(b.execute("SELECT N FROM T").rows.at(0).at(0)), "1") << "nothing was written";
+        EXPECT_LT(timer.elapsed(), 150) << "a read does not queue";
+        timer.restart();
+        EXPECT_EQ(b.execute("INSERT INTO LISTA VALUES (1)").rowsAffected, 1);
+        EXPECT_EQ(b.execute("DELETE FROM LISTA").rowsAffected, 1);
+        EXPECT_LT(timer.elapsed(), 150) << "nor does a write to the connection's own TEMP table";
+    }
+
+    // within the limit it waits, then goes in its place: before a station that asked after it
+    b.setBusyTimeout(30000);
+    Engine c(path, "c", "", false);
+    auto ahead = std::make_unique<WriteTurn>(path, 1000);
+    std::atomic<bool> written{false};
+    std::thread tb([&] {
+        b.execute("UPDATE T SET N = 2");
+        written = true;
+    });
+    pause(100);
+    std::string cSaw;
+    std::thread tc([&] {
+        c.begin();
+        cSaw = text(c.execute("SELECT N FROM T").rows.at(0).at(0));
+        c.commit();
+    });
+    pause(100);
+    EXPECT_FALSE(written) << "waits while the turn ahead is held";
+    ahead.reset();
+    tb.join();
+    tc.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(cSaw, "2") << "the station that asked later went after the write";
+}
+
+// The counter's largest value: the ticket after it still waits for it.
+TEST_F(EngineTest, TheTicketAfterTheLargestWaitsForIt) {
+    {
+        QFile queue(WriteTurn::pathFor(path));
+        ASSERT_TRUE(queue.open(QIODevice::WriteOnly));
+        queue.write(QByteArray(8, char(0xff)));
+    }
+    auto last = std::make_unique<WriteTurn>(path, 1000);
+    std::atomic<bool> next{false};
+    std::thread waiter([&] {
+        const WriteTurn after(path, 5000);
+        next = true;
+    });
+    pause(200);
+    EXPECT_FALSE(next) << "went ahead of a ticket still held";
+    last.reset();
+    waiter.join();
+    EXPECT_TRUE(next);
+    EXPECT_NO_THROW(engine->begin()) << "and the queue goes on";
+    engine->rollback();
+}
+
+// Something else where the queue goes (a FIFO, a folder, a link) is refused
+// with a message that names it, before anything is written, and left as it is.
+TEST_F(EngineTest, AQueueThatIsNotAFileIsRefused) {
+    run("CREATE TABLE T (N NUMBER)");
+    const QString queue = WriteTurn::pathFor(path);
+    const QString target = dir.file("elsewhere");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(queue).constData(), 0600), 0); }},
+        {"folder", [&] { ASSERT_TRUE(QDir().mkdir(queue)); }},
+        {"link to a file",
+         [&] {
+             QFile f(target);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(QFile::link(target, queue));
+         }},
+        {"link to nothing", [&] { ASSERT_TRUE(QFile::link(dir.file("nowhere"), queue)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(queue);  // the one the table's creation made
+        c.make();
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(queue).constData(), &before), 0);
+        for (const std::function<void()>& write :
+             std::vector<std::function<void()>>{[&] { engine->begin(); }, [&] { run("INSERT INTO T VALUES (1)"); }}) {
+            try {
+                write();
+                ADD_FAILURE() << "wrote with no queue";
+            } catch (const DatabaseError& e) {
+                EXPECT_EQ(e.reason(), WriteTurn::notAFileMessage(queue));
+                EXPECT_TRUE(e.reason().contains(queue)) << "names the file";
+            }
+            EXPECT_FALSE(engine->inTransaction());
+        }
+        EXPECT_EQ(text(value("SELECT COUNT(*) FROM T")), "0");
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(queue).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << "left as it was";
+        EXPECT_EQ(QFileInfo(target).size(), 0) << "nothing written through a link";
+        EXPECT_FALSE(QFileInfo::exists(dir.file("nowhere"))) << "nothing made at a link's end";
+        if (QFileInfo(queue).isDir() && !QFileInfo(queue).isSymLink())
+            QDir().rmdir(queue);
+        else
+            QFile::remove(queue);
+        QFile::remove(target);
+    }
+    EXPECT_NO_THROW(run("INSERT INTO T VALUES (1)")) << "a queue made afresh once the thing is gone";
 }

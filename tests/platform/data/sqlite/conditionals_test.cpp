@@ -3,6 +3,7 @@
 // rules stay Oracle's.
 
 #include "fixture.h"
+#include "tests/platform/data/sqlite/rewrite_cases.h"
 
 #include <sqlite3.h>
 
@@ -11,11 +12,6 @@ using data::sqlite::Engine;
 using enginetest::EngineTest;
 
 namespace {
-
-struct Rewrite {
-    const char* oracle;
-    const char* sqlite;
-};
 
 struct Value {
     const char* expression;
@@ -35,7 +31,7 @@ void countCall(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 TEST(ConditionalsRewrite, NvlAndDecodeBecomeExpressionsWithLaterArgumentsLeftAlone) {
     // clang-format off
-    const std::vector<Rewrite> cases = {
+    const std::vector<rewritecases::Case> cases = {
         {"SELECT NVL(A, 0) FROM T", "SELECT COALESCE(NULLIF(A, ''), 0) FROM T"},
         {"SELECT NVL(NVL(A, B), C) FROM T", "SELECT COALESCE(NULLIF(COALESCE(NULLIF(A, ''), B), ''), C) FROM T"},
         // a first result that is a number: the others as numbers
@@ -64,27 +60,12 @@ TEST(ConditionalsRewrite, NvlAndDecodeBecomeExpressionsWithLaterArgumentsLeftAlo
         {"SELECT T.NVL, X.DECODE(A) FROM T", "SELECT T.NVL, X.DECODE(A) FROM T"},
     };
     // clang-format on
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.oracle);
-        try {
-            EXPECT_EQ(Engine::rewrite(QString::fromUtf8(c.oracle)).toStdString(), c.sqlite);
-        } catch (const DatabaseError& e) {
-            ADD_FAILURE() << e.message().toStdString();
-        }
-    }
-    for (const auto& [sql, message] : std::vector<std::pair<const char*, const char*>>{
-             {"SELECT NVL(A) FROM T", "ORA-00909"},
-             {"SELECT NVL(A, B, C) FROM T", "ORA-00909"},
-             {"SELECT DECODE(A, 1) FROM T", "ORA-00938"},
-         }) {
-        SCOPED_TRACE(sql);
-        try {
-            Engine::rewrite(QString::fromUtf8(sql));
-            ADD_FAILURE() << "accepted";
-        } catch (const DatabaseError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(message))) << e.message().toStdString();
-        }
-    }
+    rewritecases::expectRewrites(cases);
+    rewritecases::expectRefused({
+        {"SELECT NVL(A) FROM T", "ORA-00909"},
+        {"SELECT NVL(A, B, C) FROM T", "ORA-00909"},
+        {"SELECT DECODE(A, 1) FROM T", "ORA-00938"},
+    });
 }
 
 class Conditionals : public EngineTest {

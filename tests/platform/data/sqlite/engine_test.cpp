@@ -135,3 +135,12 @@ TEST_F(EngineTest, TheObserverSeesEveryStatementAndItsError) {
     EXPECT_EQ(seen[1].binds.size(), 1u);
     EXPECT_TRUE(seen[2].error.contains("NADA"));
 }
+
+// every entry (the line's connection text, the office's host session, hostdb) opens through here
+TEST_F(EngineTest, AUserNameWithALineBreakIsRefusedBeforeAnythingIsCreated) {
+    for (const char* user : {"ZELTA\r\nSERVER NAME=/other.db", "ZELTA\n", "ZE\rLTA"}) {
+        EXPECT_THROW(Engine(dir.file("new.db"), user, "", true), DatabaseError) << user;
+        EXPECT_FALSE(QFile::exists(dir.file("new.db"))) << user;
+    }
+    EXPECT_NO_THROW(Engine(dir.file("new.db"), "ZELTA", "", true));
+}

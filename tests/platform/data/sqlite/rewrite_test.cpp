@@ -1,41 +1,11 @@
-#include "platform/data/sqlite/engine.h"
+#include "tests/platform/data/sqlite/rewrite_cases.h"
 
 #include <gtest/gtest.h>
 
 using data::sqlite::DatabaseError;
 using data::sqlite::Engine;
-
-namespace {
-
-struct Case {
-    const char* oracle;
-    const char* sqlite;
-};
-
-void expectRewrites(const std::vector<Case>& cases) {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.oracle);
-        try {
-            EXPECT_EQ(Engine::rewrite(QString::fromUtf8(c.oracle)).toStdString(), c.sqlite);
-        } catch (const DatabaseError& e) {
-            ADD_FAILURE() << e.message().toStdString();
-        }
-    }
-}
-
-void expectRefused(const std::vector<std::pair<const char*, const char*>>& cases) {
-    for (const auto& [sql, message] : cases) {
-        SCOPED_TRACE(sql);
-        try {
-            Engine::rewrite(QString::fromUtf8(sql));
-            ADD_FAILURE() << "accepted";
-        } catch (const DatabaseError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(message))) << e.message().toStdString();
-        }
-    }
-}
-
-}  // namespace
+using rewritecases::expectRefused;
+using rewritecases::expectRewrites;
 
 TEST(Rewrite, SchemaNamesAndFromItemAliases) {
     expectRewrites({
@@ -186,6 +156,8 @@ TEST(Rewrite, BlocksSplitIntoTheirPieces) {
         {"BEGIN IF 1 = 1 THEN NULL; END IF; END;", "PL/SQL não suportado pelo substituto"},
         {"BEGIN X := 1; END;", "PL/SQL não suportado pelo substituto"},
         {"BEGIN NULL;", "block without END"},
+        {"BEGIN DELETE FROM ZELTA_PEC.RACA WHERE ID_RACA = 4; END", "expecting \";\" after END"},
+        {"begin null; end -- no end of block", "expecting \";\" after END"},
     });
 }
 

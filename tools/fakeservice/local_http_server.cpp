@@ -1,4 +1,4 @@
-#include "tests/support/local_http_server.h"
+#include "tools/fakeservice/local_http_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace testsupport {
+namespace fakeservice {
 
 bool ReceivedRequest::hasHeader(const QByteArray& name) const {
     for (const auto& line : headerLines) {
@@ -154,4 +154,4 @@ int closedLocalPort() {
     return port;
 }
 
-}  // namespace testsupport
+}  // namespace fakeservice

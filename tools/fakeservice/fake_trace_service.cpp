@@ -1,6 +1,6 @@
-#include "tests/support/fake_trace_service.h"
+#include "tools/fakeservice/fake_trace_service.h"
 
-namespace testsupport {
+namespace fakeservice {
 
 FakeTraceService::Reply FakeTraceService::Reply::success(const QByteArray& msg) {
     return {200, R"({"msg":")" + msg + R"(","success":true})", false};
@@ -8,22 +8,37 @@ FakeTraceService::Reply FakeTraceService::Reply::success(const QByteArray& msg) 
 FakeTraceService::Reply FakeTraceService::Reply::successFalse(const QByteArray& msg) {
     return {200, R"({"msg":")" + msg + R"(","success":false})", false};
 }
-FakeTraceService::Reply FakeTraceService::Reply::serverError(const QByteArray& body) { return {500, body, false}; }
-FakeTraceService::Reply FakeTraceService::Reply::garbage() { return {200, "<html>Bad Gateway</html>", false}; }
-FakeTraceService::Reply FakeTraceService::Reply::empty() { return {200, {}, false}; }
-FakeTraceService::Reply FakeTraceService::Reply::stalling() { return {200, {}, true}; }
+FakeTraceService::Reply FakeTraceService::Reply::serverError(const QByteArray& body) {
+    return {500, body, false};
+}
+FakeTraceService::Reply FakeTraceService::Reply::garbage() {
+    return {200, "<html>Bad Gateway</html>", false};
+}
+FakeTraceService::Reply FakeTraceService::Reply::empty() {
+    return {200, {}, false};
+}
+FakeTraceService::Reply FakeTraceService::Reply::stalling() {
+    return {200, {}, true};
+}
 FakeTraceService::Reply FakeTraceService::Reply::token(const QByteArray& token) {
     return {200, R"({"token":")" + token + R"("})", false};
 }
 
 FakeTraceService::FakeTraceService(int port)
-    : server_(std::make_unique<LocalHttpServer>([this](const ReceivedRequest& r) { return answer(r); }, port)) {}
+    : server_(std::make_unique<LocalHttpServer>([this](const ReceivedRequest& r) { return answer(r); }, port)) {
+}
 
-FakeTraceService::~FakeTraceService() { server_.reset(); }  // stops the thread before the scripts go
+FakeTraceService::~FakeTraceService() {
+    server_.reset();
+}  // stops the thread before the scripts go
 
-QString FakeTraceService::baseUrl() const { return QString::fromLatin1(server_->url("")); }
+QString FakeTraceService::baseUrl() const {
+    return QString::fromLatin1(server_->url(""));
+}
 
-QString FakeTraceService::refusedBaseUrl() { return QString("http://127.0.0.1:%1").arg(closedLocalPort()); }
+QString FakeTraceService::refusedBaseUrl() {
+    return QString("http://127.0.0.1:%1").arg(closedLocalPort());
+}
 
 void FakeTraceService::script(const QByteArray& path, QList<Reply> replies) {
     std::lock_guard lock(mutex_);
@@ -31,7 +46,9 @@ void FakeTraceService::script(const QByteArray& path, QList<Reply> replies) {
     served_[path] = 0;
 }
 
-QList<ReceivedRequest> FakeTraceService::requests() const { return server_->requests(); }
+QList<ReceivedRequest> FakeTraceService::requests() const {
+    return server_->requests();
+}
 
 QList<ReceivedRequest> FakeTraceService::requests(const QByteArray& path) const {
     QList<ReceivedRequest> out;
@@ -80,4 +97,4 @@ QStringList FakeTraceService::pointConfigurationAt(const QString& baseUrl, int i
     };
 }
 
-}  // namespace testsupport
+}  // namespace fakeservice

@@ -9,7 +9,7 @@
 // both libraries; each gives it its name, its database and its result column.
 
 #include "platform/core/variant.h"
-#include "tracepoint/frame/C_PesquisaGlobalBase.h"
+#include "common/C_PesquisaGlobalBase.h"
 
 #include <QStringList>
 #include <optional>
@@ -37,6 +37,7 @@ struct TParametrosPesquisa {
 
 class TF_PesquisaGlobalReportBase : public TF_PesquisaPalavraBase {
     Q_OBJECT
+    friend struct ReportSearchDialogProbe;  // tests read the refusals that Open keeps to itself
 
 public:
     ~TF_PesquisaGlobalReportBase() override;

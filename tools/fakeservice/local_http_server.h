@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-namespace testsupport {
+namespace fakeservice {
 
 // One request as it reached the server, bytes as sent.
 struct ReceivedRequest {
@@ -55,4 +55,4 @@ private:
 // A port on 127.0.0.1 that nobody listens on.
 int closedLocalPort();
 
-}  // namespace testsupport
+}  // namespace fakeservice

@@ -1,8 +1,8 @@
+#include "common/NumEdit.h"
 #include "platform/core/format.h"
 #include "platform/ui/control.h"
 #include "platform/ui/form.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tracepoint/frame/NumEdit.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -37,28 +37,28 @@ TEST(NumEdit, KeyRules) {
     };
     const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier;
     const Case cases[] = {
-        {2, "12,34", 5, 0, Qt::Key_5, none, "12,34", 5, 1},        // decimal part full, caret at the end
-        {2, "12,34", 4, 0, Qt::Key_9, none, "12,39", 5, 0},        // full, caret inside: the last one goes
+        {2, "12,34", 5, 0, Qt::Key_5, none, "12,34", 5, 1},  // decimal part full, caret at the end
+        {2, "12,34", 4, 0, Qt::Key_9, none, "12,39", 5, 0},  // full, caret inside: the last one goes
         {2, "12,3", 4, 0, Qt::Key_4, none, "12,34", 5, 0},
-        {2, "12,34", 1, 0, Qt::Key_7, none, "172,34", 2, 0},       // the whole part has no limit
-        {0, "12", 2, 0, Qt::Key_Comma, none, "12", 2, 1},          // no decimals, no separator
-        {2, "150", 1, 0, Qt::Key_Minus, none, "-150", 2, 0},       // the caret stays behind the 1
+        {2, "12,34", 1, 0, Qt::Key_7, none, "172,34", 2, 0},  // the whole part has no limit
+        {0, "12", 2, 0, Qt::Key_Comma, none, "12", 2, 1},     // no decimals, no separator
+        {2, "150", 1, 0, Qt::Key_Minus, none, "-150", 2, 0},  // the caret stays behind the 1
         {2, "-150", 2, 0, Qt::Key_Minus, none, "150", 1, 0},
-        {2, "0", 1, 0, Qt::Key_Minus, none, "0", 1, 0},            // zero has no sign
-        {2, "12,34", 0, -1, Qt::Key_Minus, none, "-", 1, 0},       // all selected: replaced
-        {2, "-5", 0, 0, Qt::Key_7, none, "-5", 0, 1},              // nothing in front of the sign
+        {2, "0", 1, 0, Qt::Key_Minus, none, "0", 1, 0},       // zero has no sign
+        {2, "12,34", 0, -1, Qt::Key_Minus, none, "-", 1, 0},  // all selected: replaced
+        {2, "-5", 0, 0, Qt::Key_7, none, "-5", 0, 1},         // nothing in front of the sign
         {2, "-5", 0, 0, Qt::Key_Backspace, none, "-5", 0, 1},
         {2, "-5", 1, 0, Qt::Key_7, none, "-75", 2, 0},
-        {2, "12", 2, 0, Qt::Key_Period, none, "12,", 3, 0},        // a point is the decimal separator
-        {2, "12,34", 1, 0, Qt::Key_Comma, none, "12,34", 3, 0},    // jumps over the separator there is
-        {2, "1234", 1, 0, Qt::Key_Comma, none, "1,23", 2, 0},      // at most Decimals after it
+        {2, "12", 2, 0, Qt::Key_Period, none, "12,", 3, 0},      // a point is the decimal separator
+        {2, "12,34", 1, 0, Qt::Key_Comma, none, "12,34", 3, 0},  // jumps over the separator there is
+        {2, "1234", 1, 0, Qt::Key_Comma, none, "1,23", 2, 0},    // at most Decimals after it
         {2, "12,34", 0, -1, Qt::Key_5, none, "5", 1, 0},
         {2, "12,34", 5, 0, Qt::Key_Backspace, none, "12,3", 4, 0},
-        {2, "12,34", 5, 0, Qt::Key_C, ctrl, "12,34", 5, 0},        // copying a full decimal part
+        {2, "12,34", 5, 0, Qt::Key_C, ctrl, "12,34", 5, 0},  // copying a full decimal part
         {2, "12", 2, 0, Qt::Key_A, none, "12", 2, 1},
-        {2, "12", 2, 0, Qt::Key_A, ctrl, "12", 2, 1},              // other control characters beep too
+        {2, "12", 2, 0, Qt::Key_A, ctrl, "12", 2, 1},  // other control characters beep too
         {2, "12", 2, 0, Qt::Key_Return, none, "12", 2, 1},
-        {2, "12", 1, 0, Qt::Key_Delete, none, "1", 1, 0},          // no character: the edit's own key
+        {2, "12", 1, 0, Qt::Key_Delete, none, "1", 1, 0},  // no character: the edit's own key
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -94,10 +94,13 @@ TEST(NumEdit, TheControlsKeyPressEventSeesTheKeyFirstAndUnchanged) {
 }
 
 TEST(NumEdit, TextToValue) {
-    struct Case { const char* text; double value; };
+    struct Case {
+        const char* text;
+        double value;
+    };
     const Case cases[] = {
-        {"1.234,56", 1234.56}, {"-12,5", -12.5}, {" -12", 12}, {"12-", 12}, {"abc", 0}, {"", 0},
-        {"1,2,3", 1.23}, {"-", 0}, {"-0", 0}, {"7,", 7}, {"edtNumero", 0},
+        {"1.234,56", 1234.56}, {"-12,5", -12.5}, {" -12", 12}, {"12-", 12}, {"abc", 0},       {"", 0},
+        {"1,2,3", 1.23},       {"-", 0},         {"-0", 0},    {"7,", 7},   {"edtNumero", 0},
     };
     Fixture f;
     for (const auto& c : cases) {
@@ -118,7 +121,13 @@ TEST(NumEdit, FormattedWithoutTheFocusRawWithIt) {
     f.edit->SetShowSeparator(false);
     EXPECT_EQ(f.edit->DisplayText(), "1234567,89");
 
-    struct Case { int decimals; double value; bool separator; const char* text; const char* shown; };
+    struct Case {
+        int decimals;
+        double value;
+        bool separator;
+        const char* text;
+        const char* shown;
+    };
     const Case cases[] = {
         {0, 1234567.891, true, "1234568", "1.234.568"},
         {2, 0.125, true, "0,13", "0,13"},  // half away from zero
@@ -141,14 +150,14 @@ TEST(NumEdit, FormattedWithoutTheFocusRawWithIt) {
 }
 
 TEST(NumEdit, TheRangeIsCheckedWhenTheFocusLeaves) {
-    struct Case { double min, max, value; bool inRange; };
+    struct Case {
+        double min, max, value;
+        bool inRange;
+    };
     const Case cases[] = {
-        {0, 0, -5, true},   // no range
-        {1, 0, 0, false},   // nothing lies between 1 and 0
-        {1, 0, 1, false},
-        {0, 10, -1, false},
-        {0, 10, 10, true},
-        {0, 10, 0, true},
+        {0, 0, -5, true},  // no range
+        {1, 0, 0, false},  // nothing lies between 1 and 0
+        {1, 0, 1, false}, {0, 10, -1, false}, {0, 10, 10, true}, {0, 10, 0, true},
     };
     for (const auto& c : cases) {
         Fixture f;

@@ -1,4 +1,4 @@
-#include "tracepoint/frame/NumEdit.h"
+#include "common/NumEdit.h"
 
 #include "platform/core/format.h"
 #include "platform/ui/dialogs.h"
@@ -122,7 +122,8 @@ bool TNumEdit::KeyRules(QChar& key) {
     // 1. filter
     if (key == ',' || key == '.') key = sep;
     const ushort k = key.unicode();
-    const bool allowed = isDigit(key) || key == sep || key == '-' || k == kBackspace || k == kCopy || k == kPaste || k == kCut;
+    const bool allowed =
+        isDigit(key) || key == sep || key == '-' || k == kBackspace || k == kCopy || k == kPaste || k == kCut;
     if (!allowed) return Refuse();
     if (key != '-' && Value() < 0 && caret == 0 && !selected) return Refuse();  // nothing goes before the sign
     if (key == sep && decimals_ == 0) return Refuse();

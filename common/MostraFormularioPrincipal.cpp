@@ -1,9 +1,8 @@
-#include "tracepoint/frame/MostraFormularioPrincipal.h"
+#include "common/MostraFormularioPrincipal.h"
 
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
-#include "tracepoint/frame/U_Aviso.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -26,7 +25,7 @@ void MostraFormularioPrincipal(ui::Form* form, bool modal, const std::function<c
     std::unique_ptr<ui::Form> owned(form);
     if (RelogiosDivergem(dataServidor(), core::now())) {
         ui::dialogs().MessageBox(QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."),
-                                 QString::fromUtf8(kCaptionAviso), ui::MsgIcon::Warning, ui::MsgButtons::Ok);
+                                 QStringLiteral("Aviso"), ui::MsgIcon::Warning, ui::MsgButtons::Ok);
         return;
     }
     form->ShowModal();

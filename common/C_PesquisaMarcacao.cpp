@@ -1,4 +1,4 @@
-#include "tracepoint/frame/C_PesquisaMarcacao.h"
+#include "common/C_PesquisaMarcacao.h"
 
 #include "platform/data/query.h"
 #include "platform/ui/button.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/local_http_server.h"
+#include "tools/fakeservice/local_http_server.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <mutex>
 
-namespace testsupport {
+namespace fakeservice {
 
 // The traceability service as tests script it, on 127.0.0.1: the token
 // request at "/Ecotrace/Autenticacao" and any resource path. Each path answers
@@ -69,4 +69,4 @@ private:
     std::unique_ptr<LocalHttpServer> server_;
 };
 
-}  // namespace testsupport
+}  // namespace fakeservice

@@ -1,4 +1,4 @@
-#include "tracepoint/frame/C_PesquisaGlobalBase.h"
+#include "common/C_PesquisaGlobalBase.h"
 
 #include "platform/core/exception.h"
 #include "platform/data/word_search.h"
@@ -108,12 +108,24 @@ void TF_PesquisaBase::columnsFollowFields() {
     DBGrid1->resizeColumnsToContents();
 }
 
-void TF_PesquisaBase::B_OKClick() { SetModalResult(ui::mrOk); }
-void TF_PesquisaBase::B_CancelaClick() { SetModalResult(ui::mrCancel); }
-void TF_PesquisaBase::DBGrid1DblClick() { B_OK->Click(); }
-void TF_PesquisaBase::OK1Click() { B_OK->Click(); }
-void TF_PesquisaBase::Cancela1Click() { B_Cancela->Click(); }
-void TF_PesquisaBase::Pesquisar1Click() { searchButton_->Click(); }
+void TF_PesquisaBase::B_OKClick() {
+    SetModalResult(ui::mrOk);
+}
+void TF_PesquisaBase::B_CancelaClick() {
+    SetModalResult(ui::mrCancel);
+}
+void TF_PesquisaBase::DBGrid1DblClick() {
+    B_OK->Click();
+}
+void TF_PesquisaBase::OK1Click() {
+    B_OK->Click();
+}
+void TF_PesquisaBase::Cancela1Click() {
+    B_Cancela->Click();
+}
+void TF_PesquisaBase::Pesquisar1Click() {
+    searchButton_->Click();
+}
 
 // ---------------------------------------------------------------------------
 // The word search on a chosen column
@@ -181,7 +193,9 @@ void TF_PesquisaPalavraBase::Localizar1Click() {
     SetFocus(DBGrid1);
 }
 
-void TF_PesquisaPalavraBase::Word_SearchChange() { searchButton_->setEnabled(!Word_Search->text().isEmpty()); }
+void TF_PesquisaPalavraBase::Word_SearchChange() {
+    searchButton_->setEnabled(!Word_Search->text().isEmpty());
+}
 
 void TF_PesquisaPalavraBase::Word_SearchKeyDown(int& Key, Qt::KeyboardModifiers) {
     if (Key == ui::VK_RETURN) searchButton_->Click();
@@ -230,8 +244,8 @@ TF_PesquisaGlobalBase::TF_PesquisaGlobalBase(QWidget* owner, const QString& name
 
 TF_PesquisaGlobalBase::~TF_PesquisaGlobalBase() = default;
 
-core::Variant TF_PesquisaGlobalBase::Open(const QString& SQL, int ResultField, int DefaultField,
-                                          int DefaultOperator, pgStyle Style, const QString& OrderField) {
+core::Variant TF_PesquisaGlobalBase::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                          pgStyle Style, const QString& OrderField) {
     query.Close();
     query.SQL = {"SELECT * FROM (", SQL, ")", data::kClausulaWhere, data::kClausulaOrderBy};
     if (!OrderField.isEmpty()) query.SQL.Add("ORDER BY " + data::quoteName(OrderField.trimmed()));
@@ -265,7 +279,9 @@ void TF_PesquisaGlobalBase::B_LocalizaClick() {
     confirmSingleHit();
 }
 
-void TF_PesquisaGlobalBase::DBGrid1TitleClick(const QString& fieldName) { OrdenaPeloMarcador(query, fieldName); }
+void TF_PesquisaGlobalBase::DBGrid1TitleClick(const QString& fieldName) {
+    OrdenaPeloMarcador(query, fieldName);
+}
 
 void OrdenaPeloMarcador(data::Query& query, const QString& fieldName) {
     const ui::HourGlass cursor;

@@ -1,27 +1,28 @@
+#include "common/MostraFormularioPrincipal.h"
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
 #include "platform/ui/form.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/support/qt_print.h"
-#include "tracepoint/frame/MostraFormularioPrincipal.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
-core::TDateTime at(int h, int m, int s, int ms = 0) { return core::encodeDateTime(2026, 12, 16, h, m, s, ms); }
+core::TDateTime at(int h, int m, int s, int ms = 0) {
+    return core::encodeDateTime(2026, 12, 16, h, m, s, ms);
+}
 }  // namespace
 
 TEST(MainScreen, ServerClockCheckInWholeMilliseconds) {
-    struct Case { core::TDateTime local; bool shown; };
+    struct Case {
+        core::TDateTime local;
+        bool shown;
+    };
     const Case cases[] = {
-        {at(13, 0, 0), true},
-        {at(13, 0, 1), false},
-        {at(13, 0, 0, 1), false},
-        {at(7, 0, 0), true},
-        {at(6, 59, 59), false},
-        {at(10, 0, 0), true},
+        {at(13, 0, 0), true}, {at(13, 0, 1), false},  {at(13, 0, 0, 1), false},
+        {at(7, 0, 0), true},  {at(6, 59, 59), false}, {at(10, 0, 0), true},
     };
     for (const auto& c : cases) {
         ui::ScriptedDialogs dialogs;
@@ -30,10 +31,12 @@ TEST(MainScreen, ServerClockCheckInWholeMilliseconds) {
         form->setObjectName("Screen");
         QPointer<ui::Form> watch = form;
         MostraFormularioPrincipal(form, true, [] { return at(10, 0, 0); });
-        EXPECT_EQ(dialogs.modalForms.size(), c.shown ? 1u : 0u) << core::formatDateTime("hh:nn:ss.zzz", c.local).toStdString();
+        EXPECT_EQ(dialogs.modalForms.size(), c.shown ? 1u : 0u)
+            << core::formatDateTime("hh:nn:ss.zzz", c.local).toStdString();
         if (!c.shown) {
             ASSERT_EQ(dialogs.messages.size(), 1u);
-            EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."));
+            EXPECT_EQ(dialogs.messages[0].text,
+                      QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."));
             EXPECT_EQ(dialogs.messages[0].icon, ui::MsgIcon::Warning);
         }
         EXPECT_TRUE(watch.isNull());  // freed in both cases

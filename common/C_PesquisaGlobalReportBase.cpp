@@ -1,4 +1,4 @@
-#include "tracepoint/frame/C_PesquisaGlobalReportBase.h"
+#include "common/C_PesquisaGlobalReportBase.h"
 
 #include "platform/core/exception.h"
 #include "platform/data/word_search.h"
@@ -10,7 +10,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/tool_bar.h"
-#include "tracepoint/frame/C_PesquisaMarcacao.h"
+#include "common/C_PesquisaMarcacao.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +27,9 @@ constexpr int kAlturaMarcacao = 34;
 constexpr int kLarguraMinimaColuna = 50;
 constexpr char kSel[] = "SEL";
 
-QColor corFundoFocado() { return QColor(10, 36, 106); }
+QColor corFundoFocado() {
+    return QColor(10, 36, 106);
+}
 
 }  // namespace
 
@@ -99,7 +101,9 @@ TF_PesquisaGlobalReportBase::TF_PesquisaGlobalReportBase(QWidget* owner, const Q
 
 TF_PesquisaGlobalReportBase::~TF_PesquisaGlobalReportBase() = default;
 
-void TF_PesquisaGlobalReportBase::LimpaParametros() { parametrosPesquisa = TParametrosPesquisa{}; }
+void TF_PesquisaGlobalReportBase::LimpaParametros() {
+    parametrosPesquisa = TParametrosPesquisa{};
+}
 
 void TF_PesquisaGlobalReportBase::baseStatement() {
     query.Close();
@@ -159,7 +163,7 @@ void TF_PesquisaGlobalReportBase::montaColunas(bool multipla) {
         if (multipla && nome.toUpper() == QLatin1String(kSel)) campoSel = nome;
     }
     if (multipla && campoSel.isEmpty())
-        throw core::Exception(QStringLiteral("A multiple choice needs a SEL column in its statement."));
+        throw core::Exception(QString::fromUtf8("A seleção múltipla precisa de uma coluna SEL na consulta."));
     if (!campoAtivo_.isEmpty()) ComboBox1->removeItem(ComboBox1->findText(campoAtivo_, Qt::MatchExactly));
     const int oferecidas = ComboBox1->count();  // SEL still among them
 
@@ -232,9 +236,15 @@ void TF_PesquisaGlobalReportBase::statusLine() {
     query.SQL.Add(linha);
 }
 
-void TF_PesquisaGlobalReportBase::SituacaoAlterada() { B_LocalizaClick(); }
-void TF_PesquisaGlobalReportBase::chkAtivosClick() { SituacaoAlterada(); }
-void TF_PesquisaGlobalReportBase::chkInativosClick() { SituacaoAlterada(); }
+void TF_PesquisaGlobalReportBase::SituacaoAlterada() {
+    B_LocalizaClick();
+}
+void TF_PesquisaGlobalReportBase::chkAtivosClick() {
+    SituacaoAlterada();
+}
+void TF_PesquisaGlobalReportBase::chkInativosClick() {
+    SituacaoAlterada();
+}
 
 void TF_PesquisaGlobalReportBase::cxGrid1DBTableView1DblClick() {
     if (query.IsEmpty()) return;
@@ -257,6 +267,12 @@ void TF_PesquisaGlobalReportBase::cxGrid1DBTableView1CustomDrawCell(int row, con
     style.foreground = situacao && situacao->Value(row).toString() != QLatin1String("1") ? Qt::red : Qt::black;
 }
 
-void TF_PesquisaGlobalReportBase::b_SelecionarTodosClick() { MarcaTodos(query, kSel, Marcacao::Todos); }
-void TF_PesquisaGlobalReportBase::b_DesmarcarTodosClick() { MarcaTodos(query, kSel, Marcacao::Nenhum); }
-void TF_PesquisaGlobalReportBase::b_InverterSelecaoClick() { MarcaTodos(query, kSel, Marcacao::Inverter); }
+void TF_PesquisaGlobalReportBase::b_SelecionarTodosClick() {
+    MarcaTodos(query, kSel, Marcacao::Todos);
+}
+void TF_PesquisaGlobalReportBase::b_DesmarcarTodosClick() {
+    MarcaTodos(query, kSel, Marcacao::Nenhum);
+}
+void TF_PesquisaGlobalReportBase::b_InverterSelecaoClick() {
+    MarcaTodos(query, kSel, Marcacao::Inverter);
+}
