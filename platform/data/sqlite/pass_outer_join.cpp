@@ -244,13 +244,19 @@ std::vector<std::pair<size_t, size_t>> conjuncts(const Tokens& t, size_t from, s
     size_t start = nextSig(t, from);
     for (size_t i = from; i <= to; ++i) {
         if (!t[i].significant()) continue;
-        if (t[i].isOp("(")) ++depth;
-        else if (t[i].isOp(")")) --depth;
-        else if (depth == 0 && t[i].is("BETWEEN")) ++betweens;
+        if (t[i].isOp("("))
+            ++depth;
+        else if (t[i].isOp(")"))
+            --depth;
+        else if (depth == 0 && t[i].is("BETWEEN"))
+            ++betweens;
         else if (depth == 0 && t[i].is("OR") && findMark(t, from, to) != npos)
             unsupported("(+) join beside OR", t, i);
         else if (depth == 0 && t[i].is("AND")) {
-            if (betweens > 0) { --betweens; continue; }
+            if (betweens > 0) {
+                --betweens;
+                continue;
+            }
             out.push_back({start, prevSig(t, i)});
             start = nextSig(t, i + 1);
         }
