@@ -31,6 +31,10 @@ void all(Tokens& t);
 // that starts at `where` ends.
 std::vector<std::pair<size_t, size_t>> conjuncts(const Tokens& t, size_t from, size_t to);
 size_t whereEndOf(const Tokens& t, size_t where);
+// The arguments of the call whose parentheses are at `open` and `close`, split at
+// top-level commas: each from the token after "(" or "," up to the next one, not
+// included; none for "()".
+std::vector<std::pair<size_t, size_t>> argumentSpans(const Tokens& t, size_t open, size_t close);
 
 // Raises the rewriter's error for a construct it cannot handle.
 [[noreturn]] void unsupported(const QString& what, const Tokens& t, size_t at);
