@@ -151,26 +151,14 @@ size_t wrapOperand(Tokens& t, size_t from, size_t to, const char* fn) {
     return 3;
 }
 
-// The arguments of the call whose parentheses are at `open` and `close`.
+// The arguments of the call whose parentheses are at `open` and `close`: the
+// first and last significant token of each.
 std::vector<Range> arguments(const Tokens& t, size_t open, size_t close) {
     std::vector<Range> out;
-    int depth = 0;
-    size_t start = open + 1;
-    for (size_t k = open + 1; k <= close; ++k) {
-        if (t[k].isOp("("))
-            ++depth;
-        else if (t[k].isOp(")") && k != close)
-            --depth;
-        else if ((depth == 0 && t[k].isOp(",")) || k == close) {
-            const size_t first = nextSig(t, start);
-            const size_t last = prevSig(t, k);
-            if (first == npos || first >= k) {
-                if (k == close && out.empty()) return out;  // f()
-                unsupported("empty argument", t, open);
-            }
-            out.push_back({first, last});
-            start = k + 1;
-        }
+    for (const auto& [start, end] : argumentSpans(t, open, close)) {
+        const size_t first = nextSig(t, start);
+        if (first == npos || first >= end) unsupported("empty argument", t, open);
+        out.push_back({first, prevSig(t, end)});
     }
     return out;
 }
@@ -319,6 +307,24 @@ Tokens decode(const Tokens& t, const std::vector<Range>& args) {
 }
 
 }  // namespace
+
+std::vector<std::pair<size_t, size_t>> argumentSpans(const Tokens& t, size_t open, size_t close) {
+    std::vector<std::pair<size_t, size_t>> out;
+    int depth = 0;
+    size_t start = open + 1;
+    for (size_t k = open + 1; k <= close; ++k) {
+        if (t[k].isOp("("))
+            ++depth;
+        else if (t[k].isOp(")") && k != close)
+            --depth;
+        else if ((depth == 0 && t[k].isOp(",")) || k == close) {
+            out.push_back({start, k});
+            start = k + 1;
+        }
+    }
+    if (out.size() == 1 && nextSig(t, out[0].first) >= out[0].second) out.clear();  // f()
+    return out;
+}
 
 void aggregates(Tokens& t) {
     for (size_t i = 0; i < t.size(); ++i) {

@@ -168,6 +168,7 @@ void all(Tokens& t) {
     bareIdentifiers(t);
     dmlShape(t);
     outerJoins(t);
+    semiJoins(t);
     aggregates(t);
     concatenation(t);
     arithmetic(t);

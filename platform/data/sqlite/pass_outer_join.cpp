@@ -34,35 +34,18 @@ size_t findMark(const Tokens& t, size_t from, size_t to) {
     return npos;
 }
 
-// Splits [from, to] at top-level AND (not the AND of BETWEEN).
-std::vector<Range> conjuncts(const Tokens& t, size_t from, size_t to) {
-    std::vector<Range> out;
-    int depth = 0;
-    int betweens = 0;
-    size_t start = nextSig(t, from);
-    for (size_t i = from; i <= to; ++i) {
-        if (!t[i].significant()) continue;
-        if (t[i].isOp("(")) ++depth;
-        else if (t[i].isOp(")")) --depth;
-        else if (depth == 0 && t[i].is("BETWEEN")) ++betweens;
-        else if (depth == 0 && t[i].is("OR") && findMark(t, from, to) != npos)
-            unsupported("(+) join beside OR", t, i);
-        else if (depth == 0 && t[i].is("AND")) {
-            if (betweens > 0) { --betweens; continue; }
-            out.push_back({start, prevSig(t, i)});
-            start = nextSig(t, i + 1);
-        }
-    }
-    if (start != npos && start <= to) out.push_back({start, prevSig(t, to + 1)});
-    return out;
-}
-
 struct Outer {
     QStringList predicates;  // texts without the mark
 };
 
-void collect(const Tokens& t, size_t from, size_t to, std::map<QString, Outer>& outers,
-             std::vector<Range>& removed) {
+// A condition that moved into an ON: where it was, whose, and its text.
+struct Moved {
+    Range range;
+    QString alias;
+    QString text;
+};
+
+void collect(const Tokens& t, size_t from, size_t to, std::map<QString, Outer>& outers, std::vector<Moved>& removed) {
     for (const Range& c : conjuncts(t, from, to)) {
         if (findMark(t, c.first, c.second) == npos) continue;
         if (t[c.first].isOp("(") && closingParen(t, c.first) == c.second && !isOuterMark(t, c.first)) {
@@ -94,15 +77,8 @@ void collect(const Tokens& t, size_t from, size_t to, std::map<QString, Outer>& 
         for (size_t i = c.first; i <= c.second; ++i)
             if (i < mark || i > markEnd) text += t[i].text;
         outers[t[sideStart].upper()].predicates.push_back(text.simplified());
-        removed.push_back(c);
+        removed.push_back({c, t[sideStart].upper(), text.simplified()});
     }
-}
-
-// The alias of a FROM item: its last word, or the table's name.
-QString aliasOf(const Tokens& t, const Range& item) {
-    const size_t last = item.second;
-    if (t[last].kind == Token::Ident || t[last].kind == Token::QuotedIdent) return t[last].upper();
-    return QString();
 }
 
 // The parentheses met along a walk, forwards or backwards: depth 0 is the
@@ -122,6 +98,33 @@ struct Level {
     }
 };
 
+// The table whose NULL row a condition `X.c <op> ...` (=, <, >, IN, LIKE, BETWEEN ...)
+// can never let through: an outer join to X that the WHERE filters so is an inner
+// join, on the host as here, and SQLite may then start from X.
+QString rejectsNullRowOf(const Tokens& t, const Range& c) {
+    const size_t dot = nextSig(t, c.first + 1);
+    const size_t column = dot == npos ? npos : nextSig(t, dot + 1);
+    const size_t op = column == npos ? npos : nextSig(t, column + 1);
+    if (op == npos || op > c.second || t[c.first].kind != Token::Ident || !t[dot].isOp(".") ||
+        t[column].kind != Token::Ident)
+        return QString();
+    static const QSet<QString> comparisons = {"=", "<", ">", "<=", ">=", "<>", "!="};
+    const bool compares = (t[op].kind == Token::Op && comparisons.contains(t[op].text)) || t[op].is("IN") ||
+                          t[op].is("LIKE") || t[op].is("BETWEEN");
+    if (!compares) return QString();
+    Level level;
+    for (size_t i = op; i <= c.second; ++i)
+        if (level.step(t[i]) && level.depth == 0 && t[i].is("OR")) return QString();
+    return t[c.first].upper();
+}
+
+// The alias of a FROM item: its last word, or the table's name.
+QString aliasOf(const Tokens& t, const Range& item) {
+    const size_t last = item.second;
+    if (t[last].kind == Token::Ident || t[last].kind == Token::QuotedIdent) return t[last].upper();
+    return QString();
+}
+
 // The WHERE a mark belongs to, looking outwards through its AND groups.
 size_t whereOf(const Tokens& t, size_t mark) {
     Level level{true};
@@ -131,21 +134,6 @@ size_t whereOf(const Tokens& t, size_t mark) {
         if (t[i].is("SELECT") || t[i].is("ON") || t[i].is("FROM")) break;
     }
     unsupported("(+) outside WHERE", t, mark);
-}
-
-// The last token of that WHERE: before the clause that follows it, or the end of its level.
-size_t whereEndOf(const Tokens& t, size_t where) {
-    Level level;
-    for (size_t i = where + 1; i < t.size(); ++i) {
-        if (!level.step(t[i])) {
-            if (level.depth < 0) return i - 1;
-            continue;
-        }
-        if (level.depth == 0 && (t[i].is("GROUP") || t[i].is("ORDER") || t[i].is("HAVING") || t[i].is("UNION") ||
-                                 t[i].is("MINUS") || t[i].is("INTERSECT") || t[i].is("EXCEPT") || t[i].isOp(";")))
-            return i - 1;
-    }
-    return t.size() - 1;
 }
 
 size_t fromOf(const Tokens& t, size_t where, size_t mark) {
@@ -234,18 +222,62 @@ QString rebuiltFrom(const Tokens& t, const std::vector<Range>& items, const std:
     return inner + joins;
 }
 
-// The WHERE with each moved predicate replaced by a true condition.
-QString whereWithout(const Tokens& t, size_t where, size_t whereEnd, const std::vector<Range>& removed) {
+// The WHERE with each moved predicate replaced by a true condition, or kept where
+// its join became an inner one.
+QString whereWithout(const Tokens& t, size_t where, size_t whereEnd, const std::vector<Moved>& removed,
+                     const QSet<QString>& inner) {
     QString text;
     size_t i = where;
-    for (const Range& r : removed) {
-        text += join(t, i, r.first) + "1 = 1";
-        i = r.second + 1;
+    for (const Moved& m : removed) {
+        text += join(t, i, m.range.first) + (inner.contains(m.alias) ? m.text : QStringLiteral("1 = 1"));
+        i = m.range.second + 1;
     }
     return text + join(t, i, whereEnd + 1);
 }
 
 }  // namespace
+
+std::vector<std::pair<size_t, size_t>> conjuncts(const Tokens& t, size_t from, size_t to) {
+    std::vector<std::pair<size_t, size_t>> out;
+    int depth = 0;
+    int betweens = 0;
+    size_t start = nextSig(t, from);
+    for (size_t i = from; i <= to; ++i) {
+        if (!t[i].significant()) continue;
+        if (t[i].isOp("("))
+            ++depth;
+        else if (t[i].isOp(")"))
+            --depth;
+        else if (depth == 0 && t[i].is("BETWEEN"))
+            ++betweens;
+        else if (depth == 0 && t[i].is("OR") && findMark(t, from, to) != npos)
+            unsupported("(+) join beside OR", t, i);
+        else if (depth == 0 && t[i].is("AND")) {
+            if (betweens > 0) {
+                --betweens;
+                continue;
+            }
+            out.push_back({start, prevSig(t, i)});
+            start = nextSig(t, i + 1);
+        }
+    }
+    if (start != npos && start <= to) out.push_back({start, prevSig(t, to + 1)});
+    return out;
+}
+
+size_t whereEndOf(const Tokens& t, size_t where) {
+    Level level;
+    for (size_t i = where + 1; i < t.size(); ++i) {
+        if (!level.step(t[i])) {
+            if (level.depth < 0) return i - 1;
+            continue;
+        }
+        if (level.depth == 0 && (t[i].is("GROUP") || t[i].is("ORDER") || t[i].is("HAVING") || t[i].is("UNION") ||
+                                 t[i].is("MINUS") || t[i].is("INTERSECT") || t[i].is("EXCEPT") || t[i].isOp(";")))
+            return i - 1;
+    }
+    return t.size() - 1;
+}
 
 void outerJoins(Tokens& t) {
     for (size_t mark = findMark(t, 0, t.size() - 1); mark != npos; mark = findMark(t, 0, t.size() - 1)) {
@@ -254,13 +286,18 @@ void outerJoins(Tokens& t) {
         const size_t from = fromOf(t, where, mark);
 
         std::map<QString, Outer> outers;
-        std::vector<Range> removed;
+        std::vector<Moved> removed;
         collect(t, where + 1, whereEnd, outers, removed);
         if (outers.empty()) unsupported("(+) join", t, mark);
+        QSet<QString> inner;
+        for (const Range& c : conjuncts(t, where + 1, whereEnd)) {
+            const QString alias = rejectsNullRowOf(t, c);
+            if (outers.erase(alias)) inner.insert(alias);
+        }
         const QString fromList = rebuiltFrom(t, fromItems(t, from, where), outers, from, mark);
 
         Tokens rebuilt(t.begin(), t.begin() + static_cast<long>(from) + 1);
-        const Tokens middle = tokenize(" " + fromList + " " + whereWithout(t, where, whereEnd, removed));
+        const Tokens middle = tokenize(" " + fromList + " " + whereWithout(t, where, whereEnd, removed, inner));
         rebuilt.insert(rebuilt.end(), middle.begin(), middle.end());
         rebuilt.insert(rebuilt.end(), t.begin() + static_cast<long>(whereEnd) + 1, t.end());
         t = std::move(rebuilt);

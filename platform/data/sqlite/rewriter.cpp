@@ -136,19 +136,7 @@ Step createTempTable(const Tokens& t, size_t create) {
 // A routine's arguments, split at top-level commas; none for "()".
 std::vector<Tokens> callArguments(const Tokens& t, size_t open, size_t close) {
     std::vector<Tokens> args;
-    int depth = 0;
-    size_t start = open + 1;
-    for (size_t i = open + 1; i <= close; ++i) {
-        if (t[i].isOp("("))
-            ++depth;
-        else if (t[i].isOp(")") && i != close)
-            --depth;
-        else if ((depth == 0 && t[i].isOp(",")) || i == close) {
-            args.push_back(slice(t, start, i));
-            start = i + 1;
-        }
-    }
-    if (args.size() == 1 && nextSig(args[0], 0) == npos) args.clear();
+    for (const auto& [start, end] : passes::argumentSpans(t, open, close)) args.push_back(slice(t, start, end));
     return args;
 }
 

@@ -47,6 +47,23 @@ TEST_F(Dialect, OuterJoinKeepsRowsWithoutAMatch) {
     EXPECT_EQ(columnOf(s), (std::vector<std::string>{"2"}));
 }
 
+TEST_F(Dialect, AnExistsAndAnOuterJoinTheWhereFiltersKeepTheirRows) {
+    // the DIAs of a permit with a motive 'A' or 'B'; the missing permit and motive stay out
+    run("CREATE TABLE ZELTA_PEC.GTA (ID_GTA NUMBER(10), UF VARCHAR2(2))");
+    run("INSERT INTO ZELTA_PEC.GTA VALUES (1, 'GO'), (1, 'GO'), (2, 'MT'), (NULL, 'GO')");
+    EXPECT_EQ(columnOf(run("SELECT D.ID_DIA FROM ZELTA_PEC.DIA D WHERE EXISTS (SELECT 1 FROM ZELTA_PEC.GTA G "
+                           "WHERE G.ID_GTA = D.ID_GTA AND G.UF = 'GO') ORDER BY D.ID_DIA")),
+              (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(columnOf(run("SELECT D.ID_DIA FROM ZELTA_PEC.DIA D WHERE NOT EXISTS (SELECT 1 FROM ZELTA_PEC.GTA G "
+                           "WHERE G.ID_GTA = D.ID_GTA AND G.UF = 'GO') ORDER BY D.ID_DIA")),
+              (std::vector<std::string>{"3", "4"}));
+    const auto r =
+        run("SELECT D.ID_DIA, MD.DESCRICAO FROM ZELTA_PEC.DIA D, ZELTA_PEC.MOTIVO MD "
+            "WHERE D.MOTIVO = MD.SIGLA(+) AND MD.SIGLA IN ('A', 'B') ORDER BY D.ID_DIA");
+    EXPECT_EQ(columnOf(r, 0), (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(columnOf(r, 1), (std::vector<std::string>{"Alfa", "Beta"}));
+}
+
 TEST_F(Dialect, DeleteAndUpdateWithOracleShapes) {
     EXPECT_EQ(run("UPDATE ZELTA_PEC.DIA D SET MOTIVO = 'C' WHERE D.ID_DIA = 2").rowsAffected, 1);
     EXPECT_EQ(run("DELETE FROM ZELTA_PEC.DIA D WHERE D.ID_GTA IS NULL").rowsAffected, 1);

@@ -55,6 +55,11 @@ TEST(Rewrite, OuterJoinsBecomeLeftJoins) {
         // unless a bare * takes its columns in the FROM's order
         {"SELECT * FROM A, P, B WHERE A.K = B.K(+) AND P.ID = B.P",
          "SELECT * FROM A, P LEFT JOIN B ON A.K = B.K WHERE 1 = 1 AND P.ID = B.P"},
+        // a WHERE that refuses the NULL row of an outer table makes its join an inner one
+        {"SELECT A.X FROM A, B, C WHERE B.K(+) = A.K AND C.K(+) = B.K AND B.Y IN (SELECT Y FROM T)",
+         "SELECT A.X FROM B LEFT JOIN C ON C.K = B.K, A WHERE B.K = A.K AND 1 = 1 AND B.Y IN (SELECT Y FROM T)"},
+        {"SELECT A.X FROM A, B WHERE B.K(+) = A.K AND (B.Y = 1 OR B.Y IS NULL)",
+         "SELECT A.X FROM A LEFT JOIN B ON B.K = A.K WHERE 1 = 1 AND (B.Y = 1 OR B.Y IS NULL)"},
     });
     // clang-format on
     expectRefused({
@@ -62,6 +67,30 @@ TEST(Rewrite, OuterJoinsBecomeLeftJoins) {
         {"SELECT 1 FROM A, B WHERE A.K(+) = B.K(+)", "(+) on both sides"},
         {"SELECT 1 FROM A, B WHERE A.K = C.K(+)", "not in FROM"},
     });
+}
+
+TEST(Rewrite, ACorrelatedExistsWithAFilterOfItsOwnBecomesAnIn) {
+    // clang-format off
+    expectRewrites({
+        {"SELECT O.ID FROM ZELTA_PEC.ORDEM O WHERE O.E = :E AND EXISTS (SELECT 1 FROM ZELTA_PEC.LOTE L "
+         "WHERE L.ID_ORDEM = O.ID AND L.DATA = :DATA )",
+         "SELECT O.ID FROM ZELTA_PEC__ORDEM O WHERE O.E = :E AND O.ID IN (SELECT L.ID_ORDEM FROM ZELTA_PEC__LOTE L "
+         "WHERE L.DATA = :DATA)"},
+        {"SELECT D.N FROM ZELTA_PEC.DIA D WHERE EXISTS (SELECT 1 FROM ZELTA_PEC.ITEM I JOIN ZELTA_PEC.CURRAL C "
+         "ON C.I = I.ID WHERE I.R = D.R AND C.LOTE = 7 AND C.Q > D.Q)",
+         "SELECT D.N FROM ZELTA_PEC__DIA D WHERE D.R IN (SELECT I.R FROM ZELTA_PEC__ITEM I JOIN ZELTA_PEC__CURRAL C "
+         "ON C.I = I.ID WHERE C.LOTE = 7 AND C.Q > D.Q)"},
+    });
+    // without a filter of its own the IN would read its table whole; NOT EXISTS, OR and grouping stay
+    for (const char* kept : {
+             "SELECT D.N FROM ZELTA_PEC__DIA D WHERE EXISTS (SELECT 1 FROM ZELTA_PEC__REG R WHERE R.ID_DIA = D.ID)",
+             "SELECT D.N FROM ZELTA_PEC__DIA D WHERE NOT EXISTS (SELECT 1 FROM ZELTA_PEC__REG R WHERE R.ID_DIA = D.ID AND R.K = 1)",
+             "SELECT D.N FROM ZELTA_PEC__DIA D WHERE D.X = 1 OR EXISTS (SELECT 1 FROM ZELTA_PEC__REG R WHERE R.ID_DIA = D.ID AND R.K = 1)",
+             "SELECT D.N FROM ZELTA_PEC__DIA D WHERE EXISTS (SELECT 1 FROM ZELTA_PEC__REG R WHERE R.ID_DIA = D.ID AND R.K = 1 GROUP BY R.K)",
+             "SELECT D.N FROM ZELTA_PEC__DIA D WHERE EXISTS (SELECT 1 FROM ZELTA_PEC__REG R WHERE R.ID_DIA = D.ID AND R.K IN (SELECT 1 FROM DUAL))",
+         })
+        expectRewrites({{kept, kept}});
+    // clang-format on
 }
 
 TEST(Rewrite, ConcatenationFollowsOracleNullRule) {
