@@ -130,8 +130,7 @@ TEST_F(DiaEntry, ReadingsAreSavedAtOnceAndEachStartsTheNextAnimal) {
         EXPECT_EQ(entrada->ComPort->Settings().dataBits, serial::DataBits::Seven);
         preencheAnimal("F", haMeses(30), 30, 2);
 
-        leitor.send("   \r\n");  // blanks: nothing
-        QTest::qWait(150);
+        ASSERT_TRUE(leitor.sendRead("   \r\n", *entrada->ComPort));  // blanks: nothing
         EXPECT_EQ(diasDoGta(), antes);
         EXPECT_EQ(qDia().State(), data::DataSetState::Insert);
 
@@ -380,8 +379,7 @@ TEST_F(DiaEntry, NovoReopensTheBreedsAndTheReader) {
     dialogs.steps.push_back([&](ui::Form&) {
         EXPECT_EQ(entrada->dbLkpRaca->count(), 4);
         host.engine().execute("INSERT INTO ZELTA_PEC.RACA (ID_RACA, CODIGO_RACA, DESCRICAO) VALUES (5, 5, 'GIR')");
-        leitor.send("99999");
-        QTest::qWait(100);
+        ASSERT_TRUE(leitor.sendRead("99999", *entrada->ComPort));
         preencheAnimal("M", haMeses(30), 30, 1);
         entrada->SetFocus(entrada->DBEdit3);
         digita(entrada->DBEdit3, "1055200001000600");
@@ -468,8 +466,8 @@ TEST_F(DiaEntry, AReadingDuringAKeyboardSaveWaitsForIt) {
         digita(entrada->DBEdit3, "1055200001000400");
         perguntas.answers = {ui::mrYes};
         perguntas.durante = [&] {
-            leitor.send("1055200001000401\r\n");
-            QTest::qWait(200);  // the reading arrives while the box is up
+            // the reading arrives while the box is up
+            EXPECT_TRUE(leitor.sendRead("1055200001000401\r\n", *entrada->ComPort));
         };
         entrada->SetFocus(entrada->dbLkpRaca);
         tecla(Qt::Key_Return);
@@ -556,8 +554,7 @@ TEST_F(DiaEntry, ReadingsTakeTheRightsOfNovo) {
         ASSERT_TRUE(qDia().Locate("NUMERO_DIA", "1055200001000022"));
         erros.clear();
         dialogs.steps.push_back([&](ui::Form&) {
-            leitor.send("1055200001000500\r\n");
-            QTest::qWait(200);
+            ASSERT_TRUE(leitor.sendRead("1055200001000500\r\n", *entrada->ComPort));
             EXPECT_EQ(entrada->DBEdit3->text(), "1055200001000022");
             if (c.noUpdate) {  // nor does the breed save
                 entrada->SetFocus(entrada->dbLkpRaca);
