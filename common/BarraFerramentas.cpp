@@ -25,6 +25,14 @@ BarraFerramentas MontaBarraFerramentas(QWidget* form) {
     return b;
 }
 
+void MontaBarraFerramentas(QWidget* form, QFrame*& panel, QFrame*& top, ui::ToolBar*& toolBar, QFrame*& bevel) {
+    const BarraFerramentas b = MontaBarraFerramentas(form);
+    panel = b.Panel_ToolBar;
+    top = b.Panel_TopToolBar;
+    toolBar = b.ToolBar1;
+    bevel = b.Bevel_Panel;
+}
+
 void EstendeBarraFerramentas(const BarraFerramentas& barra, int largura) {
     for (QWidget* w : {static_cast<QWidget*>(barra.Panel_ToolBar), static_cast<QWidget*>(barra.Panel_TopToolBar),
                        static_cast<QWidget*>(barra.ToolBar1), static_cast<QWidget*>(barra.Bevel_Panel)})

@@ -18,5 +18,7 @@ struct BarraFerramentas {
 };
 
 BarraFerramentas MontaBarraFerramentas(QWidget* form);
+// The same, into the form's own members.
+void MontaBarraFerramentas(QWidget* form, QFrame*& panel, QFrame*& top, ui::ToolBar*& toolBar, QFrame*& bevel);
 // The strip spans the form: called from the form's resize.
 void EstendeBarraFerramentas(const BarraFerramentas& barra, int largura);

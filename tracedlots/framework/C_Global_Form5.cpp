@@ -12,11 +12,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* owner) : ui::Form(owner) {
     setFont(QFont("MS Sans Serif", 8));
     SetCaption("<Inserir um Título>");
 
-    const BarraFerramentas barra = MontaBarraFerramentas(this);
-    Panel_ToolBar = barra.Panel_ToolBar;
-    Panel_TopToolBar = barra.Panel_TopToolBar;
-    ToolBar1 = barra.ToolBar1;
-    Bevel_Panel = barra.Bevel_Panel;
+    MontaBarraFerramentas(this, Panel_ToolBar, Panel_TopToolBar, ToolBar1, Bevel_Panel);
     Panel_Separator_1 = ui::ColourPanel("Panel_Separator_1", Qt::white, ToolBar1);
     Panel_Separator_1->resize(1, 26);
     ToolBar1->Add(Panel_Separator_1);

@@ -14,11 +14,7 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget* owner) : ui::Form(owner) {
     setFont(QFont("MS Sans Serif", 8));
     SetCaption("<Inserir um Título>");
 
-    const BarraFerramentas barra = MontaBarraFerramentas(this);
-    Panel_ToolBar = barra.Panel_ToolBar;
-    Panel_TopToolBar = barra.Panel_TopToolBar;
-    ToolBar1 = barra.ToolBar1;
-    Bevel_Panel = barra.Bevel_Panel;
+    MontaBarraFerramentas(this, Panel_ToolBar, Panel_TopToolBar, ToolBar1, Bevel_Panel);
     Template_Separator1 = new QFrame(ToolBar1);
     Template_Separator1->setObjectName("Template_Separator1");
     Template_Separator1->resize(4, 26);
