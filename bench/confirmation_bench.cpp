@@ -15,9 +15,9 @@
 
 #include "bench/control_point_station.h"
 #include "bench/ratio_reporter.h"
+#include "bench/support/replay.h"
 
 #include "platform/data/query.h"
-#include "platform/data/sqlite/statement.h"
 #include "platform/data/statement_log.h"
 
 #include <QApplication>
@@ -25,14 +25,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
-#include <sqlite3.h>
 #include <string>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -184,68 +182,16 @@ struct ThroughScreen : Side {
     int statements() const override { return enviadas; }
 };
 
-// The statements of one confirmation as the screen sent them, read from the
-// statement log: the text as sent and the values as bound. Two confirmations
-// are taken after one to warm up; they must agree but for integers that grow
-// by a fixed step from one animal to the next (the DIA, the ids the sequences
-// draw, the slaughter sequence), which a replay carries on.
-struct Sent {
-    QString sql;
-    std::vector<data::sqlite::Bind> binds;  // as bound in the second confirmation taken
-    std::vector<std::int64_t> steps;        // per bind, the growth per confirmation
-    bool transaction() const { return sql == QLatin1String("BEGIN IMMEDIATE") || sql == QLatin1String("COMMIT"); }
-    bool select() const {
-        const QString t = sql.trimmed();
-        return t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
-               t.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive);
-    }
-    // The value of bind `k` in confirmation `n` (the second one taken is 2).
-    core::Variant value(std::size_t k, int n) const {
-        const core::Variant& v = binds[k].value;
-        if (steps[k] == 0) return v;
-        const std::int64_t grown = v.toInt64() + steps[k] * (n - 2);
-        return v.isInteger() ? core::Variant::ofType(v.type(), grown) : core::Variant(double(grown));
-    }
-};
-
-[[noreturn]] void differ(const char* what, const QString& sql) {
-    std::fprintf(stderr, "two confirmations differ in %s: %s\n", what, qPrintable(sql.simplified().left(120)));
-    std::abort();
-}
-
-std::vector<Sent> capture(Station& s) {
-    auto one = [&s] {
-        s.animal();
-        data::StatementLog::instance().clear();
-        s.confirma();
-        return data::StatementLog::instance().entries();
-    };
-    one();
-    const auto a = one();
-    const auto b = one();
-    if (a.size() != b.size()) differ("their number of statements", {});
-    std::vector<Sent> sent;
-    for (std::size_t j = 0; j < b.size(); ++j) {
-        if (a[j].sql != b[j].sql || a[j].binds.size() != b[j].binds.size()) differ("a text", b[j].sql);
-        Sent e{b[j].sql, b[j].binds, {}};
-        for (std::size_t k = 0; k < e.binds.size(); ++k) {
-            const core::Variant &x = a[j].binds[k].value, &y = b[j].binds[k].value;
-            if (x.isNumeric() && y.isNumeric() && x.type() == y.type() && x.toDouble() == std::floor(x.toDouble()) &&
-                y.toDouble() == std::floor(y.toDouble()))
-                e.steps.push_back(y.toInt64() - x.toInt64());
-            else if (x.type() == y.type() && x.toString() == y.toString()) e.steps.push_back(0);
-            else differ(qPrintable(e.binds[k].name + " = " + x.toString() + " / " + y.toString()), b[j].sql);
-        }
-        sent.push_back(std::move(e));
-    }
-    return sent;
-}
+// The statements of one confirmation as the screen sent them (the DIA, the ids
+// the sequences draw and the slaughter sequence grow by a fixed step from one
+// animal to the next, which a replay carries on).
+using bench::Sent;
 
 // A replay of the captured statements on a station of its own, after the
 // confirmations it was taken from; the tables are emptied as the screen's side does.
 struct Replay : Side {
     Station s;
-    std::vector<Sent> sent = capture(s);
+    std::vector<Sent> sent = bench::capture([this] { s.confirma(); }, [this] { s.animal(); });
     int n = 3;  // the confirmation being replayed
     data::Connection& connection() { return Global_Library->DBXConnection; }
     void prepara(int i) override {
@@ -313,88 +259,10 @@ struct ThroughEngine : Replay {
     }
 };
 
-// The same statements through the bare sqlite3 API: each as the engine
-// rewrites it into SQLite's dialect, prepared once, its values in the form the
-// engine stores them (a date as its text) bound by position, every column of
-// every row read. It runs on the engine's own connection, where the
-// substitute's functions (sequences, NVL, the host routines) are registered:
-// those are the database's work on either side.
+// The same statements through the bare sqlite3 API (see bench/support/replay.h).
 struct ThroughSqlite : Replay {
-    struct Value {
-        core::Variant stored;  // Int64, Double, UString or Null
-        QByteArray text;
-    };
-    struct Bare {
-        sqlite3_stmt* st = nullptr;
-        std::vector<std::pair<int, std::size_t>> params;  // sqlite's index, the bind's
-        std::vector<Value> values;                        // per bind
-    };
-    std::vector<Bare> bare;
-    sqlite3* db = nullptr;
-
-    ThroughSqlite() {
-        db = connection().engine().handle();
-        for (const Sent& e : sent) {
-            Bare b;
-            const QString text = e.transaction() ? e.sql : data::sqlite::Engine::rewrite(e.sql);
-            if (text.contains(QLatin1String(";\n"))) differ("being more than one statement", e.sql);
-            const QByteArray utf8 = text.toUtf8();
-            if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &b.st,
-                                   nullptr) != SQLITE_OK) {
-                std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), utf8.constData());
-                std::abort();
-            }
-            for (int i = 1; i <= sqlite3_bind_parameter_count(b.st); ++i) {
-                const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(b.st, i) + 1);
-                for (std::size_t k = 0; k < e.binds.size(); ++k)
-                    if (e.binds[k].name.compare(name, Qt::CaseInsensitive) == 0) b.params.push_back({i, k});
-            }
-            for (std::size_t k = 0; k < e.binds.size(); ++k) {
-                Value v{data::sqlite::storedValue(e.binds[k].value), {}};
-                if (v.stored.isText()) v.text = v.stored.toString().toUtf8();
-                b.values.push_back(std::move(v));
-            }
-            bare.push_back(std::move(b));
-        }
-    }
-    ~ThroughSqlite() override {
-        for (Bare& b : bare) sqlite3_finalize(b.st);
-    }
-    void confirma() override {
-        for (std::size_t j = 0; j < bare.size(); ++j) {
-            const Bare& b = bare[j];
-            const Sent& e = sent[j];
-            for (const auto& [i, k] : b.params) {
-                const Value& v = b.values[k];
-                if (e.steps[k]) sqlite3_bind_int64(b.st, i, v.stored.toInt64() + e.steps[k] * (n - 2));
-                else if (v.stored.isNull()) sqlite3_bind_null(b.st, i);
-                else if (v.stored.isText()) sqlite3_bind_text(b.st, i, v.text.constData(), int(v.text.size()), SQLITE_STATIC);
-                else if (v.stored.isInteger()) sqlite3_bind_int64(b.st, i, v.stored.toInt64());
-                else sqlite3_bind_double(b.st, i, v.stored.toDouble());
-            }
-            int rc;
-            while ((rc = sqlite3_step(b.st)) == SQLITE_ROW) {
-                for (int c = 0, m = sqlite3_column_count(b.st); c < m; ++c) {
-                    switch (sqlite3_column_type(b.st, c)) {
-                    case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(b.st, c)); break;
-                    case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(b.st, c)); break;
-                    case SQLITE_TEXT: {
-                        QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(b.st, c)));
-                        benchmark::DoNotOptimize(t);
-                        break;
-                    }
-                    default: break;
-                    }
-                }
-            }
-            if (rc != SQLITE_DONE) {
-                std::fprintf(stderr, "%s: %s\n", qPrintable(e.sql.simplified().left(80)), sqlite3_errmsg(db));
-                std::abort();
-            }
-            sqlite3_reset(b.st);
-        }
-        ++n;
-    }
+    bench::BareReplay bare{connection().engine(), sent};
+    void confirma() override { bare.run(); }
 };
 
 struct Named {
