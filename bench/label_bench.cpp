@@ -63,11 +63,10 @@ QString byHand(const QString& m, const std::vector<TColunaEtiqueta>& r) {
     QString etiqueta;
     etiqueta.reserve(m.size() + 512);
     qsizetype de = 0;
-    for (;;) {
-        const qsizetype em = m.indexOf(QLatin1String("<<"), de);
-        if (em < 0) break;
-        const qsizetype ate = m.indexOf(QLatin1String(">>"), em);
-        if (ate < 0) break;
+    for (qsizetype em = m.indexOf(u'<'); em >= 0; em = m.indexOf(u'<', em + 1)) {
+        if (em + 1 == m.size() || m[em + 1] != u'<') continue;
+        const qsizetype ate = m.indexOf(u'>', em + 2);
+        if (ate < 0 || ate + 1 == m.size() || m[ate + 1] != u'>') break;
         QStringView nome = QStringView(m).sliced(em + 2, ate - em - 2);
         const bool unicode = nome.startsWith(QLatin1String("UNICODE "), Qt::CaseInsensitive);
         if (unicode) nome = nome.sliced(8);
@@ -79,6 +78,7 @@ QString byHand(const QString& m, const std::vector<TColunaEtiqueta>& r) {
         else
             etiqueta += unicode ? HexParaUnicode(core::toAnsi(r[k].texto)) : r[k].texto;
         de = ate + 2;
+        em = ate + 1;
     }
     etiqueta += QStringView(m).sliced(de);
     return etiqueta;
