@@ -1,7 +1,9 @@
 // One carcass label filled from its ZPL template and its row (PreencheEtiqueta,
 // as the label engine fills every row of its data query), beside the bare
 // string formatting of the same label: the template cut at its placeholders
-// once, then its pieces and the row's texts joined. Prints both and the ratio.
+// and its pieces joined with the row's texts, both in every iteration, as the
+// engine is given a template and a row per label and keeps nothing between
+// them. Prints both and the ratio.
 
 #include "bench/ratio_reporter.h"
 #include "platform/core/codepage.h"
@@ -9,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -53,45 +56,43 @@ void FilledThroughEngine(benchmark::State& state) {
     }
 }
 
-// The floor: the pieces between placeholders are found once, outside the
-// measure, and the label is their join with the row's texts.
+// The floor: the template cut at its placeholders, each column found by name,
+// and the label the join of the pieces with the row's texts; a placeholder in
+// any case counts, as the engine's search does not regard case.
+QString byHand(const QString& m, const std::vector<TColunaEtiqueta>& r) {
+    QString etiqueta;
+    etiqueta.reserve(m.size() + 512);
+    qsizetype de = 0;
+    for (qsizetype em = m.indexOf(u'<'); em >= 0; em = m.indexOf(u'<', em + 1)) {
+        if (em + 1 == m.size() || m[em + 1] != u'<') continue;
+        const qsizetype ate = m.indexOf(u'>', em + 2);
+        if (ate < 0 || ate + 1 == m.size() || m[ate + 1] != u'>') break;
+        QStringView nome = QStringView(m).sliced(em + 2, ate - em - 2);
+        const bool unicode = nome.startsWith(QLatin1String("UNICODE "), Qt::CaseInsensitive);
+        if (unicode) nome = nome.sliced(8);
+        std::size_t k = 0;
+        while (k < r.size() && nome.compare(r[k].nome, Qt::CaseInsensitive) != 0) ++k;
+        etiqueta += QStringView(m).sliced(de, em - de);
+        if (k == r.size())
+            etiqueta += QStringView(m).sliced(em, ate + 2 - em);  // no such column: left as it is
+        else
+            etiqueta += unicode ? HexParaUnicode(core::toAnsi(r[k].texto)) : r[k].texto;
+        de = ate + 2;
+        em = ate + 1;
+    }
+    etiqueta += QStringView(m).sliced(de);
+    return etiqueta;
+}
+
 void FilledByHand(benchmark::State& state) {
     const QString m = modelo();
     const auto r = row();
-    std::vector<QString> pecas;
-    std::vector<int> colunas;  // the column of each placeholder after a piece; -1 at the end
-    int de = 0;
-    for (;;) {
-        const int em = int(m.indexOf("<<", de));
-        if (em < 0) break;
-        const int ate = int(m.indexOf(">>", em));
-        QString nome = m.mid(em + 2, ate - em - 2);
-        const bool unicode = nome.startsWith("UNICODE ");
-        if (unicode) nome = nome.mid(8);
-        int k = 0;
-        while (r[std::size_t(k)].nome != nome) ++k;
-        pecas.push_back(m.mid(de, em - de));
-        colunas.push_back(unicode ? -2 - k : k);
-        de = ate + 2;
-    }
-    pecas.push_back(m.mid(de));
-    auto junta = [&] {
-        QString etiqueta;
-        etiqueta.reserve(m.size() + 512);
-        for (std::size_t i = 0; i < colunas.size(); ++i) {
-            etiqueta += pecas[i];
-            const int k = colunas[i];
-            etiqueta += k >= 0 ? r[std::size_t(k)].texto : HexParaUnicode(core::toAnsi(r[std::size_t(-2 - k)].texto));
-        }
-        etiqueta += pecas.back();
-        return etiqueta;
-    };
-    if (junta() != PreencheEtiqueta(m, r)) {
+    if (byHand(m, r) != PreencheEtiqueta(m, r)) {
         state.SkipWithError("the floor's label differs from the engine's");
         return;
     }
     for (auto _ : state) {
-        QString etiqueta = junta();
+        QString etiqueta = byHand(m, r);
         benchmark::DoNotOptimize(etiqueta);
     }
 }

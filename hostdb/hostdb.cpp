@@ -80,9 +80,13 @@ CreatedDatabase createDatabase(const QString& path, const QString& seed, const S
             if (!seedFile.isEmpty()) runScript(engine, seedFile, seedValues());
             if (volume) seedVolume(engine, options.years);
             engine.commit();
-            // the write-ahead log of a generated plant is as big as the plant
-            if (volume)
+            if (volume) {
+                // a host's database at this volume is analysed: the plans are the ones its statistics give
+                // (the plant's own tables: the integration log is attached read-only)
+                sql::exec(engine.handle(), "ANALYZE main");
+                // the write-ahead log of a generated plant is as big as the plant
                 sqlite3_wal_checkpoint_v2(engine.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            }
         }
         core::writeOwnerOnlyFile(created.rolePasswordFile, rolePassword.toUtf8() + "\n");
     } catch (...) {

@@ -23,8 +23,8 @@ struct SeedOptions {
 };
 
 // Creates a database file (refusing one that exists) with the schema, then the
-// seed when one is named ("demo", or "volume": the demo and its years), its
-// integration log beside it, and a new role password in a file beside it.
+// seed when one is named ("demo", or "volume": the demo and its years, then
+// analysed), its integration log beside it, and a new role password in a file beside it.
 // Installs the routines first.
 CreatedDatabase createDatabase(const QString& path, const QString& seed = {}, const SeedOptions& options = {});
 

@@ -195,6 +195,19 @@ TEST_F(VolumePlant, TheSameDayGivesTheSamePlant) {
     }
 }
 
+// A host's database is analysed: the planner knows each table's rows as they are.
+TEST_F(VolumePlant, CarriesTheStatisticsOfItsRows) {
+    for (const char* table :
+         {"ZELTA_PEC.REGISTRO_ABATE", "ZELTA_PEC.DIA", "ZELTA_PEC.LOTE_ABATE", "ZELTA_VEN.ENTIDADE"}) {
+        SCOPED_TRACE(table);
+        const QString name = QString(table).replace(".", "__");
+        const auto stats = db->execute("SELECT STAT FROM sqlite_stat1 WHERE TBL = :T", {{"T", name}});
+        ASSERT_FALSE(stats.rows.empty());
+        const long long rows = count(QString("SELECT COUNT(*) FROM %1").arg(table));
+        for (const auto& stat : stats.rows) EXPECT_EQ(stat.at(0).toString().section(' ', 0, 0).toLongLong(), rows);
+    }
+}
+
 TEST(VolumeConsole, MakesThePlantAndRefusesYearsWithoutIt) {
     testsupport::TempDir dir;
     const CommandRun made = hostdbCommand({"create", dir.file("v.db"), "--seed", "volume", "--years", "0.004"});

@@ -1,8 +1,8 @@
 #pragma once
 
-// How SQLite plans a statement on a database made from the schema: the steps
-// that read a table of the plant's history whole (a scan, an automatic index or
-// a Bloom filter built over it), whose cost grows with the years kept.
+// How SQLite plans a statement: the steps that read a table of the plant's
+// history whole (a scan, an automatic index or a Bloom filter built over it),
+// whose cost grows with the years kept.
 
 #include <QSet>
 #include <QString>

@@ -10,6 +10,7 @@
 #include "tracepoint/frame/U_RotinasBanco.h"
 
 #include <QProgressBar>
+#include <vector>
 
 // --- the parameter list ---
 
@@ -78,14 +79,48 @@ QString HexParaUnicode(const QByteArray& hex) {
     return text;
 }
 
+namespace {
+
+// Replaces every occurrence of `campo` without regard to case, left to right,
+// if it occurs at least once in its exact case; `valor` is asked for only then.
+// A placeholder begins with "<<" and no other character folds to '<': a search
+// for that one character finds the candidates, where a search without regard
+// to case would fold every character of the label for every column.
+template <typename Valor>
+void PreencheCampo(QString& etiqueta, const QString& campo, Valor valor) {
+    if (!etiqueta.contains(campo, Qt::CaseSensitive)) return;
+    const QStringView texto(etiqueta);
+    std::vector<qsizetype> achados;
+    for (qsizetype em = texto.indexOf(u'<'); em >= 0 && em + campo.size() <= texto.size();
+         em = texto.indexOf(u'<', em)) {
+        if (texto[em + 1] != u'<' || texto.sliced(em, campo.size()).compare(campo, Qt::CaseInsensitive) != 0) {
+            ++em;
+            continue;
+        }
+        achados.push_back(em);
+        em += campo.size();
+    }
+    const QString por = valor();
+    QString feita;
+    feita.reserve(etiqueta.size() + qsizetype(achados.size()) * (por.size() - campo.size()));
+    qsizetype de = 0;
+    for (const qsizetype em : achados) {
+        feita += texto.sliced(de, em - de);
+        feita += por;
+        de = em + campo.size();
+    }
+    feita += texto.sliced(de);
+    etiqueta = std::move(feita);
+}
+
+}  // namespace
+
 QString PreencheEtiqueta(const QString& modelo, const std::vector<TColunaEtiqueta>& colunas) {
     QString etiqueta = modelo;
     for (const auto& coluna : colunas) {
-        const QString campo = "<<" + coluna.nome + ">>";
-        if (etiqueta.contains(campo, Qt::CaseSensitive)) etiqueta.replace(campo, coluna.texto, Qt::CaseInsensitive);
-        const QString unicode = "<<UNICODE " + coluna.nome + ">>";
-        if (etiqueta.contains(unicode, Qt::CaseSensitive))
-            etiqueta.replace(unicode, HexParaUnicode(core::toAnsi(coluna.texto)), Qt::CaseInsensitive);
+        PreencheCampo(etiqueta, "<<" + coluna.nome + ">>", [&] { return coluna.texto; });
+        PreencheCampo(etiqueta, "<<UNICODE " + coluna.nome + ">>",
+                      [&] { return HexParaUnicode(core::toAnsi(coluna.texto)); });
     }
     return etiqueta;
 }

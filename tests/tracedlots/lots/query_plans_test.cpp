@@ -1,7 +1,7 @@
-// The traced-lots statements on the indexes of the schema: none reads a table of
-// the plant's history whole, so the list and the editor cost what they show,
-// however many years the database keeps. Plans are SQLite's without statistics,
-// which a database made from the schema gives alike whatever its rows.
+// The traced-lots statements, planned on a small plant of believable data: none
+// reads a table of the plant's history whole, so the list and the editor cost
+// what they show, however many years the database keeps. The screens run on
+// their fixture; what they send is planned on the plant.
 
 #include "tests/tracedlots/lots/gta_fixture.h"
 
@@ -9,6 +9,7 @@
 #include "platform/data/statement_log.h"
 #include "platform/data/update_sql.h"
 #include "tests/support/query_plans.h"
+#include "tests/support/small_plant.h"
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe_Sql.h"
 #include "tracedlots/lots/U_LotesRastreadosD7_Sql.h"
 #include "tracedlots/routines/U_Rotinas5.h"
@@ -41,7 +42,7 @@ QString listaPor(const char* bloco) {
 struct Plans : GtaFixture {
     // Fails naming each statement that reads a growing table whole, with its plan.
     void semLeituraInteira(const std::vector<Named>& statements) {
-        sqlite3* db = host.engine().handle();
+        sqlite3* db = testsupport::smallPlant();
         for (const Named& s : statements) {
             SCOPED_TRACE(s.name.toStdString());
             const QStringList reads = testsupport::fullReadsOfOracle(db, s.sql);

@@ -1,7 +1,8 @@
-// The control point's statements on the indexes of the schema: an ear tag read,
-// its short form, the duplicate checks and a whole confirmation cost what they
-// touch, however many years of slaughter records the database keeps. Plans are
-// SQLite's without statistics, alike on any database made from the schema.
+// The control point's statements, planned on a small plant of believable data:
+// an ear tag read, its short form, the duplicate checks and a whole
+// confirmation cost what they touch, however many years of slaughter records
+// the database keeps. The screen runs on its fixture; what it sends is planned
+// on the plant.
 
 #include "tests/tracepoint/controlpoint/control_point_fixture.h"
 #include "tests/tracepoint/controlpoint/control_point_probe.h"
@@ -10,7 +11,7 @@
 #include "platform/data/statement_log.h"
 #include "platform/ui/guard.h"
 #include "tests/support/query_plans.h"
-#include "tracepoint/frame/U_Global_Library.h"
+#include "tests/support/small_plant.h"
 
 #include <QLineEdit>
 #include <algorithm>
@@ -26,7 +27,7 @@ protected:
 
     void semLeituraInteira(const QString& nome, const QString& sql) {
         SCOPED_TRACE(nome.toStdString());
-        sqlite3* db = Global_Library->DBXConnection.engine().handle();
+        sqlite3* db = testsupport::smallPlant();
         QStringList reads;
         try {
             reads = testsupport::fullReadsOfOracle(db, sql);

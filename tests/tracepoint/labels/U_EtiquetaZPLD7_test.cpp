@@ -34,6 +34,9 @@ TEST(PreencheEtiqueta, FillsPlaceholdersColumnByColumn) {
         {"^FD<<lote>>^FS", {{"LOTE", "12"}}, "^FD<<lote>>^FS"},
         {"<<LOTE>>-<<lote>>-<<Lote>>", {{"LOTE", "12"}}, "12-12-12"},
         {"<<LOTE>>|<<LOTE>>|<<LOTE>>", {{"LOTE", "A"}}, "A|A|A"},
+        {"<<<LOTE>>><<LOTE>", {{"LOTE", "1"}}, "<1><<LOTE>"},
+        {"<<AÇÃO>>-<<ação>>-<<AÇAO>>", {{"AÇÃO", "x"}}, "x-x-<<AÇAO>>"},
+        {"<<UNICODE NOME>>|<<unicode nome>>", {{"NOME", "4F00"}}, "O|O"},
         // Null reads as an empty text
         {"^FD<<CRACHA>>^FS", {{"CRACHA", ""}}, "^FD^FS"},
         {"<<NOMEX>> <<NOME>>", {{"NOME", "n"}}, "<<NOMEX>> n"},
