@@ -141,12 +141,16 @@ double TotalMachos(const data::Query& q) { return SomaFaixas(q, 'M'); }
 double TotalFemeas(const data::Query& q) { return SomaFaixas(q, 'F'); }
 
 std::optional<Recusa> RegrasAntesDeGravar(data::Query& q, const core::Variant& gtaPorLote, core::TDateTime dataAbate) {
-    if (AlteracaoAlemDaMarca(q))
+    const bool alterada = AlteracaoAlemDaMarca(q);
+    if (alterada)
         if (auto recusa = VerificaTotaisEDescricoes(q)) return recusa;
     if (core::isOne(q.FieldByName("DESCLASSIFICADO").Value()))
         Atribui(q.FieldByName("JUSTIFICATIVA"), q.FieldByName("DESCRICAO_MOTIVO").Value());
-    Atribui(q.FieldByName("DATA_RECEBIMENTO"),
-            core::Variant::dateTime(DataRecebimento(q.FieldByName("ID_ORDEM_COMPRA_GADO").Value())));
+    // A tick changes no permit, so it asks the database nothing: the row already
+    // holds a receipt date of its order, as the list read it.
+    if (alterada || q.State() != data::DataSetState::Edit)
+        Atribui(q.FieldByName("DATA_RECEBIMENTO"),
+                core::Variant::dateTime(DataRecebimento(q.FieldByName("ID_ORDEM_COMPRA_GADO").Value())));
     if (auto recusa = VerificaValidade(q, dataAbate)) return recusa;
     // no parameter counts as one permit per receipt, as the list reads it
     if (gtaPorLote.isNullOrEmpty() || gtaPorLote.toDouble() == 0) Atribui(q.FieldByName("ID_LOTE_ABATE"), core::Variant::Null());
