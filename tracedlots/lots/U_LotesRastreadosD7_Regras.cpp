@@ -5,6 +5,8 @@
 #include "tracedlots/lots/U_LotesRastreadosD7_Sql.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
+#include <vector>
+
 namespace lotesrastreados {
 
 namespace {
@@ -158,13 +160,14 @@ std::optional<Recusa> RegrasAntesDeGravar(data::Query& q, const core::Variant& g
 }
 
 void MarcadosNaClausulaIn(data::Query& q) {
-    LimpaClausulaIn(0);
+    std::vector<core::Variant> marcados;
     for (q.First(); !q.Eof(); q.Next()) {
         if (!core::isOne(q.FieldByName("FLAG").Value())) continue;
         // a whole number as a float: ids of ten digits pass 32 bits
         const data::Field& id = q.FieldByName("ID_GTA");
-        InsereClausulaIn(0, core::Variant(id.IsNull() ? 0.0 : double(id.AsInteger())));
+        marcados.push_back(core::Variant(id.IsNull() ? 0.0 : double(id.AsInteger())));
     }
+    PreencheClausulaIn(0, marcados);
 }
 
 }  // namespace lotesrastreados

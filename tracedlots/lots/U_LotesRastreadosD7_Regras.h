@@ -76,7 +76,8 @@ std::optional<Recusa> RegrasAntesDeGravar(data::Query& mainTable, const core::Va
                                           core::TDateTime dataAbate);
 
 // Scratch key 0 cleared, then the id of every ticked row (FLAG = 1) added under it,
-// walking the list from its first row to its end; an empty id adds 0.
+// walking the list from its first row to its end; an empty id adds 0. The key is
+// written in one transaction.
 void MarcadosNaClausulaIn(data::Query& mainTable);
 
 }  // namespace lotesrastreados
