@@ -45,8 +45,17 @@ core::TDateTime DataServidor(data::Query& q) {
     return q.FieldByName("Data").AsDateTime();
 }
 
+namespace {
+
+// A query given the statement it already holds binds it again, prepared as it is.
+void UsaInstrucao(data::Query& q, std::initializer_list<QString> linhas) {
+    if (q.SQL.lines() != QStringList(linhas)) q.SQL = linhas;
+}
+
+}  // namespace
+
 void LimpaClausulaIn(data::Query& q, int chave) {
-    q.SQL = {"DELETE ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave"};
+    UsaInstrucao(q, {"DELETE ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave"});
     q.ParamByName("Chave").SetAsInteger(chave);
     q.ExecSQL();
 }
@@ -71,7 +80,7 @@ void InsereClausulaIn(data::Query& q, int chave, const core::Variant& valor) {
         throw core::Exception("Tipo de dado inválido!");
     }
     // clang-format on
-    q.SQL = {"INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"};
+    UsaInstrucao(q, {"INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"});
     q.ParamByName("CHAVE").SetAsInteger(chave);
     // bound in its own kind: a text in the workstation's formats could be misread by the session's
     q.ParamByName("DADOS").SetValue(valor);

@@ -26,6 +26,7 @@ double ProximoValorSequence(data::Query& q, const QString& sequence);
 core::TDateTime DataServidor(data::Query& q);
 void LimpaClausulaIn(data::Query& q, int chave);
 // The column by the value's kind (numbers, dates, texts); "Tipo de dado inválido!" for any other.
+// Called again on the same query, a value of the same kind re-binds the statement.
 void InsereClausulaIn(data::Query& q, int chave, const core::Variant& valor);
 
 }  // namespace rotinas

@@ -118,6 +118,21 @@ void CustomConnection::detachDataSet(Query* q) {
     dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), q), dataSets_.end());
 }
 
+void runInTransaction(CustomConnection& connection, const std::function<void()>& work) {
+    if (connection.InTransaction()) {
+        work();
+        return;
+    }
+    connection.StartTransaction();
+    try {
+        work();
+        connection.Commit();
+    } catch (...) {
+        connection.Rollback();
+        throw;
+    }
+}
+
 QString withoutSecret(QString message, const QString& secret) {
     if (!secret.isEmpty()) message.replace(secret, "***");
     return message;

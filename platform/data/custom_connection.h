@@ -66,6 +66,11 @@ private:
     std::vector<Query*> dataSets_;
 };
 
+// Runs `work` in a transaction: the one already open on the connection, which
+// it leaves to its owner, or one of its own, committed when `work` returns and
+// rolled back when it throws.
+void runInTransaction(CustomConnection& connection, const std::function<void()>& work);
+
 // Replaces every occurrence of `secret` in a message, so no login text carries it.
 QString withoutSecret(QString message, const QString& secret);
 

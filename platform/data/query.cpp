@@ -655,22 +655,17 @@ void Query::ApplyUpdates() {
     if (!CachedUpdates) throw Error(displayName() + ": cached updates are not switched on");
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Post();
     if (!UpdatesPending()) return;
-    CustomConnection& c = link();
     // writing half of the cache in automatic commit would leave rows written
     // yet still pending, and a second apply would write them twice
-    const bool own = !c.InTransaction();
-    if (own) c.StartTransaction();
-    try {
+    runInTransaction(link(), [this] {
         for (const Row& d : deleted_) writeRow(UpdateKind::Delete, d);
         for (const Row& r : rows_) {
-            if (r.status == UpdateStatus::Modified) writeRow(UpdateKind::Modify, r);
-            else if (r.status == UpdateStatus::Inserted) writeRow(UpdateKind::Insert, r);
+            if (r.status == UpdateStatus::Modified)
+                writeRow(UpdateKind::Modify, r);
+            else if (r.status == UpdateStatus::Inserted)
+                writeRow(UpdateKind::Insert, r);
         }
-        if (own) c.Commit();
-    } catch (...) {
-        if (own) c.Rollback();
-        throw;
-    }
+    });
 }
 
 void Query::CommitUpdates() {

@@ -1,7 +1,6 @@
 #include "tracedlots/framework/C_DetailGrid5.h"
 
 #include "platform/core/exception.h"
-#include "platform/data/database.h"
 #include "platform/data/query.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
@@ -58,12 +57,6 @@ TDireitos LeDireitos() {
     // 1 forbids; 0, Null or any other number allows
     auto forbids = [&q](const char* name) { return q.FieldByName(name).AsFloat() == 1; };
     return {forbids("NO_INSERT"), forbids("NO_UPDATE"), forbids("NO_DELETE")};
-}
-
-data::CustomConnection& BancoDe(data::Query& query) {
-    if (query.Connection()) return *query.Connection();
-    if (data::Database* db = data::Database::find(query.DatabaseName())) return *db;
-    throw core::Exception("Banco de dados não encontrado: " + query.DatabaseName());
 }
 
 std::function<void(data::Query&)> PostaAntesDaTransacao(data::Query& query) {

@@ -10,7 +10,6 @@
 
 class QFrame;
 namespace data {
-class CustomConnection;
 class Query;
 }  // namespace data
 namespace ui {
@@ -30,9 +29,6 @@ struct TDireitos {
 };
 // Asks the host on a query of its own; a failure reaches the caller.
 TDireitos LeDireitos();
-
-// The database a query runs on (its own connection, or the one its name finds).
-data::CustomConnection& BancoDe(data::Query& query);
 
 // Posts a row in edit or insert ahead of the transaction that writes it, so
 // the before-post rules' questions wait for a person while no station is kept

@@ -190,6 +190,9 @@ void ImportaArquivoPreSumario(const QString& arquivoTexto, double idGta, double 
     DbQuery Q_VerificaDIA;
     Q_VerificaDIA.SQL = {"select 1 from zelta_pec.dia where  " +
                          lotesrastreados::SqlMesmoDIA("NUMERO_DIA", ":NUMERO_DIA")};
+    // one insert for the whole file, bound again for each line; each still commits by itself
+    DbQuery insere;
+    insere.SQL = {kInsereDIA};
 
     Contagem c;
     for (const QString& linha : linhas) {
@@ -201,8 +204,6 @@ void ImportaArquivoPreSumario(const QString& arquivoTexto, double idGta, double 
             continue;
         }
         try {
-            DbQuery insere;
-            insere.SQL = {kInsereDIA};
             insere.ParamByName("NUMERO_DIA").SetAsString(numeroArmazenado(numero));
             insere.ParamByName("SEXO").SetAsString(campo(linha, 24, 24));
             insere.ParamByName("DATA_NASCIMENTO").SetAsDate(dataNascimento(campo(linha, 28, 35)));

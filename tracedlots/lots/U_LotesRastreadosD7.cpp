@@ -19,10 +19,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QTimer>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "tracedlots/entry/U_Biblioteca.h"
@@ -439,6 +441,7 @@ void TF_LotesRastreadosD7::MainTableBeforePost(data::Query& q) {
                                          ? Q_Parametros.FieldByName("CADASTRAR_GTA_LOTE_ABATE").Value()
                                          : core::Variant::Null();
     if (const auto recusa = RegrasAntesDeGravar(q, gtaPorLote, DataAbate())) {
+        LiberaControles();  // the refused row is on screen while its message is
         MessageDlg(recusa->mensagem, recusa->icone, ui::MsgButtons::Ok);
         QWidget* foco = nullptr;
         switch (recusa->foco) {
@@ -469,14 +472,33 @@ void TF_LotesRastreadosD7::MainTableAfterOpen(data::Query& q) {
 
 void TF_LotesRastreadosD7::Marca(const std::function<std::optional<int>(int atual)>& marca) {
     if (!MainTable.Active()) return;
-    for (MainTable.First(); !MainTable.Eof(); MainTable.Next()) {
-        if (MainTable.FieldByName("NUMERO_GTA").AsString().isEmpty()) continue;
-        const std::optional<int> nova = marca(core::isOne(MainTable.FieldByName("FLAG").Value()) ? 1 : 0);
-        if (!nova) continue;
-        MainTable.Edit();
-        MainTable.FieldByName("FLAG").SetAsInteger(*nova);
-        MainTable.Post();  // a refusal ends the walk on its row
-    }
+    MainTable.First();  // a pending edit is posted while the controls still follow the list
+    PercorreSemControles([&] {
+        for (; !MainTable.Eof(); MainTable.Next()) {
+            if (MainTable.FieldByName("NUMERO_GTA").AsString().isEmpty()) continue;
+            const std::optional<int> nova = marca(core::isOne(MainTable.FieldByName("FLAG").Value()) ? 1 : 0);
+            if (!nova) continue;
+            MainTable.Edit();
+            MainTable.FieldByName("FLAG").SetAsInteger(*nova);
+            MainTable.Post();  // a refusal ends the walk on its row
+        }
+    });
+}
+
+void TF_LotesRastreadosD7::PercorreSemControles(const std::function<void()>& passeio) {
+    // Every control bound to the list, the hidden detail screen's too, would
+    // show each row the walk passes; they show the row it ends on instead.
+    colunaRetida_ = cxGrid3->SelectedIndex();
+    MainTable.DisableControls();
+    controlesRetidos_ = true;
+    const auto libera = qScopeGuard([this] { LiberaControles(); });
+    passeio();
+}
+
+void TF_LotesRastreadosD7::LiberaControles() {
+    if (!std::exchange(controlesRetidos_, false)) return;
+    MainTable.EnableControls();
+    cxGrid3->SetSelectedIndex(colunaRetida_);  // the grid starts again from its first column otherwise
 }
 
 void TF_LotesRastreadosD7::b_SelecionarTodosClick() {
@@ -500,7 +522,8 @@ void TF_LotesRastreadosD7::b_InverterSelecaoClick() {
 void TF_LotesRastreadosD7::B_PrintClick() {
     TF_EntryGrid5::B_PrintClick();  // names no grid: lists nothing
     if (EmEdicao(MainTable)) MainTable.Post();
-    if (MainTable.Active()) MarcadosNaClausulaIn(MainTable);
+    if (MainTable.Active())
+        PercorreSemControles([this] { MarcadosNaClausulaIn(MainTable); });
     else LimpaClausulaIn(0);
     Q_Relatorio.Close();
     Q_Relatorio.Open();

@@ -99,10 +99,16 @@ private:
     void VoltaAoDia();  // the focus on the DIA field, when it can take it
     // Walks the list and sets FLAG on every row with a permit number to what `marca` gives.
     void Marca(const std::function<std::optional<int>(int atual)>& marca);
+    // Runs a walk of the list with its controls held back until it ends.
+    void PercorreSemControles(const std::function<void()>& passeio);
+    // The controls held back by a walk follow the list again (once), the grid in its column.
+    void LiberaControles();
 
     // The row that was current when an insert began.
     core::Variant vRecebimento, vOrdemCompra, vTotalRecebido;
     bool saindoDoCampo_ = false;  // a search run by leaving the date or the DIA field
+    bool controlesRetidos_ = false;  // a walk holds the list's controls back
+    int colunaRetida_ = -1;          // the grid's column when the walk began
 };
 
 // The screen of the last export call.

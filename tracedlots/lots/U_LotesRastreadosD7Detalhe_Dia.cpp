@@ -222,16 +222,13 @@ void TF_LotesRastreadosD7Detalhe::InverteSelecaoDIA() {
 }
 
 bool TF_LotesRastreadosD7Detalhe::SelecionaDIAMarcados() {
-    LimpaClausulaIn(1);
     const ui::GridColumn* tick = DTVDia->ColumnByField("TRANSFERIR");
     const ui::GridColumn* id = DTVDia->ColumnByField("ID_DIA");
-    bool algum = false;
-    for (int r = 0; r < DTVDia->RowCount(); ++r) {
-        if (tick->Value(r).toDouble() != 1) continue;
-        InsereClausulaIn(1, id->Value(r));
-        algum = true;
-    }
-    return algum;
+    std::vector<core::Variant> marcados;
+    for (int r = 0; r < DTVDia->RowCount(); ++r)
+        if (tick->Value(r).toDouble() == 1) marcados.push_back(id->Value(r));
+    PreencheClausulaIn(1, marcados);
+    return !marcados.empty();
 }
 
 bool TF_LotesRastreadosD7Detalhe::VariosDIAMarcados() {

@@ -5,6 +5,8 @@
 #include "tracedlots/lots/U_LotesRastreadosD7_Sql.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
+#include <vector>
+
 namespace lotesrastreados {
 
 namespace {
@@ -141,12 +143,16 @@ double TotalMachos(const data::Query& q) { return SomaFaixas(q, 'M'); }
 double TotalFemeas(const data::Query& q) { return SomaFaixas(q, 'F'); }
 
 std::optional<Recusa> RegrasAntesDeGravar(data::Query& q, const core::Variant& gtaPorLote, core::TDateTime dataAbate) {
-    if (AlteracaoAlemDaMarca(q))
+    const bool alterada = AlteracaoAlemDaMarca(q);
+    if (alterada)
         if (auto recusa = VerificaTotaisEDescricoes(q)) return recusa;
     if (core::isOne(q.FieldByName("DESCLASSIFICADO").Value()))
         Atribui(q.FieldByName("JUSTIFICATIVA"), q.FieldByName("DESCRICAO_MOTIVO").Value());
-    Atribui(q.FieldByName("DATA_RECEBIMENTO"),
-            core::Variant::dateTime(DataRecebimento(q.FieldByName("ID_ORDEM_COMPRA_GADO").Value())));
+    // A tick changes no permit, so it asks the database nothing: the row already
+    // holds a receipt date of its order, as the list read it.
+    if (alterada || q.State() != data::DataSetState::Edit)
+        Atribui(q.FieldByName("DATA_RECEBIMENTO"),
+                core::Variant::dateTime(DataRecebimento(q.FieldByName("ID_ORDEM_COMPRA_GADO").Value())));
     if (auto recusa = VerificaValidade(q, dataAbate)) return recusa;
     // no parameter counts as one permit per receipt, as the list reads it
     if (gtaPorLote.isNullOrEmpty() || gtaPorLote.toDouble() == 0) Atribui(q.FieldByName("ID_LOTE_ABATE"), core::Variant::Null());
@@ -154,13 +160,14 @@ std::optional<Recusa> RegrasAntesDeGravar(data::Query& q, const core::Variant& g
 }
 
 void MarcadosNaClausulaIn(data::Query& q) {
-    LimpaClausulaIn(0);
+    std::vector<core::Variant> marcados;
     for (q.First(); !q.Eof(); q.Next()) {
         if (!core::isOne(q.FieldByName("FLAG").Value())) continue;
         // a whole number as a float: ids of ten digits pass 32 bits
         const data::Field& id = q.FieldByName("ID_GTA");
-        InsereClausulaIn(0, core::Variant(id.IsNull() ? 0.0 : double(id.AsInteger())));
+        marcados.push_back(core::Variant(id.IsNull() ? 0.0 : double(id.AsInteger())));
     }
+    PreencheClausulaIn(0, marcados);
 }
 
 }  // namespace lotesrastreados

@@ -70,11 +70,14 @@ double TotalFemeas(const data::Query& mainTable);
 // they fill (OUTRO, VACINA_OUTRA, TOTAL_MACHO, TOTAL_FEMEA, JUSTIFICATIVA,
 // DATA_RECEBIMENTO, ID_LOTE_ABATE) and give back the first refusal, if any.
 // `dataAbate` is the list's slaughter date: a new permit must still be valid on it.
+// A post that only ticks the row sends no statement: the receipt date it checks
+// is the row's own.
 std::optional<Recusa> RegrasAntesDeGravar(data::Query& mainTable, const core::Variant& gtaPorLote,
                                           core::TDateTime dataAbate);
 
 // Scratch key 0 cleared, then the id of every ticked row (FLAG = 1) added under it,
-// walking the list from its first row to its end; an empty id adds 0.
+// walking the list from its first row to its end; an empty id adds 0. The key is
+// written in one transaction.
 void MarcadosNaClausulaIn(data::Query& mainTable);
 
 }  // namespace lotesrastreados

@@ -2,6 +2,7 @@
 
 #include "common/RotinasBanco.h"
 #include "platform/core/exception.h"
+#include "platform/data/database.h"
 #include "platform/data/query.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
@@ -122,6 +123,12 @@ std::unique_ptr<TParamsRegistro> BuscaRegistro(const QString& tabelas, const QSt
     return registro;
 }
 
+data::CustomConnection& BancoDe(data::Query& query) {
+    if (query.Connection()) return *query.Connection();
+    if (data::Database* db = data::Database::find(query.DatabaseName())) return *db;
+    throw core::Exception("Banco de dados não encontrado: " + query.DatabaseName());
+}
+
 core::Variant GetEmpresaAtual() {
     DbQuery q;
     return rotinas::GetEmpresaAtual(q);
@@ -145,6 +152,15 @@ void LimpaClausulaIn(int chave) {
 void InsereClausulaIn(int chave, const core::Variant& valor) {
     DbQuery q;
     rotinas::InsereClausulaIn(q, chave, valor);
+}
+
+void PreencheClausulaIn(int chave, const std::vector<core::Variant>& valores) {
+    DbQuery q;
+    // a write takes its turn at the database: one turn for the whole list, not one per value
+    data::runInTransaction(BancoDe(q), [&] {
+        rotinas::LimpaClausulaIn(q, chave);
+        for (const core::Variant& valor : valores) rotinas::InsereClausulaIn(q, chave, valor);
+    });
 }
 
 QString SubstituiTexto(const QString& texto, const QString& busca, const QString& troca) {

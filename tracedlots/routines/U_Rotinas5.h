@@ -4,7 +4,8 @@
 // sequences, the scratch IN-list table, marked SQL blocks, small text and value
 // routines, and running an outside program. Each database routine runs one
 // statement on a query of its own on "Data_Base" (the host's connection once
-// DBSync attached it), in whatever transaction is open, and starts or ends none.
+// DBSync attached it), in whatever transaction is open, and starts or ends none
+// (but the filling of a whole IN-list, which needs one of its own).
 
 #include "platform/core/variant.h"
 #include "platform/data/query.h"
@@ -60,12 +61,19 @@ private:
 std::unique_ptr<TParamsRegistro> BuscaRegistro(const QString& tabelas, const QString& campos, const QString& campoChave,
                                                const core::Variant& valorChave, const QString& condicao = {});
 
+// The database a query runs on (its own connection, or the one its name finds).
+data::CustomConnection& BancoDe(data::Query& query);
+
 core::Variant GetEmpresaAtual();
 double ProximoValorSequence(const QString& sequence);
 core::TDateTime DataServidor();
 void LimpaClausulaIn(int chave);
 // The column by the value's kind (numbers, dates, texts); "Tipo de dado inválido!" for any other.
 void InsereClausulaIn(int chave, const core::Variant& valor);
+// The key cleared and the values inserted under it, as the two routines above
+// do, in one transaction (the caller's when one is open) and with one insert
+// bound again for each value.
+void PreencheClausulaIn(int chave, const std::vector<core::Variant>& valores);
 
 // Every occurrence, left to right, letter case counting; replaced text is not scanned again.
 QString SubstituiTexto(const QString& texto, const QString& busca, const QString& troca);

@@ -5,6 +5,7 @@
 #include "tests/tracedlots/lots/gta_fixture.h"
 
 #include "platform/core/exception.h"
+#include "platform/data/statement_log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/db_edits.h"
 #include "platform/ui/db_grid.h"
@@ -237,7 +238,16 @@ TEST_F(DiaGrid, TicksSelectAndDeleteOnlyTheTickedDias) {
             dia.FieldByName("TRANSFERIR").SetAsFloat(1);
             dia.Post();
         }
+        data::StatementLog::instance().clear();
         EXPECT_TRUE(tela->SelecionaDIAMarcados());
+        // the key cleared and filled in one turn at the database, a statement per ticked DIA
+        const QString insere =
+            data::StringList{"INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , ", "NUMERO ) ", "VALUES ( :CHAVE , :DADOS )"}
+                .Text();
+        EXPECT_EQ(data::StatementLog::instance().texts(),
+                  (std::vector<QString>{"BEGIN IMMEDIATE",
+                                        data::StringList{"DELETE ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave"}.Text(),
+                                        insere, insere, "COMMIT"}));
         EXPECT_TRUE(tela->VariosDIAMarcados());
         EXPECT_EQ(conta("SELECT COUNT(*) FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 1 AND NUMERO IN (2, 5)"), 2);
         EXPECT_EQ(conta("SELECT COUNT(*) FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 1"), 2);

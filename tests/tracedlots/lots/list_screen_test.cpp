@@ -11,6 +11,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/data/query.h"
+#include "platform/data/statement_log.h"
 #include "platform/report/viewer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
@@ -32,7 +33,9 @@
 #include <QPalette>
 #include <QScopeGuard>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -54,6 +57,15 @@ struct Comandos {
 std::ostream& operator<<(std::ostream& os, const Comandos& c) {
     return os << "novo " << c.novo << " altera " << c.altera << " exclui " << c.exclui;
 }
+
+// The answers of the scripted dialogs, with a look at the screen as each message shows.
+struct Dialogos : ui::ScriptedDialogs {
+    int MessageBox(const QString& text, const QString& caption, ui::MsgIcon icon, ui::MsgButtons buttons) override {
+        if (aoMostrar) aoMostrar();
+        return ScriptedDialogs::MessageBox(text, caption, icon, buttons);
+    }
+    std::function<void()> aoMostrar;
+};
 
 struct Tela : ::testing::Test {
     void SetUp() override {
@@ -112,7 +124,7 @@ struct Tela : ::testing::Test {
     }
 
     HostSession host;
-    ui::ScriptedDialogs dialogs;
+    Dialogos dialogs;
     QStringList errors;
     std::unique_ptr<TF_LotesRastreadosD7> tela;
 };
@@ -539,6 +551,81 @@ TEST_F(Tela, TheDiaListHasAPagePerTickedPermitWithItsCountAndLeavesOutDiasWithou
     ASSERT_FALSE(denovo.empty());
     ASSERT_TRUE(imagem(denovo[0], "ppImage2"));
     EXPECT_FALSE(imagem(denovo[0], "ppImage2")->image.isNull());
+}
+
+// The controls bound to the list, the grid and the hidden detail screen's, are
+// on the row a walk ends on, the grid in the column it was in; a refused row is
+// on screen while its message is.
+TEST_F(Tela, AWalkLeavesTheControlsOnItsLastRowAndShowsARefusedRowWithItsMessage) {
+    // a second permit of receipt 207, expired before it was issued
+    sql("INSERT INTO ZELTA_PEC.GTA (ID_GTA, CODIGO_EMPRESA, NUMERO_GTA, ID_RECEBIMENTO_GADO, DATA_EMISSAO, "
+        "DATA_VALIDADE) VALUES (51, 1, '990051', 207, '2024-03-14 00:00:00', '2024-03-13 00:00:00')");
+    TF_LotesRastreadosD7& f = abre();
+    ui::DBGrid* grade = f.cxGrid3;
+    ui::DBEdit* numero = f.F_LotesRastreadosD7Detalhe->DBEdit1;
+    const auto naLinha = [&] {
+        EXPECT_EQ(grade->currentIndex().row(), f.MainTable.RecNo() - 1);
+        EXPECT_EQ(numero->text(), f.MainTable.FieldByName("NUMERO_GTA").AsString());
+    };
+    grade->SetSelectedIndex(3);
+    int recusada = 0;
+    dialogs.aoMostrar = [&] {
+        recusada = f.MainTable.RecNo();
+        naLinha();
+    };
+    ui::Guard([&] { f.b_SelecionarTodos->Click(); });
+    ASSERT_EQ(mensagens(), QStringList{QString::fromUtf8("Data de validade não pode ser menor que data de emissão !")});
+    EXPECT_GT(recusada, 1) << "the walk had left its first row";
+    EXPECT_EQ(f.MainTable.FieldByName("ID_GTA").AsInteger(), 51);
+    f.MainTable.Cancel();
+    dialogs.aoMostrar = nullptr;
+
+    sql("UPDATE ZELTA_PEC.GTA SET DATA_VALIDADE = '2024-03-20 00:00:00' WHERE ID_GTA = 51");
+    f.B_Localiza->Click();
+    const QString primeira = f.MainTable.FieldByName("NUMERO_GTA").AsString();
+    grade->SetSelectedIndex(3);
+    f.b_SelecionarTodos->Click();
+    EXPECT_EQ(f.MainTable.RecNo(), f.MainTable.RecordCount());
+    EXPECT_NE(f.MainTable.FieldByName("NUMERO_GTA").AsString(), primeira) << "the last row differs from the first";
+    naLinha();
+    EXPECT_EQ(grade->SelectedIndex(), 3);
+
+    grade->SetSelectedIndex(5);
+    f.MainTable.First();
+    imprime(f, dialogs);
+    naLinha();
+    EXPECT_EQ(grade->SelectedIndex(), 5);
+    EXPECT_EQ(chaveZero(), 2);
+}
+
+TEST_F(Tela, TicksSendNothingAndThePrintWritesItsScratchKeyInOneTransaction) {
+    for (const char* id : {"51", "52"})  // two more permits of receipt 207
+        sql(QString("INSERT INTO ZELTA_PEC.GTA (ID_GTA, CODIGO_EMPRESA, NUMERO_GTA, ID_RECEBIMENTO_GADO, DATA_EMISSAO, "
+                    "DATA_VALIDADE) SELECT %1, 1, '9900%1', 207, DATA_EMISSAO, DATA_VALIDADE FROM ZELTA_PEC.GTA "
+                    "WHERE ID_GTA = 7")
+                .arg(id));
+    TF_LotesRastreadosD7& f = abre();
+    ASSERT_EQ(f.MainTable.RecordCount(), 4);
+    data::StatementLog& log = data::StatementLog::instance();
+    log.clear();
+    f.b_SelecionarTodos->Click();
+    f.b_InverterSelecao->Click();
+    f.b_InverterSelecao->Click();
+    EXPECT_EQ(log.texts(), std::vector<QString>{});
+
+    imprime(f, dialogs);
+    const std::vector<QString> enviados = log.texts();
+    const QString limpa = data::StringList{"DELETE ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave"}.Text(),
+                  insere = data::StringList{"INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , ", "NUMERO ) ",
+                                            "VALUES ( :CHAVE , :DADOS )"}
+                               .Text();
+    const auto inicio = std::find(enviados.begin(), enviados.end(), "BEGIN IMMEDIATE");
+    ASSERT_NE(inicio, enviados.end()) << "the scratch rows take their turn as any write";
+    const std::vector<QString> transacao(inicio, std::min(inicio + 6, enviados.end()));
+    EXPECT_EQ(transacao, (std::vector<QString>{"BEGIN IMMEDIATE", limpa, insere, insere, insere, "COMMIT"}));
+    EXPECT_EQ(std::count(enviados.begin(), enviados.end(), "BEGIN IMMEDIATE"), 1);
+    EXPECT_EQ(std::count(enviados.begin(), enviados.end(), insere), 3);
+    EXPECT_EQ(chaveZero(), 3);
 }
 
 TEST_F(Tela, APermitTickedInTheGridIsPrintedAndNeverSaved) {

@@ -3,6 +3,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
+#include "platform/data/statement_log.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tracedlots/lots/U_ImportaPreSumario.h"
 #include "tracedlots/routines/U_Rotinas5.h"
@@ -204,6 +205,37 @@ TEST_F(Import, ABadLineFailsAloneAndTakesNoPlace) {
     EXPECT_EQ(dialogs.messages[0].text, kFalha + "'30/02/23' não é uma data válida" + contagem(3, 1, 0, 2, 0));
     EXPECT_EQ(dias(1), 9);
     EXPECT_EQ(dias(2), 0);
+}
+
+// The permit list once, then per DIA line its existence query and, when it is
+// placed, its insert; nothing else, and no transaction of the import's own.
+TEST_F(Import, EachLineSendsItsExistenceQueryAndItsInsertAndNothingElse) {
+    const QString txt =
+        files.write("pre.txt", (QStringList{
+                                    diaLine("310000000000001", "7", "M", "01/02/23"),  // G1
+                                    diaLine("000000000009910", "7", "M", "01/02/23"),  // stored already
+                                    diaLine("310000000000002", "x", "M", "01/02/23"),  // refused before its insert
+                                    diaLine("310000000000003", "7", "M", "01/02/23"),  // G1, now full
+                                    diaLine("310000000000004", "7", "M", "01/02/23"),  // G2
+                                }
+                                    .join("\r\n"))
+                                   .toLatin1());
+    data::StatementLog::instance().clear();
+    ImportaArquivoPreSumario(txt, 1, 50);
+    QString enviados;
+    for (const QString& s : data::StatementLog::instance().texts()) {
+        if (s.contains("TOTAL_GERAL_RECEBIDO"))
+            enviados += 'L';
+        else if (s.startsWith("select 1 from zelta_pec.dia"))
+            enviados += 'V';
+        else if (s.contains("INSERT INTO ZELTA_PEC.DIA"))
+            enviados += 'I';
+        else
+            enviados += "[" + s + "]";
+    }
+    EXPECT_EQ(enviados, "LVIVVVIVI");
+    EXPECT_EQ(dias(1), 10);
+    EXPECT_EQ(dias(2), 1);
 }
 
 TEST_F(Import, PerLotHeadCountsPairAPermitWithoutALotWithEveryLotAndLinesPassEmptyPairs) {

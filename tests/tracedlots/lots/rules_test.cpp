@@ -9,6 +9,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
 #include "platform/data/query.h"
+#include "platform/data/statement_log.h"
 #include "tracedlots/lots/U_LotesRastreadosD7_Regras.h"
 #include "tracedlots/lots/U_LotesRastreadosD7_Sql.h"
 #include "tracedlots/routines/U_Rotinas5.h"
@@ -244,6 +245,39 @@ TEST_F(Lista, ATickAloneSkipsTheCountsButNotTheDates) {
     const auto recusa = RegrasAntesDeGravar(main, 0.0, hoje() + 1);
     ASSERT_TRUE(recusa);
     EXPECT_EQ(recusa->mensagem, "Data de validade não pode ser menor que data de emissão !");
+    main.Cancel();
+}
+
+// A tick changes no permit: its checks take the receipt date the row was read
+// with and send nothing; an edit reads the date of its order's receipts again.
+TEST_F(Lista, ATickChecksTheReceiptDateOfItsRowWithoutAStatementAndAnEditReadsItAgain) {
+    host.engine().execute(
+        "UPDATE ZELTA_PEC.GTA SET DATA_VALIDADE = DATA_EMISSAO WHERE ID_GTA = 7");  // the day before it came in
+    const core::TDateTime dia = hoje();                                             // read before the log is cleared
+    abrePorData(1, dia + 1);
+    ASSERT_TRUE(main.Locate("ID_GTA", 7));
+    const QString antesDoRecebimento = "Data de validade não pode ser menor que data de recebimento! ";
+    data::StatementLog& log = data::StatementLog::instance();
+
+    main.Edit();
+    main.FieldByName("FLAG").SetAsInteger(1);
+    log.clear();
+    auto recusa = RegrasAntesDeGravar(main, 0.0, dia + 1);
+    ASSERT_TRUE(recusa);
+    EXPECT_EQ(recusa->mensagem, antesDoRecebimento + core::dateToStr(dia) + ".");
+    EXPECT_EQ(log.texts(), std::vector<QString>{});
+    main.Cancel();
+
+    // the receipts' date changed elsewhere since the list was read
+    host.engine().execute("UPDATE ZELTA_PEC.RECEBIMENTO_GADO SET DATA_EMISSAO = :D WHERE ID_ORDEM_COMPRA_GADO = 105",
+                          {{"D", core::Variant::dateTime(dia + 3)}});
+    main.Edit();
+    main.FieldByName("DATA_VALIDADE").SetAsDateTime(dia + 2);
+    log.clear();
+    recusa = RegrasAntesDeGravar(main, 0.0, dia + 1);
+    ASSERT_TRUE(recusa);
+    EXPECT_EQ(recusa->mensagem, antesDoRecebimento + core::dateToStr(dia + 3) + ".");
+    EXPECT_EQ(log.texts(), std::vector<QString>{SqlDataRecebimento().Text()});
     main.Cancel();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/data/query.h"
+#include "platform/data/statement_log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
 #include "platform/ui/db_choices.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -143,6 +145,61 @@ TEST_F(Routines, SequencesAndTheScratchList) {
     rows = host.engine().execute("select CHAVE from ZELTA.CLAUSULA_IN");
     ASSERT_EQ(rows.rows.size(), 1u);
     EXPECT_EQ(rows.rows[0][0].toInt(), 2);
+}
+
+// A whole list: one turn at the database for the clear and every value, each
+// value in the column of its kind, and nothing changed when one is refused.
+TEST_F(Routines, AScratchListIsWrittenInOneTransactionOrNotAtAll) {
+    using core::VarType;
+    InsereClausulaIn(1, 99.0);  // an earlier list under the key
+    InsereClausulaIn(2, 9.0);
+    data::StatementLog& log = data::StatementLog::instance();
+    log.clear();
+    PreencheClausulaIn(1, {core::Variant::ofType(VarType::Int16, 5), core::Variant::dateTime(45422), 7.0, "abc"});
+    const auto insere = [](const char* coluna) {
+        return data::StringList{"INSERT INTO ZELTA.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"}
+            .Text();
+    };
+    EXPECT_EQ(log.texts(),
+              (std::vector<QString>{
+                  "BEGIN IMMEDIATE", data::StringList{"DELETE ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave"}.Text(),
+                  insere("NUMERO ) "), insere("DATA )"), insere("NUMERO ) "), insere("CARACTER ) "), "COMMIT"}));
+    const auto lista = [this](int chave) {
+        QStringList out;
+        for (const auto& r :
+             host.engine()
+                 .execute("select NUMERO, DATA, CARACTER from ZELTA.CLAUSULA_IN where CHAVE = :C", {{"C", chave}})
+                 .rows)
+            out << r[0].toString() + "|" + r[1].toString().left(10) + "|" + r[2].toString();
+        out.sort();
+        return out;
+    };
+    const QStringList escrita = {"5||", "7||", "|2024-05-10|", "||abc"};
+    EXPECT_EQ(lista(1), escrita);
+    EXPECT_EQ(lista(2), QStringList{"9||"});
+
+    SCOPED_TRACE("a value of no kind the list takes: the key keeps the list it had");
+    try {
+        PreencheClausulaIn(1, {11.0, core::Variant(true)});
+        ADD_FAILURE();
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Tipo de dado inválido!"));
+    }
+    EXPECT_EQ(lista(1), escrita);
+    DbQuery q;
+    data::CustomConnection& banco = BancoDe(q);
+    EXPECT_FALSE(banco.InTransaction());
+
+    SCOPED_TRACE("inside the caller's transaction: written there, and left to the caller");
+    banco.StartTransaction();
+    log.clear();
+    PreencheClausulaIn(1, {3.0});
+    EXPECT_TRUE(banco.InTransaction());
+    const std::vector<QString> enviados = log.texts();
+    EXPECT_EQ(std::count(enviados.begin(), enviados.end(), "BEGIN IMMEDIATE"), 0);
+    EXPECT_EQ(lista(1), QStringList{"3||"});
+    banco.Rollback();
+    EXPECT_EQ(lista(1), escrita);
 }
 
 TEST(SubstituiTexto, Cases) {
