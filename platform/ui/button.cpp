@@ -3,6 +3,8 @@
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
 
+#include <QEvent>
+
 namespace ui {
 
 Button::Button(const QString& name, const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
@@ -28,6 +30,12 @@ SpeedButton::SpeedButton(const QString& name, const QString& caption, QWidget* p
 
 void SpeedButton::Click() {
     if (OnClick) OnClick();
+}
+
+bool SpeedButton::event(QEvent* e) {
+    // a button that shows only its icon is named by its hint, so a screen reader says what it does
+    if (e->type() == QEvent::ToolTipChange && text().isEmpty()) setAccessibleName(toolTip());
+    return QToolButton::event(e);
 }
 
 }  // namespace ui

@@ -29,6 +29,9 @@ public:
 
     std::function<void()> OnClick;
     void Click();
+
+protected:
+    bool event(QEvent* e) override;
 };
 
 }  // namespace ui

@@ -90,6 +90,9 @@ TF_LotesRastreadosD7::TF_LotesRastreadosD7(QWidget* owner) : TF_EntryGrid5(owner
     Label2->setGeometry(350, 4, 100, 16);
     edtDataAbateLote = new ui::DateEdit("edtDataAbateLote", Panel1);
     edtDataAbateLote->setGeometry(350, 21, 100, 22);
+    // the captions name their fields for a screen reader
+    Label1->setBuddy(DBLookupComboBox1);
+    Label2->setBuddy(edtDataAbateLote);
     cb_DIA = new QCheckBox("DIA", Panel1);
     cb_DIA->setObjectName("cb_DIA");
     cb_DIA->setGeometry(466, 21, 50, 22);
@@ -98,6 +101,7 @@ TF_LotesRastreadosD7::TF_LotesRastreadosD7(QWidget* owner) : TF_EntryGrid5(owner
     edtDIA->setMaxLength(17);
     edtDIA->setGeometry(518, 21, 150, 22);
     edtDIA->hide();
+    edtDIA->setAccessibleName(cb_DIA->text());
     auto marcador = [this](const char* name, const char* hint, QStyle::StandardPixmap icon) {
         auto* b = new ui::SpeedButton(name, {}, Panel1);
         b->setToolTip(QString::fromUtf8(hint));

@@ -9,6 +9,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/scripted_dialogs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QFrame>
@@ -297,6 +298,16 @@ TEST(Buttons, TheProgramClickRunsTheHandlerOfADisabledButton) {
     speed->Click();
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(speed->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(Buttons, AnIconOnlySpeedButtonIsNamedByItsHintForAScreenReader) {
+    ui::Form form;
+    auto* icon = new ui::SpeedButton("b_SelecionarTodos", {}, &form);
+    auto* caption = new ui::SpeedButton("B_Sair", "&Sair", &form);
+    icon->setToolTip(QStringLiteral("Selecionar Todos"));
+    caption->setToolTip(QStringLiteral("Fechar a janela"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(icon)->text(QAccessible::Name), "Selecionar Todos");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(caption)->text(QAccessible::Name), "Sair");
 }
 
 TEST(Guard, AbortIsSilentAndOtherFailuresGoToTheHandler) {
