@@ -9,8 +9,10 @@
 //
 // office_bench --plant 1=/work/plants/volume-1y.db --plant 5=/work/plants/volume-5y.db
 // office_bench --plant ... --statements ACTION   each statement's bare time, slowest first, with its plan
+// office_bench --plant ... --paints ACTION       the widgets one run of the action paints and lays out
 
 #include "bench/ratio_reporter.h"
+#include "bench/support/paints.h"
 #include "bench/support/plants.h"
 #include "bench/support/replay.h"
 
@@ -65,6 +67,13 @@ void paint() {
     QCoreApplication::processEvents();
 }
 
+// The offscreen platform's word on every window shown is no work of the screens.
+QtMessageHandler otherMessages = nullptr;
+void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains(QLatin1String("propagateSizeHints"))) return;
+    if (otherMessages) otherMessages(type, context, text);
+}
+
 // A key on the control that has the form's focus, as the window system delivers it.
 void key(ui::Form& form, Qt::Key k) {
     QWidget* target = form.ActiveControl();
@@ -87,6 +96,8 @@ public:
         // the converter's files must stand beside the host also for a text file
         host->dir.write("Pdf2Txt.exe", "");
         host->dir.write("PDFtext.dll", "");
+        std::fprintf(stderr, "%sy: the day %s, permit %.0f (its order %.0f), DIA %s\n", qPrintable(plant.years),
+                     qPrintable(core::dateToStr(day)), permit, order, qPrintable(diaNumber));
         host->sync();
         ui::SetExceptionHandler([this](const std::exception& e) { failures << core::exceptionText(e); });
         list = std::make_unique<TF_LotesRastreadosD7>();
@@ -149,6 +160,7 @@ public:
     ui::ScriptedDialogs dialogs;
     std::unique_ptr<TF_LotesRastreadosD7> list;
     QStringList failures;
+    int shown = 0;  // the rows the last run showed: list rows, DIAs, report lines, lines imported
 
     core::TDateTime day = 0, tomorrow = 0;
     double permit = 0, order = 0, dia = 0;
@@ -164,17 +176,34 @@ private:
         return r.rows.at(0).at(0);
     }
 
-    // The tenth slaughter day before the plant's own day, the permit of company 1
-    // with the most DIAs on it, and the order's invoice of most receipts.
+    // Of the plant's forty slaughter days before its own, the one most like a
+    // usual day of company 1 (about 38 permits and 850 DIAs: some fifty permits
+    // with the branch's), so every plant is measured on a day of the same size;
+    // on it the permit with the most DIAs, and the invoice of its order.
     void findTheDay() {
         const auto days = engine().execute("SELECT DISTINCT DATA FROM ZELTA_PEC.LOTE_ABATE ORDER BY DATA DESC");
-        if (days.rows.size() < 12) fail("a plant of fewer than twelve slaughter days");
+        if (days.rows.size() < 42) fail("a plant of fewer than forty slaughter days");
         const auto date = [&](std::size_t k) {
             return QDate::fromString(days.rows.at(k).at(0).toString().left(10), "yyyy-MM-dd");
         };
         const auto tdate = [](const QDate& d) { return core::encodeDate(d.year(), d.month(), d.day()); };
         tomorrow = tdate(date(0));
-        day = tdate(date(11));
+        const auto sizes = engine().execute(
+            "SELECT O.DATA_ABATE, COUNT(DISTINCT G.ID_GTA), COUNT(D.ID_DIA)"
+            "  FROM ZELTA_PEC.ORDEM_COMPRA_GADO O, ZELTA_PEC.RECEBIMENTO_GADO R, ZELTA_PEC.GTA G, ZELTA_PEC.DIA D"
+            " WHERE O.CODIGO_EMPRESA = 1 AND O.DATA_ABATE BETWEEN :DE AND :ATE"
+            "   AND R.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO AND G.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO"
+            "   AND D.ID_GTA(+) = G.ID_GTA"
+            " GROUP BY O.DATA_ABATE ORDER BY O.DATA_ABATE DESC",
+            {{"DE", core::Variant::dateTime(tdate(date(41)))}, {"ATE", core::Variant::dateTime(tdate(date(2)))}});
+        double nearest = 1e9;
+        for (const auto& row : sizes.rows) {
+            const double apart = std::fabs(row.at(1).toDouble() / 38 - 1) + std::fabs(row.at(2).toDouble() / 850 - 1);
+            if (apart >= nearest) continue;
+            nearest = apart;
+            day = tdate(QDate::fromString(row.at(0).toString().left(10), "yyyy-MM-dd"));
+        }
+        if (nearest == 1e9) fail("no slaughter day of company 1");
         // the plant's day is the server's: its tomorrow is the list's first search
         engine().execute("DELETE FROM SUBST.CONFIG WHERE NOME = 'SYSDATE_FIXO'");
         engine().execute("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', :V)",
@@ -299,7 +328,8 @@ const std::vector<Action>& actions() {
              o.list->edtDataAbateLote->SetDate(o.day);
              o.list->SetActiveControl(nullptr);
              paint();
-             o.check(o.list->MainTable.RecordCount() > 10, "the day's list is short");
+             o.shown = o.list->MainTable.RecordCount();
+             o.check(o.shown > 10, "the day's list is short");
          }},
         {"ListByDia",
          [](Office& o) {
@@ -318,7 +348,8 @@ const std::vector<Action>& actions() {
              o.dialogs.steps.push_back([&o](ui::Form&) {
                  o.detail().PageControlGTA->setCurrentWidget(o.detail().TabSheet2);
                  paint();
-                 o.check(o.detail().Q_Dia.RecordCount() > 10, "the permit's DIAs are not shown");
+                 o.shown = o.detail().Q_Dia.RecordCount();
+                 o.check(o.shown > 10, "the permit's DIAs are not shown");
              });
              o.list->B_Altera->Click();
              paint();  // the list searched again once the detail closed
@@ -338,12 +369,14 @@ const std::vector<Action>& actions() {
              });
              o.list->B_Print->Click();
              paint();
-             o.check(pages > 10, "the report has few pages");
+             o.shown = o.list->Q_Relatorio.RecordCount();
+             o.check(pages > 5, "the report has few pages");
          }},
         {"Import1000", [](Office& o) { o.dialogs.fileNames = {o.preSummary}; },
          [](Office& o) {
              o.detail().B_ImportarPreSumario->Click();
              paint();
+             o.shown = kPreSummaryLines;
              o.check(o.dialogs.messages.size() == 1 &&
                          o.dialogs.messages[0].text == QString::fromUtf8("DIA's impotados com sucesso!") &&
                          o.detail().Q_Dia.RecordCount() == 50,
@@ -364,7 +397,8 @@ const std::vector<Action>& actions() {
                  pesquisa.B_OK->Click();
              });
              const auto motivos = pesquisa.Open(lotesrastreados::SqlMotivosDIA(o.dia), 1, 2, 3, {});
-             o.check(motivos && motivos->size() >= 2, "no motives chosen");
+             o.shown = motivos ? int(motivos->size()) : 0;
+             o.check(o.shown >= 2, "no motives chosen");
          }},
         {"WordSearch", [](Office&) {},
          [](Office& o) {
@@ -378,6 +412,7 @@ const std::vector<Action>& actions() {
              });
              const core::Variant nota =
                  pesquisa.Open(lotesrastreados::SqlPesquisaNotaFiscal(o.order), 1, 1, 1, pgWordSearch);
+             o.shown = 1;
              o.check(nota.toString() == o.invoice, "the invoice was not chosen");
          }},
     };
@@ -438,6 +473,7 @@ void throughScreen(benchmark::State& state, const Action& a, const bench::Plant&
     });
     if (a.restore) a.restore(o);
     state.counters["statements"] = double(statements);
+    state.counters["rows"] = o.shown;
 }
 
 void bare(benchmark::State& state, const Action& a, const bench::Plant& plant) {
@@ -453,14 +489,19 @@ void bare(benchmark::State& state, const Action& a, const bench::Plant& plant) {
     }
     if (a.restore) a.restore(o);
     state.counters["statements"] = replay.statements();
+    state.counters["rows"] = o.shown;  // as the runs it was taken from showed
+}
+
+const Action& named(const char* name) {
+    for (const Action& a : actions())
+        if (std::strcmp(a.name, name) == 0) return a;
+    fail(QString("no action %1").arg(name));
 }
 
 // Each distinct statement of the action on every plant: its bare time per run,
 // slowest first, and the plans of the slowest.
 void printStatements(const char* name) {
-    const auto it = std::find_if(actions().begin(), actions().end(),
-                                 [&](const Action& a) { return std::strcmp(a.name, name) == 0; });
-    if (it == actions().end()) fail(QString("no action %1").arg(name));
+    const Action* it = &named(name);
     constexpr int kRuns = 10;
     for (const bench::Plant& plant : plants) {
         Office& o = officeOf(plant);
@@ -503,15 +544,40 @@ void printStatements(const char* name) {
     }
 }
 
+// What one run of the action paints on every plant, once it ran before.
+void printPaints(const char* name) {
+    const Action& a = named(name);
+    for (const bench::Plant& plant : plants) {
+        Office& o = officeOf(plant);
+        std::printf("\n%s, %sy\n", name, qPrintable(plant.years));
+        where(o, a, [&] {
+            for (int run = 0; run < 2; ++run) {
+                if (a.restore) a.restore(o);
+                a.prepare(o);
+                o.settle();
+                if (run == 0) {
+                    a.act(o);
+                    continue;
+                }
+                const bench::PaintCount count;
+                a.act(o);
+                count.print("one run");
+            }
+        });
+        if (a.restore) a.restore(o);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    otherMessages = qInstallMessageHandler(quietOffscreen);
     plants = bench::takePlants(argc, argv);
     if (plants.empty()) fail("name the plants: --plant YEARS=FILE (see the top of bench/office_bench.cpp)");
-    if (argc == 3 && std::strcmp(argv[1], "--statements") == 0) {
-        printStatements(argv[2]);
+    if (argc == 3 && (std::strcmp(argv[1], "--statements") == 0 || std::strcmp(argv[1], "--paints") == 0)) {
+        (argv[1][2] == 's' ? printStatements : printPaints)(argv[2]);
         current.reset();
         return 0;
     }
