@@ -5,6 +5,8 @@
 #include "tracedlots/lots/U_LotesRastreadosD7_Sql.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
+#include <QScopeGuard>
+
 namespace lotesrastreados {
 
 namespace {
@@ -155,6 +157,10 @@ std::optional<Recusa> RegrasAntesDeGravar(data::Query& q, const core::Variant& g
 
 void MarcadosNaClausulaIn(data::Query& q) {
     LimpaClausulaIn(0);
+    // the controls bound to the list, the detail screen's among them, show the
+    // row the walk ends on, not every row it passes
+    q.DisableControls();
+    const auto mostra = qScopeGuard([&] { q.EnableControls(); });
     for (q.First(); !q.Eof(); q.Next()) {
         if (!core::isOne(q.FieldByName("FLAG").Value())) continue;
         // a whole number as a float: ids of ten digits pass 32 bits
