@@ -507,6 +507,8 @@ void printStatements(const char* name) {
         Office& o = officeOf(plant);
         bench::BareReplay replay(o.engine(), sentBy(o, *it));
         std::vector<double> nanos;
+        if (it->restore) it->restore(o);
+        replay.run();  // the pages it reads in the cache first, as the benchmark's runs find them
         for (int r = 0; r < kRuns; ++r) {
             if (it->restore) it->restore(o);
             replay.run(nanos);
