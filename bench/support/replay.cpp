@@ -4,6 +4,7 @@
 #include "platform/data/statement_log.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -108,58 +109,71 @@ BareReplay::~BareReplay() {
 }
 
 void BareReplay::run() {
-    sqlite3* db = engine_.handle();
+    for (std::size_t j = 0; j < prepared_.size(); ++j) replay(j);
+    ++n_;
+}
+
+void BareReplay::run(std::vector<double>& nanos) {
+    nanos.resize(prepared_.size());
     for (std::size_t j = 0; j < prepared_.size(); ++j) {
-        const Prepared& p = prepared_[j];
-        const Sent& e = sent_[j];
-        if (!p.st) {
-            std::vector<data::sqlite::Bind> binds = e.binds;
-            for (std::size_t k = 0; k < binds.size(); ++k) binds[k].value = e.value(k, n_);
-            try {
-                benchmark::DoNotOptimize(engine_.execute(e.sql, binds).rows.size());
-            } catch (const std::exception& err) {
-                if (!e.failed) {
-                    std::fprintf(stderr, "%s: %s\n", qPrintable(e.sql.simplified().left(80)), err.what());
-                    std::abort();
-                }
-            }
-            continue;
-        }
-        for (const auto& [i, k] : p.params) {
-            const Value& v = p.values[k];
-            if (e.steps[k])
-                sqlite3_bind_int64(p.st, i, v.stored.toInt64() + e.steps[k] * (n_ - 2));
-            else if (v.stored.isNull())
-                sqlite3_bind_null(p.st, i);
-            else if (v.stored.isText())
-                sqlite3_bind_text(p.st, i, v.text.constData(), int(v.text.size()), SQLITE_STATIC);
-            else if (v.stored.isInteger())
-                sqlite3_bind_int64(p.st, i, v.stored.toInt64());
-            else
-                sqlite3_bind_double(p.st, i, v.stored.toDouble());
-        }
-        int rc;
-        while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
-            for (int c = 0, m = sqlite3_column_count(p.st); c < m; ++c) {
-                switch (sqlite3_column_type(p.st, c)) {
-                case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(p.st, c)); break;
-                case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(p.st, c)); break;
-                case SQLITE_TEXT: {
-                    QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(p.st, c)));
-                    benchmark::DoNotOptimize(t);
-                    break;
-                }
-                default: break;
-                }
-            }
-        }
-        if (rc != SQLITE_DONE && !e.failed) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(e.sql.simplified().left(80)), sqlite3_errmsg(db));
-            std::abort();
-        }
-        sqlite3_reset(p.st);
+        const auto start = std::chrono::steady_clock::now();
+        replay(j);
+        nanos[j] += double(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
     }
     ++n_;
+}
+
+void BareReplay::replay(std::size_t j) {
+    sqlite3* db = engine_.handle();
+    const Prepared& p = prepared_[j];
+    const Sent& e = sent_[j];
+    if (!p.st) {
+        std::vector<data::sqlite::Bind> binds = e.binds;
+        for (std::size_t k = 0; k < binds.size(); ++k) binds[k].value = e.value(k, n_);
+        try {
+            benchmark::DoNotOptimize(engine_.execute(e.sql, binds).rows.size());
+        } catch (const std::exception& err) {
+            if (!e.failed) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(e.sql.simplified().left(80)), err.what());
+                std::abort();
+            }
+        }
+        return;
+    }
+    for (const auto& [i, k] : p.params) {
+        const Value& v = p.values[k];
+        if (e.steps[k])
+            sqlite3_bind_int64(p.st, i, v.stored.toInt64() + e.steps[k] * (n_ - 2));
+        else if (v.stored.isNull())
+            sqlite3_bind_null(p.st, i);
+        else if (v.stored.isText())
+            sqlite3_bind_text(p.st, i, v.text.constData(), int(v.text.size()), SQLITE_STATIC);
+        else if (v.stored.isInteger())
+            sqlite3_bind_int64(p.st, i, v.stored.toInt64());
+        else
+            sqlite3_bind_double(p.st, i, v.stored.toDouble());
+    }
+    int rc;
+    while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
+        for (int c = 0, m = sqlite3_column_count(p.st); c < m; ++c) {
+            switch (sqlite3_column_type(p.st, c)) {
+            case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(p.st, c)); break;
+            case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(p.st, c)); break;
+            case SQLITE_TEXT: {
+                QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(p.st, c)));
+                benchmark::DoNotOptimize(t);
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+    if (rc != SQLITE_DONE && !e.failed) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(e.sql.simplified().left(80)), sqlite3_errmsg(db));
+        std::abort();
+    }
+    sqlite3_reset(p.st);
 }
 
 }  // namespace bench

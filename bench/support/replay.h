@@ -51,6 +51,9 @@ public:
 
     // One replay, with the values of the next run (the first is run 3).
     void run();
+    // One replay as run() does, adding each statement's wall-clock nanoseconds to
+    // its slot of `nanos` (one a statement), for finding the statement a figure is made of.
+    void run(std::vector<double>& nanos);
     int statements() const { return int(sent_.size()); }
     // Statements that ran through the engine (PL/SQL blocks), in each replay.
     int blocks() const { return blocks_; }
@@ -66,6 +69,8 @@ private:
         std::vector<std::pair<int, std::size_t>> params;  // sqlite's index, the bind's
         std::vector<Value> values;                        // per bind
     };
+    void replay(std::size_t j);
+
     data::sqlite::Engine& engine_;
     std::vector<Sent> sent_;
     std::vector<Prepared> prepared_;

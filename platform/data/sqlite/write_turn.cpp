@@ -43,12 +43,13 @@ bool setLock(int fd, short type, off_t start, off_t length, bool wait) {
     return rc == 0;
 }
 
-bool heldByAnother(int fd, off_t at) {
+// Whether another open file holds a lock on a byte of [at, at + length).
+bool heldByAnother(int fd, off_t at, off_t length = 1) {
     struct flock l {};
     l.l_type = F_WRLCK;
     l.l_whence = SEEK_SET;
     l.l_start = at;
-    l.l_len = 1;
+    l.l_len = length;
     return ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
 }
 
@@ -145,6 +146,14 @@ WriteTurn::WriteTurn(const QString& databasePath, int limitMs) {
         for (Ticket k = 1; k <= kWindow; ++k) n += heldByAnother(fd_, slotOf(ticket_ - k));
         return n;
     };
+    // most often nobody is ahead: the whole window asked at once, in at most two
+    // runs of bytes where it wraps round the slots, spares a question per slot
+    const Ticket below = ticket_ % kSlots;
+    const bool anyAhead =
+        below >= kWindow ? heldByAnother(fd_, slotOf(ticket_ - kWindow), off_t(kWindow))
+                         : heldByAnother(fd_, kFirstSlot + off_t(kSlots - (kWindow - below)), off_t(kWindow - below)) ||
+                               (below > 0 && heldByAnother(fd_, kFirstSlot, off_t(below)));
+    if (!anyAhead) return;
     int waiting = ahead();
     if (waiting == 0) return;
     const Waiting told;

@@ -638,6 +638,9 @@ TEST_F(Tela, APermitTickedInTheGridIsPrintedAndNeverSaved) {
     EXPECT_EQ(chaveZero(), 1);
     ASSERT_EQ(paginas.size(), 1u);
     EXPECT_TRUE(paginas[0].texts().contains("1055200005000016"));
+    // the walk over the ticks leaves the grid following the list again
+    ASSERT_TRUE(f.MainTable.Locate("RECEBIMENTO", 208));
+    EXPECT_EQ(f.cxGrid3->currentIndex().row(), f.MainTable.RecNo() - 1);
 }
 
 TEST_F(Tela, PrintingWithoutTicksClearsTheScratchKeyAndShowsAnEmptyList) {

@@ -1,5 +1,6 @@
 #include "tests/tracedlots/support/host_session.h"
 
+#include "hostdb/files.h"
 #include "hostdb/hostdb.h"
 #include "platform/core/station.h"
 #include "tracedlots/entry/U_Biblioteca.h"
@@ -15,6 +16,18 @@ HostSession::HostSession() {
     const auto created = hostdb::createDatabase(dir.file("host.db"));
     database_ = created.databasePath;
     rolePasswordFile_ = created.rolePasswordFile;
+    open();
+}
+
+HostSession::HostSession(const QString& existingDatabase)
+    : database_(QFileInfo(existingDatabase).absoluteFilePath()),
+      rolePasswordFile_(hostdb::rolePasswordPath(database_)) {
+    hostdb::checkDatabaseFile(database_);
+    hostdb::install();
+    open();
+}
+
+void HostSession::open() {
     oldStationIni_ = qgetenv("ZELTA_STATION_INI");
     qunsetenv("ZELTA_ROLE_PASSWORD");
     const QString ini = dir.write("station.ini", ("[Security]\nRolePasswordFile=" + rolePasswordFile_ +

@@ -19,6 +19,8 @@ class HostSession {
 public:
     // The database is made from the schema alone: a test loads the rows it reads.
     HostSession();
+    // A database hostdb made (a copy of a volume plant), with its role password beside it.
+    explicit HostSession(const QString& existingDatabase);
     ~HostSession();
 
     data::sqlite::Engine& engine() { return *engine_; }
@@ -33,6 +35,8 @@ public:
     TempDir dir;
 
 private:
+    void open();
+
     QString database_;
     QString rolePasswordFile_;
     QByteArray oldStationIni_;

@@ -316,6 +316,44 @@ TEST_F(EngineTest, TheTicketAfterTheLargestWaitsForIt) {
     engine->rollback();
 }
 
+// Wherever the tickets stand on the ring of slots, the next one waits for the
+// one before it: the window it looks back over may lie in one run of slots, end
+// on the ring's last slot or wrap round to its first.
+TEST_F(EngineTest, TheNextTicketWaitsForTheOneBeforeItAnywhereOnTheRing) {
+    struct Case {
+        const char* name;
+        unsigned long long counter;  // the ticket the first station draws
+    };
+    const Case cases[] = {
+        {"the window inside the ring", 100},
+        {"the window ending on the ring's last slot", 1087},
+        {"the first ticket on the last slot", 1023},
+        {"the window wrapping round", 1030},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile queue(WriteTurn::pathFor(path));
+            ASSERT_TRUE(queue.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QByteArray bytes(8, 0);
+            for (int i = 0; i < 8; ++i) bytes[i] = char((c.counter >> (8 * i)) & 0xff);
+            queue.write(bytes);
+        }
+        auto first = std::make_unique<WriteTurn>(path, 1000);
+        std::atomic<bool> next{false};
+        const testsupport::WaitingStations waiting;
+        std::thread waiter([&] {
+            const WriteTurn after(path, 5000);
+            next = true;
+        });
+        EXPECT_TRUE(waiting.reach(1));
+        EXPECT_FALSE(next) << "went ahead of the ticket before it";
+        first.reset();
+        waiter.join();
+        EXPECT_TRUE(next);
+    }
+}
+
 // Something else where the queue goes (a FIFO, a folder, a link) is refused
 // with a message that names it, before anything is written, and left as it is.
 TEST_F(EngineTest, AQueueThatIsNotAFileIsRefused) {

@@ -1,0 +1,34 @@
+#include "bench/support/paints.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <cstdio>
+#include <utility>
+
+namespace bench {
+
+PaintCount::PaintCount() {
+    qApp->installEventFilter(this);
+}
+
+PaintCount::~PaintCount() {
+    qApp->removeEventFilter(this);
+}
+
+bool PaintCount::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::Paint && e->type() != QEvent::LayoutRequest) return false;
+    const QString name = QString::fromLatin1(o->metaObject()->className()) + ' ' + o->objectName();
+    ++(e->type() == QEvent::Paint ? painted : laidOut)[name];
+    return false;
+}
+
+void PaintCount::print(const char* when) const {
+    for (const auto& [what, counts] : {std::pair{"paint events", &painted}, std::pair{"layout requests", &laidOut}}) {
+        int n = 0;
+        for (const auto& [w, k] : *counts) n += k;
+        std::printf("%s: %d %s\n", when, n, what);
+        for (const auto& [w, k] : *counts) std::printf("  %3d %s\n", k, qPrintable(w));
+    }
+}
+
+}  // namespace bench
