@@ -15,13 +15,13 @@
 
 #include "bench/control_point_station.h"
 #include "bench/ratio_reporter.h"
+#include "bench/support/paint_count.h"
 #include "bench/support/replay.h"
 
 #include "platform/data/query.h"
 #include "platform/data/statement_log.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
@@ -118,27 +118,6 @@ void esvazia() {
     }
 }
 
-// Counts the widgets painted and the layouts done again, by class and name, while it lives.
-struct PaintCount : QObject {
-    std::map<QString, int> painted, laidOut;
-    PaintCount() { qApp->installEventFilter(this); }
-    ~PaintCount() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override {
-        const QString name = QString::fromLatin1(o->metaObject()->className()) + ' ' + o->objectName();
-        if (e->type() == QEvent::Paint) ++painted[name];
-        if (e->type() == QEvent::LayoutRequest) ++laidOut[name];
-        return false;
-    }
-    void print(const char* when) const {
-        for (const auto& [what, counts] : {std::pair{"paint events", &painted}, std::pair{"layout requests", &laidOut}}) {
-            int n = 0;
-            for (const auto& [w, k] : *counts) n += k;
-            std::printf("%s: %d %s\n", when, n, what);
-            for (const auto& [w, k] : *counts) std::printf("  %3d %s\n", k, qPrintable(w));
-        }
-    }
-};
-
 // The widgets one confirmation paints: inside the handler (where it lets
 // pending messages through) and once it has returned.
 void printPaints() {
@@ -148,11 +127,11 @@ void printPaints() {
     s.animal();
     QCoreApplication::processEvents();
     {
-        PaintCount inside;
+        bench::PaintCount inside;
         s.confirma();
         inside.print("inside the confirmation");
     }
-    PaintCount after;
+    bench::PaintCount after;
     QCoreApplication::processEvents();
     after.print("after it");
 }

@@ -14,6 +14,7 @@
 
 #include "bench/control_point_station.h"
 #include "bench/ratio_reporter.h"
+#include "bench/support/paint_count.h"
 #include "bench/support/plants.h"
 #include "bench/support/replay.h"
 #include "tests/platform/serial/pseudo_terminal.h"
@@ -32,15 +33,26 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 namespace {
 
@@ -108,6 +120,8 @@ private:
             "(SELECT ID_INTEGRACAO_API FROM ZELTA_MAT.INTEGRACAO_API WHERE NOME = 'ECOTRACE')");
         e.execute("DELETE FROM ZELTA_MAT.INTEGRACAO_API WHERE NOME = 'ECOTRACE'");
         e.execute("UPDATE ZELTA_PEC.PARAMETROS SET UTILIZA_SEQ_ESCALA_ABATE = 0 WHERE CODIGO_EMPRESA = 1");
+        if (qEnvironmentVariableIsSet("SEMGRADE"))
+            e.execute("UPDATE ZELTA_PEC.PARAMETROS SET EXIBIR_QUADRO_PONTO1 = 0");
     }
 
     // The first traced lot of the day, in schedule order, with animals enough
@@ -430,11 +444,73 @@ void runSide(benchmark::State& state, const bench::Plant& plant, const std::stri
 // ---------------------------------------------------------------------------
 // --statements
 
-double meanBareMicroseconds(Engine& engine, const std::vector<bench::Sent>& one, int runs) {
-    bench::BareReplay r(engine, one);
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i) r.run();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / runs;
+// The time SQLite itself takes over each statement, by its text as SQLite runs
+// it, while `collecting` is set: the database's share of a side, statement by statement.
+struct StatementTimes {
+    explicit StatementTimes(sqlite3* db) : db_(db) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &StatementTimes::trace, this);
+    }
+    ~StatementTimes() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    StatementTimes(const StatementTimes&) = delete;
+    StatementTimes& operator=(const StatementTimes&) = delete;
+
+    struct Total {
+        double ns = 0;
+        int runs = 0;
+    };
+    std::map<std::string, Total> bySql;
+    std::vector<std::string> order;
+    bool collecting = false;
+
+private:
+    static int trace(unsigned, void* self, void* stmt, void* ns) {
+        auto* t = static_cast<StatementTimes*>(self);
+        if (!t->collecting) return 0;
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+        const std::string key = sql ? sql : "?";
+        auto [it, added] = t->bySql.try_emplace(key);
+        if (added) t->order.push_back(key);
+        it->second.ns += double(*static_cast<sqlite3_int64*>(ns));
+        ++it->second.runs;
+        return 0;
+    }
+    sqlite3* db_;
+};
+
+// Each side over two rounds of the line's animals, SQLite's time per statement
+// and run of the action on each, side by side: where the screen's statements
+// cost more than the same statements replayed, and which statements cost most.
+void compareSides(Line& l, const std::string& action) {
+    std::map<std::string, StatementTimes::Total> screen, bare;
+    std::vector<std::string> order;
+    for (bool isBare : {false, true}) {
+        std::unique_ptr<Side> side = isBare ? std::unique_ptr<Side>(std::make_unique<Bare>(l, action))
+                                            : std::unique_ptr<Side>(std::make_unique<ThroughScreen>(l, action));
+        StatementTimes times(Global_Library->DBXConnection.engine().handle());
+        for (int i = 0; i < 2 * kAnimals; ++i) {
+            side->prepare();
+            times.collecting = true;
+            side->run();
+            times.collecting = false;
+            side->finish();
+        }
+        (isBare ? bare : screen) = times.bySql;
+        if (!isBare) order = times.order;
+        for (const std::string& sql : times.order)
+            if (std::find(order.begin(), order.end(), sql) == order.end()) order.push_back(sql);
+    }
+    const double runs = 2 * kAnimals;
+    std::printf("\n== %s: SQLite's time per run, us (screen, bare), and how often it runs\n", action.c_str());
+    double totalScreen = 0, totalBare = 0;
+    for (const std::string& sql : order) {
+        const auto& s = screen[sql];
+        const auto& b = bare[sql];
+        totalScreen += s.ns / 1000 / runs;
+        totalBare += b.ns / 1000 / runs;
+        std::printf("%9.1f %9.1f %5.1fx  %s\n", s.ns / 1000 / runs, b.ns / 1000 / runs, s.runs / runs,
+                    QString::fromStdString(sql).simplified().left(110).toUtf8().constData());
+    }
+    std::printf("%9.1f %9.1f        in all\n", totalScreen, totalBare);
 }
 
 void printStatements(const bench::Plant& plant) {
@@ -442,28 +518,71 @@ void printStatements(const bench::Plant& plant) {
     std::printf("plant %s: day %s, lot %.0f, %d animals from %s\n", qPrintable(plant.years),
                 qPrintable(l.day.toString("yyyy-MM-dd")), l.lot, kAnimals, qPrintable(l.animals.front().number));
     for (const std::string& name : kActions) {
-        Station st(l);
-        auto act = makeAction(name);
-        act->prepare(st);
-        const auto sent = bench::captureOnce([&] { act->run(st); });
-        act->check(st);
-        std::printf("\n== %s: %zu statements\n", name.c_str(), sent.size());
-        Engine& engine = Global_Library->DBXConnection.engine();
-        for (const bench::Sent& e : sent) {
-            std::printf("-- %s\n", qPrintable(e.sql.simplified()));
-            if (!e.transaction()) {
-                try {
-                    std::printf("   %s\n", qPrintable(Engine::rewrite(e.sql).simplified()));
-                } catch (const std::exception&) {
-                    std::printf("   (run by the engine itself)\n");
+        {
+            Station st(l);
+            auto act = makeAction(name);
+            act->prepare(st);
+            const auto sent = bench::captureOnce([&] { act->run(st); });
+            act->check(st);
+            std::printf("\n== %s: %zu statements\n", name.c_str(), sent.size());
+            for (const bench::Sent& e : sent) {
+                std::printf("-- %s\n", qPrintable(e.sql.simplified()));
+                if (!e.transaction()) {
+                    try {
+                        std::printf("   %s\n", qPrintable(Engine::rewrite(e.sql).simplified()));
+                    } catch (const std::exception&) {
+                        std::printf("   (run by the engine itself)\n");
+                    }
                 }
+                for (const auto& b : e.binds)
+                    std::printf("   :%s = %s\n", qPrintable(b.name), qPrintable(b.value.toString()));
             }
-            for (const auto& b : e.binds)
-                std::printf("   :%s = %s\n", qPrintable(b.name), qPrintable(b.value.toString()));
-            // a write alone, out of its transaction, would change the copy: reads only
-            if (e.select()) std::printf("   bare %.1f us\n", meanBareMicroseconds(engine, {e}, 200));
+            if (act->writes()) st.emptyRecords();
         }
-        if (act->writes()) st.emptyRecords();
+        compareSides(l, name);
+    }
+}
+
+// Each side of each action after a round of animals, then `count` runs of it
+// counted (what is measured only), for valgrind --tool=callgrind --collect-atstart=no.
+void profile(const bench::Plant& plant, int count) {
+    Line l(plant);
+    for (const std::string& name : kActions)
+        for (bool isBare : {false, true}) {
+            std::unique_ptr<Side> side = isBare ? std::unique_ptr<Side>(std::make_unique<Bare>(l, name))
+                                                : std::unique_ptr<Side>(std::make_unique<ThroughScreen>(l, name));
+            for (int i = 0; i < kAnimals + count; ++i) {
+                side->prepare();
+                if (i == kAnimals) CALLGRIND_ZERO_STATS;
+                if (i >= kAnimals) CALLGRIND_TOGGLE_COLLECT;
+                side->run();
+                if (i >= kAnimals) CALLGRIND_TOGGLE_COLLECT;
+                side->finish();
+            }
+            CALLGRIND_DUMP_STATS_AT(bench::benchName(name, plant, isBare).c_str());
+        }
+    std::printf("ran each side %d times\n", count);
+}
+
+// The widgets each action paints on the screen, for an animal after a round of them.
+void printPaints(const bench::Plant& plant) {
+    Line l(plant);
+    for (const std::string& name : kActions) {
+        ThroughScreen side(l, name);
+        for (int i = 0; i < kAnimals; ++i) {
+            side.prepare();
+            side.run();
+            side.finish();
+        }
+        side.prepare();
+        QCoreApplication::processEvents();
+        std::printf("\n== %s\n", name.c_str());
+        {
+            bench::PaintCount inside;
+            side.run();
+            inside.print("inside the action");
+        }
+        side.finish();
     }
 }
 
@@ -479,6 +598,14 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::strcmp(argv[1], "--statements") == 0) {
         printStatements(plants.front());
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--count") == 0) {
+        profile(plants.front(), std::atoi(argv[2]));
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--paints") == 0) {
+        printPaints(plants.front());
         return 0;
     }
     for (const bench::Plant& p : plants)
