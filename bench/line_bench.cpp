@@ -120,8 +120,6 @@ private:
             "(SELECT ID_INTEGRACAO_API FROM ZELTA_MAT.INTEGRACAO_API WHERE NOME = 'ECOTRACE')");
         e.execute("DELETE FROM ZELTA_MAT.INTEGRACAO_API WHERE NOME = 'ECOTRACE'");
         e.execute("UPDATE ZELTA_PEC.PARAMETROS SET UTILIZA_SEQ_ESCALA_ABATE = 0 WHERE CODIGO_EMPRESA = 1");
-        if (qEnvironmentVariableIsSet("SEMGRADE"))
-            e.execute("UPDATE ZELTA_PEC.PARAMETROS SET EXIBIR_QUADRO_PONTO1 = 0");
     }
 
     // The first traced lot of the day, in schedule order, with animals enough
