@@ -231,8 +231,9 @@ struct CellSizeKey {
     }
 };
 
+// the font is left to the comparison: hashing one costs more than the rest together
 size_t qHash(const CellSizeKey& k, size_t seed = 0) {
-    return qHashMulti(seed, k.text, k.font, k.features, k.rect.width(), k.alignment);
+    return qHashMulti(seed, k.text, k.features, k.rect.width(), k.alignment);
 }
 
 // The grid's delegate: the editor of a button column is a line edit whose
