@@ -8,9 +8,11 @@
 //
 //   line_bench --plant 1=/work/plants/volume-1y.db --plant 5=/work/plants/volume-5y.db
 //
-// `--statements` prints, for the first plant named, what each action sent for
-// its first animal, as sent and as the engine rewrites it, with the mean time
-// of each statement replayed bare over the line's animals.
+// On the first plant named: `--statements` prints what each action sent for its
+// first animal, as sent and as the engine rewrites it, then SQLite's own time
+// per statement on each side; `--paints` the widgets each action paints;
+// `--count N` runs each side N times outside Google Benchmark, for valgrind
+// --tool=callgrind --collect-atstart=no.
 
 #include "bench/control_point_station.h"
 #include "bench/ratio_reporter.h"
@@ -35,11 +37,9 @@
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -542,7 +542,7 @@ void printStatements(const bench::Plant& plant) {
 }
 
 // Each side of each action after a round of animals, then `count` runs of it
-// counted (what is measured only), for valgrind --tool=callgrind --collect-atstart=no.
+// counted, what the benchmark measures only.
 void profile(const bench::Plant& plant, int count) {
     Line l(plant);
     for (const std::string& name : kActions)
@@ -557,7 +557,8 @@ void profile(const bench::Plant& plant, int count) {
                 if (i >= kAnimals) CALLGRIND_TOGGLE_COLLECT;
                 side->finish();
             }
-            CALLGRIND_DUMP_STATS_AT(bench::benchName(name, plant, isBare).c_str());
+            const std::string dump = bench::benchName(name, plant, isBare);
+            CALLGRIND_DUMP_STATS_AT(dump.c_str());
         }
     std::printf("ran each side %d times\n", count);
 }
