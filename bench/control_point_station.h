@@ -2,7 +2,8 @@
 
 // The control-point screen open on a substitute database of its own, set up
 // as its tests set it up (the library fixture, the station's environment and
-// clock, the screen's probe), for the benchmarks that drive the screen.
+// clock, the screen's probe), or on a copy of a plant at the station and the
+// moment named, for the benchmarks that drive the screen.
 
 #include "tests/support/library_fixture.h"
 #include "tests/tracepoint/controlpoint/control_point_probe.h"
@@ -16,6 +17,7 @@
 #include "tracepoint/frame/U_RotinasBanco.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QStringList>
 #include <QTime>
 #include <functional>
@@ -26,24 +28,30 @@ namespace bench {
 using Tela = TF_PontoControleRastreabilidade1;
 
 struct ControlPointStation {
+    using AntesDaTela = std::function<void(testsupport::LibraryFixture&)>;
+
+    // The station's name, its computer's, the company connected and the moment
+    // both clocks, the workstation's and the server's, stand at.
+    struct Abertura {
+        QString estacao;
+        QString computador;
+        QString empresa;
+        QDateTime agora;
+    };
+
     testsupport::LibraryFixture lib;
     std::unique_ptr<Tela> tela;
     QStringList falhas;
     ui::ExceptionHandler anterior;
 
     // `antesDaTela` runs once connected, before the screen opens (station settings, parameters).
-    explicit ControlPointStation(const QStringList& fixtures,
-                                 const std::function<void(testsupport::LibraryFixture&)>& antesDaTela = {})
-        : lib(fixtures) {
-        qputenv("TMPDIR", lib.dir.path().toUtf8());
-        setStationEnvironment({[] { return QStringLiteral("ESTACAO1"); }, [] { return QStringLiteral("PC01"); }});
-        core::setClock([] { return core::toTDateTime(QDateTime(QDate(2024, 3, 15), QTime(8, 30))); });
-        lib.runSql("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2024-03-15 08:30:00')");
-        anterior = ui::SetExceptionHandler([this](const std::exception& e) { falhas << core::exceptionText(e); });
-        lib.connect("1");
-        if (antesDaTela) antesDaTela(lib);
-        tela = std::make_unique<Tela>(LibraryApplication());
-        tela->Show();
+    explicit ControlPointStation(const QStringList& fixtures, const AntesDaTela& antesDaTela = {}) : lib(fixtures) {
+        abre({"ESTACAO1", "PC01", "1", QDateTime(QDate(2024, 3, 15), QTime(8, 30))}, antesDaTela);
+    }
+    // On a database made before (a copy of a plant).
+    ControlPointStation(const QString& banco, const Abertura& abertura, const AntesDaTela& antesDaTela = {})
+        : lib(banco, testsupport::LibraryFixture::existing) {
+        abre(abertura, antesDaTela);
     }
     ~ControlPointStation() {
         tela.reset();
@@ -54,6 +62,21 @@ struct ControlPointStation {
     }
     ControlPointStation(const ControlPointStation&) = delete;
     ControlPointStation& operator=(const ControlPointStation&) = delete;
+
+private:
+    void abre(const Abertura& a, const AntesDaTela& antesDaTela) {
+        qputenv("TMPDIR", lib.dir.path().toUtf8());
+        setStationEnvironment({[a] { return a.estacao; }, [a] { return a.computador; }});
+        core::setClock([a] { return core::toTDateTime(a.agora); });
+        lib.runSql("DELETE FROM SUBST.CONFIG WHERE NOME = 'SYSDATE_FIXO'");
+        lib.runSql("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '" +
+                   a.agora.toString("yyyy-MM-dd HH:mm:ss") + "')");
+        anterior = ui::SetExceptionHandler([this](const std::exception& e) { falhas << core::exceptionText(e); });
+        lib.connect(a.empresa);
+        if (antesDaTela) antesDaTela(lib);
+        tela = std::make_unique<Tela>(LibraryApplication());
+        tela->Show();
+    }
 };
 
 }  // namespace bench

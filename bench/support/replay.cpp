@@ -74,6 +74,20 @@ std::vector<Sent> capture(const std::function<void()>& action, const std::functi
     return sent;
 }
 
+std::vector<Sent> captureOnce(const std::function<void()>& action) {
+    data::StatementLog::instance().clear();
+    action();
+    const auto entries = data::StatementLog::instance().entries();
+    if (entries.size() >= data::StatementLog::capacity) {
+        std::fprintf(stderr, "a run sent more than the statement log keeps\n");
+        std::abort();
+    }
+    std::vector<Sent> sent;
+    for (const auto& e : entries)
+        sent.push_back({e.sql, e.binds, std::vector<std::int64_t>(e.binds.size(), 0), !e.error.isEmpty()});
+    return sent;
+}
+
 BareReplay::BareReplay(data::sqlite::Engine& engine, std::vector<Sent> sent) : engine_(engine), sent_(std::move(sent)) {
     sqlite3* db = engine_.handle();
     for (const Sent& e : sent_) {

@@ -37,6 +37,11 @@ struct Sent {
 // they differ otherwise.
 std::vector<Sent> capture(const std::function<void()>& action, const std::function<void()>& prepare = {});
 
+// What one run of `action` sent, its values as they were, for a replay that binds
+// them again every time: a side whose runs each take an animal of their own, in
+// an order that no fixed step describes, keeps one of these per animal.
+std::vector<Sent> captureOnce(const std::function<void()>& action);
+
 // The statements again through sqlite3 on the engine's own connection (where the
 // substitute's functions are registered: those are the database's work on either
 // side): each as the engine rewrites it, prepared once, its values in the form the

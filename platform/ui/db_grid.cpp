@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QHash>
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -209,10 +210,37 @@ private:
     DBGrid& grid_;
 };
 
-// The editor of a button column: a line edit whose trailing button runs the column's click.
-class ButtonDelegate : public QStyledItemDelegate {
+// What a cell's size depends on: a grid whose columns fit their contents measures
+// every row again after each refresh (up to a thousand of them), and laying the
+// same text out again was most of a refresh.
+struct CellSizeKey {
+    QString text;
+    QFont font;
+    QRect rect;
+    QSize decorationSize;
+    int features;
+    int decorationPosition;
+    int alignment;
+    int direction;
+    const QStyle* style;
+
+    bool operator==(const CellSizeKey& o) const {
+        return text == o.text && font == o.font && rect == o.rect && decorationSize == o.decorationSize &&
+               features == o.features && decorationPosition == o.decorationPosition && alignment == o.alignment &&
+               direction == o.direction && style == o.style;
+    }
+};
+
+// the font is left to the comparison: hashing one costs more than the rest together
+size_t qHash(const CellSizeKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.features, k.rect.width(), k.alignment);
+}
+
+// The grid's delegate: the editor of a button column is a line edit whose
+// trailing button runs the column's click; the size a cell asks for is kept.
+class CellDelegate : public QStyledItemDelegate {
 public:
-    explicit ButtonDelegate(DBGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
+    explicit CellDelegate(DBGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& i) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, i);
@@ -227,8 +255,41 @@ public:
         return editor;
     }
 
+    // As QStyledItemDelegate measures it, each distinct text and look measured
+    // once. The key holds what its style option takes from the cell for the size
+    // (the text as shown, the font, a check box) and the view's own option.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& i) const override {
+        QModelRoleData roles[] = {QModelRoleData(Qt::SizeHintRole),   QModelRoleData(Qt::DecorationRole),
+                                  QModelRoleData(Qt::DisplayRole),    QModelRoleData(Qt::FontRole),
+                                  QModelRoleData(Qt::CheckStateRole), QModelRoleData(Qt::TextAlignmentRole)};
+        i.multiData(roles);
+        if (roles[0].data().isValid()) return qvariant_cast<QSize>(roles[0].data());
+        // an icon is no part of the key: such a cell is measured every time
+        if (roles[1].data().isValid()) return QStyledItemDelegate::sizeHint(option, i);
+        // as the style option takes them: a display and a check box only when given and not null
+        const auto given = [&roles](int k) { return roles[k].data().isValid() && !roles[k].data().isNull(); };
+        const QVariant& font = roles[3].data();
+        const QWidget* widget = option.widget;
+        CellSizeKey key{given(2) ? displayText(roles[2].data(), option.locale) : QString(),
+                        font.isValid() ? qvariant_cast<QFont>(font).resolve(option.font) : option.font,
+                        option.rect,
+                        option.decorationSize,
+                        int(option.features) | int(given(2)) << 16 | int(given(4)) << 17,
+                        int(option.decorationPosition),
+                        roles[5].data().toInt(),
+                        int(option.direction),
+                        widget ? widget->style() : QApplication::style()};
+        if (const auto it = sizes_.constFind(key); it != sizes_.constEnd()) return *it;
+        const QSize size = QStyledItemDelegate::sizeHint(option, i);
+        if (sizes_.size() >= kMaxSizes) sizes_.clear();
+        sizes_.insert(std::move(key), size);
+        return size;
+    }
+
 private:
+    static constexpr qsizetype kMaxSizes = 8192;
     DBGrid& grid_;
+    mutable QHash<CellSizeKey, QSize> sizes_;
 };
 
 }  // namespace
@@ -353,7 +414,7 @@ QString GridColumn::Text(int row) const {
 DBGrid::DBGrid(const QString& name, QWidget* parent) : QTableView(parent) {
     setObjectName(name);
     setHorizontalHeader(new BandedHeader(*this));
-    setItemDelegate(new ButtonDelegate(*this));
+    setItemDelegate(new CellDelegate(*this));
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (OnTitleClick && section >= 0 && section < ColumnCount()) Guard([&] { OnTitleClick(Columns(section)); });
     });

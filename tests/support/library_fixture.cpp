@@ -15,13 +15,24 @@ LibraryFixture::LibraryFixture(const QStringList& fixtureFiles, const QString& s
     const auto created = hostdb::createDatabase(dir.file("host.db"), seed);
     database_ = created.databasePath;
     rolePasswordFile_ = created.rolePasswordFile;
-    oldStationIni_ = qgetenv("ZELTA_STATION_INI");
-    qunsetenv("ZELTA_ROLE_PASSWORD");
-    writeStationSettings();
+    useOwnStationSettings();
     for (const QString& file : fixtureFiles) {
         data::sqlite::Engine engine(database_, "ZELTA", QString());
         hostdb::runScript(engine, sourcePath(file));
     }
+}
+
+LibraryFixture::LibraryFixture(const QString& database, Existing)
+    : database_(database), rolePasswordFile_(database + ".role_password") {
+    hostdb::checkDatabaseFile(database_);
+    hostdb::install();
+    useOwnStationSettings();
+}
+
+void LibraryFixture::useOwnStationSettings() {
+    oldStationIni_ = qgetenv("ZELTA_STATION_INI");
+    qunsetenv("ZELTA_ROLE_PASSWORD");
+    writeStationSettings();
 }
 
 LibraryFixture::~LibraryFixture() {

@@ -1,8 +1,9 @@
 #pragma once
 
 // A library loaded as the host loads it, on a database of its own: start-up,
-// a fresh substitute database from the schema (plus fixture SQL files), the
-// station settings naming its role password, and LibExit at the end.
+// a fresh substitute database from the schema (plus fixture SQL files), or one
+// that exists already, the station settings naming its role password, and
+// LibExit at the end.
 
 #include "tests/support/temp_dir.h"
 
@@ -15,6 +16,11 @@ namespace testsupport {
 class LibraryFixture {
 public:
     explicit LibraryFixture(const QStringList& fixtureFiles = {}, const QString& seed = {});
+    // A database made before (a copy of a volume plant), its role password in the
+    // file beside it, as `hostdb create` leaves them; nothing is created.
+    struct Existing {};
+    static constexpr Existing existing{};
+    LibraryFixture(const QString& database, Existing);
     ~LibraryFixture();
 
     const QString& databasePath() const { return database_; }
@@ -31,6 +37,8 @@ public:
     TempDir dir;
 
 private:
+    void useOwnStationSettings();
+
     QString database_;
     QString rolePasswordFile_;
     QByteArray oldStationIni_;

@@ -5,6 +5,7 @@
 #include "platform/data/sqlite/tokenizer.h"
 
 #include <QMap>
+#include <functional>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -52,6 +53,13 @@ struct Step {
     int parent;
     QString detail;
 };
+
+// A statement SQLite can tell the plan of.
+bool explainable(const QString& sql) {
+    static const QRegularExpression dml(QStringLiteral("^(SELECT|WITH|INSERT|UPDATE|DELETE|REPLACE)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return dml.match(sql.trimmed()).hasMatch();
+}
 
 std::vector<Step> steps(sqlite3* db, const QString& sql) {
     std::vector<Step> out;
@@ -127,9 +135,7 @@ QString plan(sqlite3* db, const QString& sqliteSql) {
 
 QStringList fullReads(sqlite3* db, const QString& sqliteSql, const QSet<QString>& allowed) {
     const QString trimmed = sqliteSql.trimmed();
-    static const QRegularExpression explainable(QStringLiteral("^(SELECT|WITH|INSERT|UPDATE|DELETE|REPLACE)\\b"),
-                                                QRegularExpression::CaseInsensitiveOption);
-    if (!explainable.match(trimmed).hasMatch()) return {};
+    if (!explainable(trimmed)) return {};
     const auto names = aliases(db, trimmed);
     static const QRegularExpression read(
         QStringLiteral("^(?:SCAN (\\S+)|SEARCH (\\S+) USING AUTOMATIC|BLOOM FILTER ON (\\S+))"));
@@ -147,25 +153,49 @@ QStringList fullReads(sqlite3* db, const QString& sqliteSql, const QSet<QString>
     return out;
 }
 
-QStringList fullReadsOfOracle(sqlite3* db, const QString& oracleSql, const QSet<QString>& allowed) {
+namespace {
+
+// Each statement in SQLite's dialect that one in Oracle's becomes: a PL/SQL
+// block gives its statements and its calls' arguments.
+void forEachSqliteStatement(const QString& oracleSql, const std::function<void(const QString&)>& f) {
     using data::sqlite::BlockStep;
     using data::sqlite::Step;
     // the engine's own transaction statements, as the log shows them
     static const QRegularExpression transaction(
         QStringLiteral("^\\s*(BEGIN(\\s+(IMMEDIATE|DEFERRED|EXCLUSIVE))?|COMMIT|ROLLBACK)\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
-    if (transaction.match(oracleSql).hasMatch()) return {};
-    QStringList out;
+    if (transaction.match(oracleSql).hasMatch()) return;
     for (const Step& s : data::sqlite::rewriteStatement(oracleSql).steps) {
-        if (s.kind == Step::Sql) out << fullReads(db, s.sql, allowed);
+        if (s.kind == Step::Sql) f(s.sql);
         if (s.kind != Step::Block) continue;
         for (const BlockStep& b : s.block) {
-            if (b.kind == BlockStep::Dml) out << fullReads(db, b.sql, allowed);
+            if (b.kind == BlockStep::Dml) f(b.sql);
             for (const BlockStep::Argument& a : b.args)
-                if (!a.sql.isEmpty()) out << fullReads(db, a.sql, allowed);
+                if (!a.sql.isEmpty()) f(a.sql);
         }
     }
+}
+
+}  // namespace
+
+QStringList fullReadsOfOracle(sqlite3* db, const QString& oracleSql, const QSet<QString>& allowed) {
+    QStringList out;
+    forEachSqliteStatement(oracleSql, [&](const QString& sql) { out << fullReads(db, sql, allowed); });
     out.removeDuplicates();
+    return out;
+}
+
+QStringList readsOf(sqlite3* db, const QString& oracleSql, const QString& sqliteTable) {
+    QStringList out;
+    forEachSqliteStatement(oracleSql, [&](const QString& sql) {
+        if (!explainable(sql)) return;
+        const auto names = aliases(db, sql);
+        static const QRegularExpression read(QStringLiteral("^(?:SCAN|SEARCH) (\\S+)"));
+        for (const Step& s : steps(db, sql)) {
+            const auto m = read.match(s.detail);
+            if (m.hasMatch() && names.value(m.captured(1).toUpper()).contains(sqliteTable.toUpper())) out << s.detail;
+        }
+    });
     return out;
 }
 

@@ -25,6 +25,10 @@ QStringList fullReads(sqlite3* db, const QString& sqliteSql, const QSet<QString>
 // each of its statements and of its calls' arguments.
 QStringList fullReadsOfOracle(sqlite3* db, const QString& oracleSql, const QSet<QString>& allowed = {});
 
+// The plan steps of a statement in Oracle's dialect (a PL/SQL block: each of its
+// statements) that read the table of SQLite's name `sqliteTable`, as SQLite tells them.
+QStringList readsOf(sqlite3* db, const QString& oracleSql, const QString& sqliteTable);
+
 // The plan of a statement in SQLite's dialect, one step a line (for a failure's message).
 QString plan(sqlite3* db, const QString& sqliteSql);
 

@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -266,4 +267,42 @@ TEST_F(GridTest, TabMovesFromCellToCellWhenAsked) {
     grid->setCurrentIndex(cell(2, 5));
     QTest::keyClick(grid, Qt::Key_Tab);  // the last cell: on to the next control
     EXPECT_EQ(form.ActiveControl(), after);
+}
+
+// The grid keeps the sizes its cells ask for, so a grid whose columns fit their
+// contents need not lay every row out again after each refresh: a size kept must
+// be the one Qt's own delegate measures, for every look a cell can take.
+TEST_F(GridTest, CellsAskForTheSizeTheStyleMeasures) {
+    grid->OnCellStyle = [](int row, const ui::GridColumn&, ui::CellStyle& s) { s.bold = row == 1; };
+    grid->setWordWrap(false);
+    form.show();
+    QStyleOptionViewItem option;
+    option.initFrom(grid->viewport());
+    option.widget = grid;
+    const QStyledItemDelegate plain;
+    const auto sameSizes = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                for (int twice = 0; twice < 2; ++twice)
+                    EXPECT_EQ(grid->itemDelegate()->sizeHint(option, cell(r, c)), plain.sizeHint(option, cell(r, c)))
+                        << r << "," << c;
+    };
+    sameSizes("as opened");
+    // the same text in bold, beside a check box, and a text that grows, each measured anew
+    q.First();
+    q.Edit();
+    q.FieldByName("NUMERO").SetAsString("L-002");
+    q.FieldByName("OBS").SetAsString("a much longer observation than before");
+    q.Post();
+    q.Last();
+    q.Edit();
+    q.FieldByName("NUMERO").SetAsString("NR");
+    q.Post();
+    grid->Columns(1).SetAlignment(Qt::AlignCenter);  // as the check column's
+    sameSizes("after an edit");
+    option.font.setPointSize(option.font.pointSize() + 6);
+    sameSizes("in a larger font");
+    EXPECT_GT(grid->itemDelegate()->sizeHint(option, cell(0, 5)).width(),
+              grid->itemDelegate()->sizeHint(option, cell(2, 5)).width());
 }

@@ -12,8 +12,11 @@
 #include "platform/ui/guard.h"
 #include "tests/support/query_plans.h"
 #include "tests/support/small_plant.h"
+#include "tracepoint/controlpoint/U_PontoControlePesquisaLote.h"
+#include "tracepoint/frame/U_Global_Library.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -37,12 +40,29 @@ protected:
         EXPECT_TRUE(reads.isEmpty()) << reads.join('\n').toStdString() << "\n" << sql.toStdString();
     }
     // Every distinct statement the screen sent since the log was cleared.
-    void oQueFoiEnviadoLeSoOQueToca(size_t minimo) {
+    static std::vector<QString> enviadas() {
         std::vector<QString> sent;
         for (const QString& sql : data::StatementLog::instance().texts())
             if (std::find(sent.begin(), sent.end(), sql) == sent.end()) sent.push_back(sql);
+        return sent;
+    }
+    void oQueFoiEnviadoLeSoOQueToca(size_t minimo) {
+        const std::vector<QString> sent = enviadas();
         EXPECT_GE(sent.size(), minimo);
         for (const QString& sql : sent) semLeituraInteira(sql.simplified().left(100), sql);
+    }
+    // How SQLite reads the slaughter records for a statement.
+    static QStringList leiturasDosRegistros(const QString& sql) {
+        return testsupport::readsOf(Global_Library->DBXConnection.engine().handle(), sql,
+                                    QStringLiteral("ZELTA_PEC__REGISTRO_ABATE"));
+    }
+    // A record of one animal, or the heads of one lot, on a date is found by the
+    // animal or the lot: the date alone reads all the day's records.
+    void semLerODia(const QString& sql) {
+        SCOPED_TRACE(sql.simplified().left(100).toStdString());
+        static const QRegularExpression soPelaData(QStringLiteral("\\(DATA_ABATE=\\?\\)$"));
+        for (const QString& passo : leiturasDosRegistros(sql))
+            EXPECT_FALSE(soPelaData.match(passo).hasMatch()) << passo.toStdString();
     }
 };
 
@@ -83,6 +103,27 @@ TEST_F(EarTagPlans, AnEarTagReadAndItsShortFormReadOnlyWhatTheyTouch) {
     EXPECT_EQ(mensagem(), "Brinco OK");
     EXPECT_TRUE(ui::Guard([&] { Probe::ProcessaBrinco(t, Probe::NormalizaBrinco(t, "SB-EX9")); }));
     oQueFoiEnviadoLeSoOQueToca(5);
+    // nothing of an ear tag read asks for the day's records
+    for (const QString& sql : enviadas()) semLerODia(sql);
+}
+
+TEST_F(EarTagPlans, TheHeadsSlaughteredOfEachLotOfTheDayAreCountedFromTheLotsRecords) {
+    conecta();
+    Tela& t = abre();
+    QString pesquisa;
+    dialogos.onModal = [&](ui::Form& f) {
+        if (auto* d = dynamic_cast<TF_PontoControlePesquisaLote*>(&f)) pesquisa = d->Q_PesquisaLote.SQL.Text();
+    };
+    Probe::EscolheLoteNaPesquisa(t);
+    ASSERT_FALSE(pesquisa.isEmpty());
+    QString escala;
+    for (data::Query* q : Probe::Consultas(t))
+        if (q->Name == QLatin1String("Q_LoteAbateAutomaticoEscala")) escala = q->SQL.Text();
+    for (const QString& sql : {pesquisa, escala}) {
+        SCOPED_TRACE(sql.simplified().left(100).toStdString());
+        EXPECT_TRUE(leiturasDosRegistros(sql).join('\n').contains("(ID_LOTE_ABATE=? AND DATA_ABATE=?)"))
+            << leiturasDosRegistros(sql).join('\n').toStdString();
+    }
 }
 
 TEST_F(ConfirmationPlans, AWholeConfirmationReadsOnlyWhatItTouches) {
@@ -108,4 +149,12 @@ TEST_F(ConfirmationPlans, AWholeConfirmationReadsOnlyWhatItTouches) {
     semFalhas();
     EXPECT_EQ(mensagem(), "CONFIRMADO!");
     oQueFoiEnviadoLeSoOQueToca(5);
+    // the duplicate check: the DIA's record on the date, by the DIA
+    int porDia = 0;
+    for (const QString& sql : enviadas())
+        if (sql.contains(QLatin1String(":ID_DIA"), Qt::CaseInsensitive)) {
+            semLerODia(sql);
+            ++porDia;
+        }
+    EXPECT_GE(porDia, 1);
 }
