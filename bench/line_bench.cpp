@@ -6,7 +6,7 @@
 // through sqlite3 (bench/support/replay.h), on every plant named; the times,
 // wall-clock and CPU, side by side per plant:
 //
-//   line_bench --plant 1=/work/plants/volume-1y.db --plant 5=/work/plants/volume-5y.db
+//   line_bench --plant 1=build/release/plants/volume-1y.db --plant 5=build/release/plants/volume-5y.db
 //
 // On the first plant named: `--statements` prints what each action sent for its
 // first animal, as sent and as the engine rewrites it, then SQLite's own time

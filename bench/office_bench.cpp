@@ -7,7 +7,7 @@
 // statement log and replayed with the same values and transactions through the
 // bare sqlite3 API.
 //
-// office_bench --plant 1=/work/plants/volume-1y.db --plant 5=/work/plants/volume-5y.db
+// office_bench --plant 1=build/release/plants/volume-1y.db --plant 5=build/release/plants/volume-5y.db
 // office_bench --plant ... --statements ACTION   each statement's bare time, slowest first, with its plan
 // office_bench --plant ... --paints ACTION       the widgets one run of the action paints and lays out
 
