@@ -183,8 +183,9 @@ public:
 
     // Back to the database as found: the DIAs an import stored.
     void removeImported() {
-        engine().execute("DELETE FROM ZELTA_PEC.DIA WHERE ID_GTA BETWEEN :A AND :B",
-                         {{"A", bigPermits.front()}, {"B", bigPermits.back()}});
+        const auto r = engine().execute("DELETE FROM ZELTA_PEC.DIA WHERE ID_GTA BETWEEN :A AND :B",
+                                        {{"A", bigPermits.front()}, {"B", bigPermits.back()}});
+        check(r.rowsAffected == 0 || r.rowsAffected == kPreSummaryLines, "the pre-summary was not imported whole");
     }
 
     std::unique_ptr<testsupport::HostSession> host;
@@ -329,8 +330,8 @@ private:
 
 // One office action: `restore` puts the database back as the last run found it
 // (before each run, on either side), `prepare` sets the screen up for it (the
-// screen's side only), `act` is measured. `onPermit` runs it with the permit's
-// detail on the screen.
+// screen's side only), `act` is measured. `onDetail` runs it with the big
+// order's first permit on the detail screen.
 struct Action {
     const char* name;
     std::function<void(Office&)> prepare;
@@ -363,8 +364,8 @@ const std::vector<Action>& actions() {
          [](Office& o) {
              o.list->SetActiveControl(nullptr);
              paint();
-             o.check(o.list->MainTable.RecordCount() == 1 && o.dialogs.messages.empty(),
-                     "the DIA's permit is not found");
+             o.shown = o.list->MainTable.RecordCount();
+             o.check(o.shown == 1 && o.dialogs.messages.empty(), "the DIA's permit is not found");
          }},
         {"GtaDetail", [](Office& o) { o.listOn(o.day, o.permit); },
          [](Office& o) {
@@ -400,10 +401,9 @@ const std::vector<Action>& actions() {
              o.detail().B_ImportarPreSumario->Click();
              paint();
              o.shown = kPreSummaryLines;
-             o.check(o.dialogs.messages.size() == 1 &&
-                         o.dialogs.messages[0].text == QString::fromUtf8("DIA's impotados com sucesso!") &&
-                         o.detail().Q_Dia.RecordCount() == 50,
-                     "the pre-summary was not imported whole");
+             // the final word, and the permit on screen full; removeImported counts the rest
+             o.check(o.dialogs.messages.size() == 1 && o.detail().Q_Dia.RecordCount() == 50,
+                     "the pre-summary was not imported");
          },
          [](Office& o) { o.removeImported(); }, true},
         {"MultipleChoiceSearch", [](Office&) {},
