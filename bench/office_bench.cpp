@@ -51,6 +51,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,21 +84,50 @@ void key(ui::Form& form, Qt::Key k) {
 constexpr int kPreSummaryLines = 1000;
 constexpr int kBigReceipts = 20;  // of 50 head each: a place for every line of the pre-summary
 
-// One plant's copy with the traced-lots list shown on it, for the host's
-// company (1), and what the actions open: a past slaughter day, its permit with
-// the most DIAs, and an order of tomorrow big enough for the pre-summary.
-class Office {
+// What a plant's copy holds for the actions, found or made once per plant and
+// kept while sessions on the copy come and go: a past slaughter day, its permit
+// with the most DIAs, an order of tomorrow big enough for the pre-summary, and
+// what each action sent.
+struct Measured {
+    core::TDateTime day = 0, tomorrow = 0;
+    double permit = 0, order = 0, dia = 0;
+    QString diaNumber, invoice;
+    std::vector<double> bigPermits;
+    QString preSummary;
+    std::map<std::string, std::vector<bench::Sent>> captured;
+};
+
+// A plant's copy (the actions write) and what was found on it.
+struct Copy {
+    testsupport::TempDir dir;
+    QString file;
+    std::optional<Measured> measured;
+};
+std::map<QString, std::unique_ptr<Copy>> copies;
+
+// A session of the host on a plant's copy with the traced-lots list shown on
+// it, for the host's company (1).
+class Office : public Measured {
 public:
     explicit Office(const bench::Plant& plant) : plant_(plant) {
-        host = std::make_unique<testsupport::HostSession>(bench::copyOf(plant, copies_.path()));
-        findTheDay();
-        addTheBigOrder();
-        writePreSummary();
+        std::unique_ptr<Copy>& copy = copies[plant.file];
+        if (!copy) {
+            copy = std::make_unique<Copy>();
+            copy->file = bench::copyOf(plant, copy->dir.path());
+        }
+        host = std::make_unique<testsupport::HostSession>(copy->file);
+        if (copy->measured) {
+            static_cast<Measured&>(*this) = *copy->measured;
+        } else {
+            findTheDay();
+            addTheBigOrder();
+            writePreSummary(copy->dir);
+            std::fprintf(stderr, "%sy: the day %s, permit %.0f (its order %.0f), DIA %s\n", qPrintable(plant.years),
+                         qPrintable(core::dateToStr(day)), permit, order, qPrintable(diaNumber));
+        }
         // the converter's files must stand beside the host also for a text file
         host->dir.write("Pdf2Txt.exe", "");
         host->dir.write("PDFtext.dll", "");
-        std::fprintf(stderr, "%sy: the day %s, permit %.0f (its order %.0f), DIA %s\n", qPrintable(plant.years),
-                     qPrintable(core::dateToStr(day)), permit, order, qPrintable(diaNumber));
         host->sync();
         ui::SetExceptionHandler([this](const std::exception& e) { failures << core::exceptionText(e); });
         list = std::make_unique<TF_LotesRastreadosD7>();
@@ -108,6 +138,7 @@ public:
     ~Office() {
         list.reset();
         ui::SetExceptionHandler({});
+        copies[plant_.file]->measured = static_cast<const Measured&>(*this);
     }
     Office(const Office&) = delete;
     Office& operator=(const Office&) = delete;
@@ -152,8 +183,9 @@ public:
 
     // Back to the database as found: the DIAs an import stored.
     void removeImported() {
-        engine().execute("DELETE FROM ZELTA_PEC.DIA WHERE ID_GTA BETWEEN :A AND :B",
-                         {{"A", bigPermits.front()}, {"B", bigPermits.back()}});
+        const auto r = engine().execute("DELETE FROM ZELTA_PEC.DIA WHERE ID_GTA BETWEEN :A AND :B",
+                                        {{"A", bigPermits.front()}, {"B", bigPermits.back()}});
+        check(r.rowsAffected == 0 || r.rowsAffected == kPreSummaryLines, "the pre-summary was not imported whole");
     }
 
     std::unique_ptr<testsupport::HostSession> host;
@@ -161,13 +193,6 @@ public:
     std::unique_ptr<TF_LotesRastreadosD7> list;
     QStringList failures;
     int shown = 0;  // the rows the last run showed: list rows, DIAs, report lines, lines imported
-
-    core::TDateTime day = 0, tomorrow = 0;
-    double permit = 0, order = 0, dia = 0;
-    QString diaNumber, invoice;
-    std::vector<double> bigPermits;
-    QString preSummary;
-    std::map<std::string, std::vector<bench::Sent>> captured;
 
 private:
     core::Variant one(const QString& sql, const std::vector<data::sqlite::Bind>& binds = {}) {
@@ -287,7 +312,7 @@ private:
 
     // 1 000 new DIA lines under the supplier's heading, 48 characters each:
     // number 1-15, age 18-19, sex 24, birth date 28-35.
-    void writePreSummary() {
+    void writePreSummary(const testsupport::TempDir& dir) {
         QByteArray text = "PRE-SUMARIO DE ABATE\r\nDIA              Idade Sexo Nascimento\r\n";
         for (int k = 0; k < kPreSummaryLines; ++k) {
             const QByteArray numero = "999" + QByteArray::number(k).rightJustified(12, '0');
@@ -297,17 +322,16 @@ private:
                     (k % 2 ? "F" : "M") + "   " + nascimento + "  FAZENDA-SJ1\r\n";
         }
         text += "Total de animais: 1000\r\n";
-        preSummary = host->dir.write("pre-sumario.txt", text);
+        preSummary = dir.write("pre-sumario.txt", text);
     }
 
     bench::Plant plant_;
-    testsupport::TempDir copies_;  // the plant's copy: the actions write
 };
 
 // One office action: `restore` puts the database back as the last run found it
 // (before each run, on either side), `prepare` sets the screen up for it (the
-// screen's side only), `act` is measured. `onPermit` runs it with the permit's
-// detail on the screen.
+// screen's side only), `act` is measured. `onDetail` runs it with the big
+// order's first permit on the detail screen.
 struct Action {
     const char* name;
     std::function<void(Office&)> prepare;
@@ -340,8 +364,8 @@ const std::vector<Action>& actions() {
          [](Office& o) {
              o.list->SetActiveControl(nullptr);
              paint();
-             o.check(o.list->MainTable.RecordCount() == 1 && o.dialogs.messages.empty(),
-                     "the DIA's permit is not found");
+             o.shown = o.list->MainTable.RecordCount();
+             o.check(o.shown == 1 && o.dialogs.messages.empty(), "the DIA's permit is not found");
          }},
         {"GtaDetail", [](Office& o) { o.listOn(o.day, o.permit); },
          [](Office& o) {
@@ -377,10 +401,9 @@ const std::vector<Action>& actions() {
              o.detail().B_ImportarPreSumario->Click();
              paint();
              o.shown = kPreSummaryLines;
-             o.check(o.dialogs.messages.size() == 1 &&
-                         o.dialogs.messages[0].text == QString::fromUtf8("DIA's impotados com sucesso!") &&
-                         o.detail().Q_Dia.RecordCount() == 50,
-                     "the pre-summary was not imported whole");
+             // the final word, and the permit on screen full; removeImported counts the rest
+             o.check(o.dialogs.messages.size() == 1 && o.detail().Q_Dia.RecordCount() == 50,
+                     "the pre-summary was not imported");
          },
          [](Office& o) { o.removeImported(); }, true},
         {"MultipleChoiceSearch", [](Office&) {},
@@ -422,8 +445,8 @@ const std::vector<Action>& actions() {
 std::vector<bench::Plant> plants;
 std::unique_ptr<Office> current;
 
-// The office of the plant, made when a benchmark of another plant ran last:
-// the library holds one session at a time.
+// The office of the plant, opened again on its copy when a benchmark of another
+// plant ran last: the library holds one session at a time.
 Office& officeOf(const bench::Plant& plant) {
     if (!current || current->plant().file != plant.file) {
         current.reset();
@@ -502,16 +525,19 @@ const Action& named(const char* name) {
 // slowest first, and the plans of the slowest.
 void printStatements(const char* name) {
     const Action* it = &named(name);
-    constexpr int kRuns = 10;
     for (const bench::Plant& plant : plants) {
         Office& o = officeOf(plant);
         bench::BareReplay replay(o.engine(), sentBy(o, *it));
         std::vector<double> nanos;
         if (it->restore) it->restore(o);
         replay.run();  // the pages it reads in the cache first, as the benchmark's runs find them
-        for (int r = 0; r < kRuns; ++r) {
+        // ten runs at least, and as many as a second takes
+        int runs = 0;
+        for (double spent = 0; runs < 10 || (spent < 1e9 && runs < 100000); ++runs) {
             if (it->restore) it->restore(o);
             replay.run(nanos);
+            spent = 0;
+            for (double n : nanos) spent += n;
         }
         if (it->restore) it->restore(o);
         struct Statement {
@@ -531,10 +557,10 @@ void printStatements(const char* name) {
         double total = 0;
         for (const Statement& s : distinct) total += s.nanos;
         std::printf("\n%s, %sy: %d statements, %.3f ms a run\n", name, qPrintable(plant.years), replay.statements(),
-                    total / kRuns / 1e6);
+                    total / runs / 1e6);
         for (std::size_t k = 0; k < distinct.size(); ++k) {
             const Statement& s = distinct[k];
-            std::printf("%9.3f ms %5d x  %s\n", s.nanos / kRuns / 1e6, s.count,
+            std::printf("%9.3f ms %5d x  %s\n", s.nanos / runs / 1e6, s.count,
                         qPrintable(s.sql.simplified().left(110)));
             if (k >= 3 || s.sql.startsWith("BEGIN", Qt::CaseInsensitive) || replay.sent()[0].transaction()) continue;
             try {
@@ -581,12 +607,14 @@ int main(int argc, char** argv) {
     if (argc == 3 && (std::strcmp(argv[1], "--statements") == 0 || std::strcmp(argv[1], "--paints") == 0)) {
         (argv[1][2] == 's' ? printStatements : printPaints)(argv[2]);
         current.reset();
+        copies.clear();
         return 0;
     }
     std::vector<std::string> names;
     for (const Action& a : actions()) names.push_back(a.name);
-    for (const bench::Plant& p : plants)
-        for (const Action& a : actions()) {
+    // an action's plants one after the other, so that a load the machine takes on for a while weighs on them alike
+    for (const Action& a : actions())
+        for (const bench::Plant& p : plants) {
             benchmark::RegisterBenchmark(bench::benchName(a.name, p, false).c_str(), throughScreen, a, p)
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(bench::benchName(a.name, p, true).c_str(), bare, a, p)
@@ -596,6 +624,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     current.reset();
+    copies.clear();
     bench::printVolumeTable("wall-clock", reporter.times, names, plants);
     bench::printVolumeTable("cpu time", reporter.cpu, names, plants);
     benchmark::Shutdown();
