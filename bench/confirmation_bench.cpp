@@ -16,6 +16,7 @@
 #include "bench/control_point_station.h"
 #include "bench/ratio_reporter.h"
 #include "bench/support/paints.h"
+#include "bench/support/callgrind.h"
 #include "bench/support/replay.h"
 
 #include "platform/data/query.h"
@@ -32,14 +33,6 @@
 #include <memory>
 #include <set>
 #include <string>
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(name)
-#define CALLGRIND_TOGGLE_COLLECT
-#endif
 
 namespace {
 

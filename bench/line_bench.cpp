@@ -18,6 +18,7 @@
 #include "bench/ratio_reporter.h"
 #include "bench/support/paints.h"
 #include "bench/support/plants.h"
+#include "bench/support/callgrind.h"
 #include "bench/support/replay.h"
 #include "tests/platform/serial/pseudo_terminal.h"
 
@@ -45,14 +46,6 @@
 #include <sqlite3.h>
 #include <string>
 #include <vector>
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(name)
-#define CALLGRIND_TOGGLE_COLLECT
-#endif
 
 namespace {
 

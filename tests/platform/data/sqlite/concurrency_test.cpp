@@ -133,6 +133,31 @@ private:
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// The queue's counter set to the ticket the next station draws (little-endian, as stored).
+void setCounter(const QString& path, unsigned long long counter) {
+    QFile queue(WriteTurn::pathFor(path));
+    ASSERT_TRUE(queue.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray bytes(8, 0);
+    for (int i = 0; i < 8; ++i) bytes[i] = char((counter >> (8 * i)) & 0xff);
+    queue.write(bytes);
+}
+
+// A first station holds its turn; the next one waits until it lets go.
+void nextWaitsForTheFirst(const QString& path) {
+    auto first = std::make_unique<WriteTurn>(path, 1000);
+    std::atomic<bool> next{false};
+    const testsupport::WaitingStations waiting;
+    std::thread waiter([&] {
+        const WriteTurn after(path, 5000);
+        next = true;
+    });
+    EXPECT_TRUE(waiting.reach(1));
+    EXPECT_FALSE(next) << "went ahead of the ticket before it";
+    first.reset();
+    waiter.join();
+    EXPECT_TRUE(next);
+}
+
 }  // namespace
 
 // A station that commits and at once begins again (the next animal) goes
@@ -295,23 +320,8 @@ TEST_F(EngineTest, AWriteOutsideATransactionTakesItsTurn) {
 
 // The counter's largest value: the ticket after it still waits for it.
 TEST_F(EngineTest, TheTicketAfterTheLargestWaitsForIt) {
-    {
-        QFile queue(WriteTurn::pathFor(path));
-        ASSERT_TRUE(queue.open(QIODevice::WriteOnly));
-        queue.write(QByteArray(8, char(0xff)));
-    }
-    auto last = std::make_unique<WriteTurn>(path, 1000);
-    std::atomic<bool> next{false};
-    const testsupport::WaitingStations waiting;
-    std::thread waiter([&] {
-        const WriteTurn after(path, 5000);
-        next = true;
-    });
-    EXPECT_TRUE(waiting.reach(1));
-    EXPECT_FALSE(next) << "went ahead of a ticket still held";
-    last.reset();
-    waiter.join();
-    EXPECT_TRUE(next);
+    setCounter(path, ~0ull);
+    nextWaitsForTheFirst(path);
     EXPECT_NO_THROW(engine->begin()) << "and the queue goes on";
     engine->rollback();
 }
@@ -332,25 +342,8 @@ TEST_F(EngineTest, TheNextTicketWaitsForTheOneBeforeItAnywhereOnTheRing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            QFile queue(WriteTurn::pathFor(path));
-            ASSERT_TRUE(queue.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            QByteArray bytes(8, 0);
-            for (int i = 0; i < 8; ++i) bytes[i] = char((c.counter >> (8 * i)) & 0xff);
-            queue.write(bytes);
-        }
-        auto first = std::make_unique<WriteTurn>(path, 1000);
-        std::atomic<bool> next{false};
-        const testsupport::WaitingStations waiting;
-        std::thread waiter([&] {
-            const WriteTurn after(path, 5000);
-            next = true;
-        });
-        EXPECT_TRUE(waiting.reach(1));
-        EXPECT_FALSE(next) << "went ahead of the ticket before it";
-        first.reset();
-        waiter.join();
-        EXPECT_TRUE(next);
+        setCounter(path, c.counter);
+        nextWaitsForTheFirst(path);
     }
 }
 
