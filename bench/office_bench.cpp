@@ -10,8 +10,11 @@
 // office_bench --plant 1=build/release/plants/volume-1y.db --plant 5=build/release/plants/volume-5y.db
 // office_bench --plant ... --statements ACTION   each statement's bare time, slowest first, with its plan
 // office_bench --plant ... --paints ACTION       the widgets one run of the action paints and lays out
+// office_bench --plant ... --count N             each side of each action N times for callgrind, a dump
+//     each (valgrind --tool=callgrind --collect-atstart=no): instruction counts the machine's load leaves alone
 
 #include "bench/ratio_reporter.h"
+#include "bench/support/callgrind.h"
 #include "bench/support/paints.h"
 #include "bench/support/plants.h"
 #include "bench/support/replay.h"
@@ -596,6 +599,39 @@ void printPaints(const char* name) {
     }
 }
 
+// Each side of each action `count` times after a first run, only the measured part counted.
+void profile(int count) {
+    for (const Action& a : actions())
+        for (const bench::Plant& plant : plants) {
+            Office& o = officeOf(plant);
+            where(o, a, [&] {
+                CALLGRIND_ZERO_STATS;
+                for (int i = 0; i <= count; ++i) {
+                    if (a.restore) a.restore(o);
+                    a.prepare(o);
+                    o.settle();
+                    if (i > 0) CALLGRIND_TOGGLE_COLLECT;
+                    a.act(o);
+                    if (i > 0) CALLGRIND_TOGGLE_COLLECT;
+                }
+                const std::string screen = bench::benchName(a.name, plant, false);  // alive while callgrind reads it
+                CALLGRIND_DUMP_STATS_AT(screen.c_str());
+            });
+            bench::BareReplay replay(o.engine(), sentBy(o, a));
+            CALLGRIND_ZERO_STATS;
+            for (int i = 0; i <= count; ++i) {
+                if (a.restore) a.restore(o);
+                if (i > 0) CALLGRIND_TOGGLE_COLLECT;
+                replay.run();
+                if (i > 0) CALLGRIND_TOGGLE_COLLECT;
+            }
+            const std::string bare = bench::benchName(a.name, plant, true);
+            CALLGRIND_DUMP_STATS_AT(bare.c_str());
+            if (a.restore) a.restore(o);
+        }
+    std::printf("ran each side %d times\n", count);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -606,6 +642,12 @@ int main(int argc, char** argv) {
     if (plants.empty()) fail("name the plants: --plant YEARS=FILE (see the top of bench/office_bench.cpp)");
     if (argc == 3 && (std::strcmp(argv[1], "--statements") == 0 || std::strcmp(argv[1], "--paints") == 0)) {
         (argv[1][2] == 's' ? printStatements : printPaints)(argv[2]);
+        current.reset();
+        copies.clear();
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--count") == 0) {
+        profile(std::atoi(argv[2]));
         current.reset();
         copies.clear();
         return 0;
