@@ -16,7 +16,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStaticText>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QtMath>
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace ui {
 
@@ -286,10 +293,90 @@ public:
         return size;
     }
 
+    // As the style paints a cell, with a one-line text that fits drawn from its
+    // layout kept per text and font: laying every visible cell's text out again
+    // at each repaint was most of painting a grid. Any other cell (a check box,
+    // an icon, a text cut short or wrapped, one edited, the current one) is left to
+    // the style whole.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& i) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, i);
+        // a line that fits is not wrapped: a wrapping cell is plain too
+        const bool plain =
+            !opt.text.isEmpty() &&
+            !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)) &&
+            !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus)) &&
+            // a selection drawn behind the text alone follows the text's size
+            (opt.showDecorationSelected || !(opt.state & QStyle::State_Selected)) && opt.direction == Qt::LeftToRight &&
+            !opt.text.contains(QChar::LineSeparator);
+        if (!plain) return QStyledItemDelegate::paint(painter, option, i);
+        const QWidget* widget = opt.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+        const LaidOut& text = laidOut(opt.text, opt.font);
+        if (text.width > textRect.width()) return QStyledItemDelegate::paint(painter, option, i);
+
+        // the cell without its text: background, selection, focus
+        QStyleOptionViewItem blank = opt;
+        blank.text.clear();
+        blank.features &= ~QStyleOptionViewItem::HasDisplay;
+        style->drawControl(QStyle::CE_ItemViewItem, &blank, painter, widget);
+
+        // placed as the style places a line: aligned across the cell's width, and
+        // its whole height centred in whole pixels
+        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
+        const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+        qreal x = textRect.x();
+        if (align & Qt::AlignRight)
+            x += textRect.width() - text.width;
+        else if (align & Qt::AlignHCenter)
+            x += (textRect.width() - text.width) / 2;
+        const QRect line = QStyle::alignedRect(opt.direction, align & Qt::AlignVertical_Mask,
+                                               QSize(textRect.width(), text.height), textRect);
+        painter->save();
+        painter->setPen(
+            opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(opt.font);
+        painter->drawStaticText(QPointF(x, line.top()), text.text);
+        painter->restore();
+    }
+
 private:
+    // A text laid out once, with the width and the whole-pixel height the style measures it by.
+    struct LaidOut {
+        QStaticText text;
+        qreal width;
+        int height;
+    };
+
+    const LaidOut& laidOut(const QString& text, const QFont& font) const {
+        auto f = std::find_if(texts_.begin(), texts_.end(), [&font](const auto& t) { return t.first == font; });
+        if (f == texts_.end()) {
+            if (texts_.size() >= kMaxFonts) texts_.clear();
+            f = texts_.insert(texts_.end(), {font, {}});
+        }
+        QHash<QString, LaidOut>& of = f->second;
+        if (const auto it = of.constFind(text); it != of.constEnd()) return *it;
+        if (of.size() >= kMaxSizes) of.clear();
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(std::numeric_limits<int>::max() / 256);
+        layout.endLayout();
+        LaidOut laid{QStaticText(text), line.naturalTextWidth(), qCeil(line.height())};
+        laid.text.setTextFormat(Qt::PlainText);
+        laid.text.prepare(QTransform(), font);
+        return *of.insert(text, std::move(laid));
+    }
+
     static constexpr qsizetype kMaxSizes = 8192;
+    static constexpr std::size_t kMaxFonts = 8;
     DBGrid& grid_;
     mutable QHash<CellSizeKey, QSize> sizes_;
+    // few fonts (the grid's, its bold): found by comparing, as hashing a font costs more
+    mutable std::vector<std::pair<QFont, QHash<QString, LaidOut>>> texts_;
 };
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "tests/platform/data/data_fixture.h"
 
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -305,4 +307,92 @@ TEST_F(GridTest, CellsAskForTheSizeTheStyleMeasures) {
     sameSizes("in a larger font");
     EXPECT_GT(grid->itemDelegate()->sizeHint(option, cell(0, 5)).width(),
               grid->itemDelegate()->sizeHint(option, cell(2, 5)).width());
+}
+
+// Where two images of one size differ: the number of pixels and the rectangle around them.
+std::string differences(const QImage& a, const QImage& b) {
+    QRect around;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++n;
+                around |= QRect(x, y, 1, 1);
+            }
+    if (n == 0) return {};
+    return QString("%1 pixels in %2x%3 at %4,%5")
+        .arg(n)
+        .arg(around.width())
+        .arg(around.height())
+        .arg(around.x())
+        .arg(around.y())
+        .toStdString();
+}
+
+// Cells draw their texts from layouts kept between repaints: each must come out
+// as Qt's own delegate paints it, pixel for pixel, in every state a cell can show.
+TEST_F(GridTest, CellsPaintAsTheStyleDoes) {
+    grid->OnCellStyle = [](int row, const ui::GridColumn& c, ui::CellStyle& s) {
+        s.bold = row == 1;
+        if (row == 2 && c.FieldName() == "QTDE") s.foreground = Qt::darkRed;
+        if (row == 0 && c.FieldName() == "PESO") s.background = Qt::yellow;
+    };
+    grid->Columns(1).SetAlignment(Qt::AlignCenter);
+    q.First();
+    q.Edit();
+    q.FieldByName("OBS").SetAsString("an observation far too long for its narrow cell");
+    q.Post();
+    form.show();
+    const QStyledItemDelegate plain;
+    struct Look {
+        const char* name;
+        QStyle::State state;
+        int width;
+        bool decorationSelected = false;  // the whole cell highlighted when selected, as some styles do
+        bool wrap = false;                // as the grid asks by default
+    };
+    const Look looks[] = {
+        {"as listed", QStyle::State_Enabled | QStyle::State_Active, 90},
+        {"selected", QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Selected, 90},
+        {"selected, window inactive", QStyle::State_Enabled | QStyle::State_Selected, 90},
+        {"selected, whole cell", QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Selected, 90, true},
+        {"focused", QStyle::State_Enabled | QStyle::State_Active | QStyle::State_HasFocus, 90},
+        {"disabled", QStyle::State_None, 90},
+        {"narrow", QStyle::State_Enabled | QStyle::State_Active, 23},
+        {"wrapping", QStyle::State_Enabled | QStyle::State_Active, 90, false, true},
+        {"wrapping, narrow", QStyle::State_Enabled | QStyle::State_Active, 23, false, true},
+    };
+    for (const Look& look : looks) {
+        QStyleOptionViewItem option;
+        option.initFrom(grid->viewport());
+        option.widget = grid;
+        option.state = look.state;
+        option.showDecorationSelected = look.decorationSelected;
+        if (look.wrap) option.features |= QStyleOptionViewItem::WrapText;
+        option.rect = QRect(3, 2, look.width, grid->rowHeight(0));
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                const auto painted = [&](const QAbstractItemDelegate& d) {
+                    QImage image(look.width + 6, option.rect.height() + 4, QImage::Format_ARGB32_Premultiplied);
+                    image.fill(Qt::white);
+                    QPainter p(&image);
+                    d.paint(&p, option, cell(r, c));
+                    return image;
+                };
+                // twice: the second from the kept layout
+                const QImage expected = painted(plain);
+                for (int twice = 0; twice < 2; ++twice)
+                    EXPECT_EQ(differences(painted(*grid->itemDelegate()), expected), "")
+                        << look.name << ", cell " << r << "," << c;
+            }
+    }
+
+    // and the whole grid as the view paints it, its current row selected
+    q.SetRecNo(2);
+    const QImage ours = grid->grab().toImage();
+    auto* own = grid->itemDelegate();
+    QStyledItemDelegate qt;
+    grid->setItemDelegate(&qt);
+    EXPECT_EQ(differences(ours, grid->grab().toImage()), "");
+    grid->setItemDelegate(own);
 }
