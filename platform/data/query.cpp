@@ -4,6 +4,7 @@
 #include "platform/data/error.h"
 #include "platform/data/names.h"
 
+#include <atomic>
 #include <algorithm>
 
 namespace data {
@@ -143,6 +144,11 @@ FieldDef Query::columnDef(const sqlite::Result& result, std::size_t column) {
     return fieldDefForValue(sample, link().rules());
 }
 
+std::uint64_t Query::nextFieldsGeneration() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
 void Query::buildFields(sqlite::Result& result) {
     const std::size_t n = result.columns.size();
     // the same columns as the last open keep their Field objects and kinds: the
@@ -167,6 +173,7 @@ void Query::buildFields(sqlite::Result& result) {
                 if (sameName(fields_[i]->FieldName(), fields_[j]->FieldName())) distinctNames_ = false;
         declaredChanged_ = false;
         nextGuess_ = 0;
+        fieldsGeneration_ = nextFieldsGeneration();
     }
     columns_ = result.columns;
     kinds_.resize(n);
@@ -237,13 +244,22 @@ Field& Query::Fields(int i) const {
 }
 
 // Code reads a row's fields by name, mostly in the same order each time: the
-// search starts after the last field found and goes round. With two names that
-// differ by case only it goes from the start, so the first of them is found.
+// search starts after the last field found and goes round. A grid column asks
+// for one field row after row: the last field found is tried next. With two
+// names that differ by case only it goes from the start, so the first of them
+// is found.
 template <class Text>
 Field* Query::findField(Text name) const {
     if (!Active()) return nullptr;
     const std::size_t n = fields_.size();
     std::size_t i = distinctNames_ && nextGuess_ < n ? nextGuess_ : 0;
+    if (distinctNames_ && nextGuess_ > 0 && nextGuess_ <= n) {
+        if (sameName(fields_[i]->FieldName(), name)) {
+            nextGuess_ = i + 1;
+            return fields_[i].get();
+        }
+        if (sameName(fields_[nextGuess_ - 1]->FieldName(), name)) return fields_[nextGuess_ - 1].get();
+    }
     for (std::size_t k = 0; k < n; ++k, ++i) {
         if (i == n) i = 0;
         if (sameName(fields_[i]->FieldName(), name)) {

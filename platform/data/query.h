@@ -10,6 +10,7 @@
 #include "platform/data/update_sql.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,6 +82,9 @@ public:
     Field* FindField(const QString& name) const;
     Field& FieldByName(const char* name) const;  // UTF-8, as ParamByName(const char*)
     Field* FindField(const char* name) const;
+    // Changes when the fields are made anew (an open with other columns): a
+    // Field found by name stays the query's until then. Never the same for two queries.
+    std::uint64_t FieldsGeneration() const { return fieldsGeneration_; }
 
     bool IsEmpty() const;
     bool Eof() const { return eof_; }
@@ -187,6 +191,8 @@ private:
     std::vector<FieldType> kinds_;      // of fields_, read for every value fetched
     bool distinctNames_ = true;         // no two fields' names differ by case only
     mutable std::size_t nextGuess_ = 0; // where a search by name starts: after the last one found
+    std::uint64_t fieldsGeneration_ = nextFieldsGeneration();
+    static std::uint64_t nextFieldsGeneration();
 
     DataSetState state_ = DataSetState::Inactive;
     std::vector<std::unique_ptr<Field>> fields_;
