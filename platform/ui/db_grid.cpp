@@ -22,6 +22,7 @@
 #include <QTextLayout>
 #include <QtMath>
 #include <algorithm>
+#include <optional>
 #include <limits>
 #include <vector>
 
@@ -94,17 +95,41 @@ public:
             return QVariant::fromValue(c.Alignment() | Qt::AlignVCenter);
         case Qt::BackgroundRole:
         case Qt::ForegroundRole:
-        case Qt::FontRole: {
-            const CellStyle s = style(i.row(), c);
-            if (role == Qt::BackgroundRole) return s.background.isValid() ? QVariant(s.background) : QVariant();
-            if (role == Qt::ForegroundRole) return s.foreground.isValid() ? QVariant(s.foreground) : QVariant();
-            if (!s.bold) return {};
-            QFont f = grid_.font();
-            f.setBold(true);
-            return f;
-        }
+        case Qt::FontRole: return styleRole(style(i.row(), c), role);
         default:
             return {};
+        }
+    }
+
+    // What of a cell its size depends on, as data() gives it for the display,
+    // check state, font and alignment roles: for the rows a fitted column measures.
+    struct SizeParts {
+        QString text;
+        bool check = false;
+        bool bold = false;
+        int alignment = 0;
+    };
+    std::optional<SizeParts> sizeParts(const QModelIndex& i) const {
+        if (!i.isValid() || !grid_.DataSet() || i.row() >= grid_.DataSet()->viewCount()) return std::nullopt;
+        const GridColumn& c = grid_.Columns(i.column());
+        return SizeParts{c.Text(i.row()), c.Kind() == ColumnKind::Check, style(i.row(), c).bold,
+                         int(c.Alignment() | Qt::AlignVCenter)};
+    }
+
+    // A delegate asks for a cell's roles together: the cell's style is asked of
+    // the grid's hook once for them all.
+    void multiData(const QModelIndex& i, QModelRoleDataSpan roles) const override {
+        std::optional<CellStyle> s;
+        for (QModelRoleData& r : roles) {
+            const int role = r.role();
+            if (role != Qt::BackgroundRole && role != Qt::ForegroundRole && role != Qt::FontRole) {
+                r.setData(data(i, role));
+            } else if (!i.isValid() || !grid_.DataSet() || i.row() >= grid_.DataSet()->viewCount()) {
+                r.clearData();
+            } else {
+                if (!s) s = style(i.row(), grid_.Columns(i.column()));
+                r.setData(styleRole(*s, role));
+            }
         }
     }
 
@@ -144,6 +169,15 @@ public:
     }
 
 private:
+    QVariant styleRole(const CellStyle& s, int role) const {
+        if (role == Qt::BackgroundRole) return s.background.isValid() ? QVariant(s.background) : QVariant();
+        if (role == Qt::ForegroundRole) return s.foreground.isValid() ? QVariant(s.foreground) : QVariant();
+        if (!s.bold) return {};
+        QFont f = grid_.font();
+        f.setBold(true);
+        return f;
+    }
+
     CellStyle style(int row, const GridColumn& c) const {
         CellStyle s;
         s.background = c.Color();
@@ -217,11 +251,11 @@ private:
     DBGrid& grid_;
 };
 
-// What a cell's size depends on: a grid whose columns fit their contents measures
-// every row again after each refresh (up to a thousand of them), and laying the
-// same text out again was most of a refresh.
-struct CellSizeKey {
-    QString text;
+// What a cell's size depends on besides its text: a grid whose columns fit
+// their contents measures every row again after each refresh (up to a thousand
+// of them), and laying the same text out again was most of a refresh. A
+// column's rows share one look; each look keeps the sizes of its texts.
+struct CellLook {
     QFont font;
     QRect rect;
     QSize decorationSize;
@@ -231,17 +265,12 @@ struct CellSizeKey {
     int direction;
     const QStyle* style;
 
-    bool operator==(const CellSizeKey& o) const {
-        return text == o.text && font == o.font && rect == o.rect && decorationSize == o.decorationSize &&
-               features == o.features && decorationPosition == o.decorationPosition && alignment == o.alignment &&
-               direction == o.direction && style == o.style;
+    bool operator==(const CellLook& o) const {
+        return features == o.features && alignment == o.alignment && rect == o.rect &&
+               decorationSize == o.decorationSize && decorationPosition == o.decorationPosition &&
+               direction == o.direction && style == o.style && font == o.font;
     }
 };
-
-// the font is left to the comparison: hashing one costs more than the rest together
-size_t qHash(const CellSizeKey& k, size_t seed = 0) {
-    return qHashMulti(seed, k.text, k.features, k.rect.width(), k.alignment);
-}
 
 // The grid's delegate: the editor of a button column is a line edit whose
 // trailing button runs the column's click; the size a cell asks for is kept.
@@ -263,33 +292,55 @@ public:
     }
 
     // As QStyledItemDelegate measures it, each distinct text and look measured
-    // once. The key holds what its style option takes from the cell for the size
-    // (the text as shown, the font, a check box) and the view's own option.
+    // once. The look holds what its style option takes from the cell for the
+    // size (the font, a check box, a display only when given and not null) and
+    // the view's own option. The grid's own cells are read without the roles.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& i) const override {
-        QModelRoleData roles[] = {QModelRoleData(Qt::SizeHintRole),   QModelRoleData(Qt::DecorationRole),
-                                  QModelRoleData(Qt::DisplayRole),    QModelRoleData(Qt::FontRole),
-                                  QModelRoleData(Qt::CheckStateRole), QModelRoleData(Qt::TextAlignmentRole)};
-        i.multiData(roles);
-        if (roles[0].data().isValid()) return qvariant_cast<QSize>(roles[0].data());
-        // an icon is no part of the key: such a cell is measured every time
-        if (roles[1].data().isValid()) return QStyledItemDelegate::sizeHint(option, i);
-        // as the style option takes them: a display and a check box only when given and not null
-        const auto given = [&roles](int k) { return roles[k].data().isValid() && !roles[k].data().isNull(); };
-        const QVariant& font = roles[3].data();
+        QString text;
+        bool hasText = false, check = false;
+        QFont font = option.font;
+        int alignment = 0;
+        const auto* own = i.model() == grid_.model() ? dynamic_cast<const GridModel*>(i.model()) : nullptr;
+        if (const auto parts = own ? own->sizeParts(i) : std::nullopt) {
+            const QVariant display(parts->text);
+            hasText = display.isValid() && !display.isNull();
+            if (hasText) text = parts->text;
+            check = parts->check;
+            if (parts->bold) {
+                QFont bold = grid_.font();
+                bold.setBold(true);
+                font = bold.resolve(option.font);
+            }
+            alignment = parts->alignment;
+        } else {
+            QModelRoleData roles[] = {QModelRoleData(Qt::SizeHintRole),   QModelRoleData(Qt::DecorationRole),
+                                      QModelRoleData(Qt::DisplayRole),    QModelRoleData(Qt::FontRole),
+                                      QModelRoleData(Qt::CheckStateRole), QModelRoleData(Qt::TextAlignmentRole)};
+            i.multiData(roles);
+            if (roles[0].data().isValid()) return qvariant_cast<QSize>(roles[0].data());
+            // an icon is no part of the key: such a cell is measured every time
+            if (roles[1].data().isValid()) return QStyledItemDelegate::sizeHint(option, i);
+            const auto given = [&roles](int k) { return roles[k].data().isValid() && !roles[k].data().isNull(); };
+            hasText = given(2);
+            if (hasText) text = displayText(roles[2].data(), option.locale);
+            check = given(4);
+            if (roles[3].data().isValid()) font = qvariant_cast<QFont>(roles[3].data()).resolve(option.font);
+            alignment = roles[5].data().toInt();
+        }
         const QWidget* widget = option.widget;
-        CellSizeKey key{given(2) ? displayText(roles[2].data(), option.locale) : QString(),
-                        font.isValid() ? qvariant_cast<QFont>(font).resolve(option.font) : option.font,
-                        option.rect,
-                        option.decorationSize,
-                        int(option.features) | int(given(2)) << 16 | int(given(4)) << 17,
-                        int(option.decorationPosition),
-                        roles[5].data().toInt(),
-                        int(option.direction),
-                        widget ? widget->style() : QApplication::style()};
-        if (const auto it = sizes_.constFind(key); it != sizes_.constEnd()) return *it;
+        const CellLook look{std::move(font),
+                            option.rect,
+                            option.decorationSize,
+                            int(option.features) | int(hasText) << 16 | int(check) << 17,
+                            int(option.decorationPosition),
+                            alignment,
+                            int(option.direction),
+                            widget ? widget->style() : QApplication::style()};
+        QHash<QString, QSize>& sizes = sizesOf(look);
+        if (const auto it = sizes.constFind(text); it != sizes.constEnd()) return *it;
         const QSize size = QStyledItemDelegate::sizeHint(option, i);
-        if (sizes_.size() >= kMaxSizes) sizes_.clear();
-        sizes_.insert(std::move(key), size);
+        if (sizes.size() >= kMaxSizes) sizes.clear();
+        sizes.insert(text, size);
         return size;
     }
 
@@ -344,6 +395,17 @@ public:
     }
 
 private:
+    // the last look found first: a column's rows are measured one after the other
+    QHash<QString, QSize>& sizesOf(const CellLook& look) const {
+        if (lastLook_ < looks_.size() && looks_[lastLook_].first == look) return looks_[lastLook_].second;
+        for (std::size_t k = 0; k < looks_.size(); ++k)
+            if (looks_[k].first == look) return looks_[lastLook_ = k].second;
+        if (looks_.size() >= kMaxLooks) looks_.clear();
+        looks_.push_back({look, {}});
+        lastLook_ = looks_.size() - 1;
+        return looks_.back().second;
+    }
+
     // A text laid out once, with the width and the whole-pixel height the style measures it by.
     struct LaidOut {
         QStaticText text;
@@ -374,7 +436,9 @@ private:
     static constexpr qsizetype kMaxSizes = 8192;
     static constexpr std::size_t kMaxFonts = 8;
     DBGrid& grid_;
-    mutable QHash<CellSizeKey, QSize> sizes_;
+    static constexpr std::size_t kMaxLooks = 64;
+    mutable std::vector<std::pair<CellLook, QHash<QString, QSize>>> looks_;
+    mutable std::size_t lastLook_ = 0;
     // few fonts (the grid's, its bold): found by comparing, as hashing a font costs more
     mutable std::vector<std::pair<QFont, QHash<QString, LaidOut>>> texts_;
 };
@@ -387,9 +451,16 @@ private:
 GridColumn::GridColumn(DBGrid& grid, int index, QString fieldName, QString caption)
     : grid_(&grid), index_(index), fieldName_(std::move(fieldName)), caption_(std::move(caption)) {}
 
+// Asked for every cell the grid shows or measures: found by name once per set of fields.
 data::Field* GridColumn::Field() const {
     data::Query* q = grid_->DataSet();
-    return q ? q->FindField(fieldName_) : nullptr;
+    if (!q || !q->Active()) return nullptr;
+    if (q != fieldOf_ || q->FieldsGeneration() != fieldsGeneration_) {
+        field_ = q->FindField(fieldName_);
+        fieldOf_ = q;
+        fieldsGeneration_ = q->FieldsGeneration();
+    }
+    return field_;
 }
 
 void GridColumn::changed() {

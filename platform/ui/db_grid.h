@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QTableView>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -84,6 +85,9 @@ private:
     DBGrid* grid_;
     int index_;
     QString fieldName_;
+    mutable data::Field* field_ = nullptr;  // of fieldOf_'s fields of that generation
+    mutable const data::Query* fieldOf_ = nullptr;
+    mutable std::uint64_t fieldsGeneration_ = 0;
     QString caption_;
     int width_ = -1;
     bool visible_ = true;

@@ -193,6 +193,14 @@ TEST_F(GridTest, ColumnsSwitchAtRunTime) {
     EXPECT_EQ(obs.Width(), 77);
     grid->Columns(3).SetColor(QColor(Qt::yellow));
     EXPECT_EQ(cell(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+
+    // another statement's columns: each column shows its field of the new set, or nothing
+    EXPECT_EQ(text(1, 1), "L-002");
+    q.Close();
+    q.SQL = {"SELECT 'X' || NUMERO NUMERO, ID_LOTE, 0 FLAG FROM LOTE ORDER BY ID_LOTE"};
+    q.Open();
+    EXPECT_EQ(text(1, 1), "XL-002");
+    EXPECT_EQ(text(1, 3), "");
 }
 
 TEST_F(GridTest, TypedCellsReachTheirFieldsAndPostWhenTheRowIsLeft) {
