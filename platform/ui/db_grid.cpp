@@ -300,7 +300,8 @@ public:
         bool hasText = false, check = false;
         QFont font = option.font;
         int alignment = 0;
-        const auto* own = i.model() == grid_.model() ? dynamic_cast<const GridModel*>(i.model()) : nullptr;
+        // the grid's model is always its own
+        const auto* own = i.model() && i.model() == grid_.model() ? static_cast<const GridModel*>(i.model()) : nullptr;
         if (const auto parts = own ? own->sizeParts(i) : std::nullopt) {
             const QVariant display(parts->text);
             hasText = display.isValid() && !display.isNull();
