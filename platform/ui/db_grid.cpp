@@ -347,39 +347,48 @@ public:
 
     // As the style paints a cell, with a one-line text that fits drawn from its
     // layout kept per text and font: laying every visible cell's text out again
-    // at each repaint was most of painting a grid. Any other cell (a check box,
-    // an icon, a text cut short or wrapped, one edited, the current one) is left to
-    // the style whole.
+    // at each repaint was most of painting a grid. Any other cell (an icon, a
+    // text cut short or wrapped, one edited, the current one, one selected whose
+    // highlight follows its text) is left to the style whole.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& i) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, i);
         // a line that fits is not wrapped: a wrapping cell is plain too
-        const bool plain =
-            !opt.text.isEmpty() &&
-            !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)) &&
-            !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus)) &&
-            // a selection drawn behind the text alone follows the text's size
-            (opt.showDecorationSelected || !(opt.state & QStyle::State_Selected)) && opt.direction == Qt::LeftToRight &&
-            !opt.text.contains(QChar::LineSeparator);
+        const bool plain = !opt.text.isEmpty() && !(opt.features & QStyleOptionViewItem::HasDecoration) &&
+                           !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus)) &&
+                           (opt.showDecorationSelected || !(opt.state & QStyle::State_Selected)) &&
+                           opt.direction == Qt::LeftToRight && !opt.text.contains(QChar::LineSeparator);
         if (!plain) return QStyledItemDelegate::paint(painter, option, i);
         const QWidget* widget = opt.widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
-        const LaidOut& text = laidOut(opt.text, opt.font);
-        if (text.width > textRect.width()) return QStyledItemDelegate::paint(painter, option, i);
-
-        // the cell without its text: background, selection, focus
         QStyleOptionViewItem blank = opt;
         blank.text.clear();
         blank.features &= ~QStyleOptionViewItem::HasDisplay;
+
+        // the text's room: right of a check box, which stands centred in its margins
+        QRect display = opt.rect;
+        if (opt.features & QStyleOptionViewItem::HasCheckIndicator) {
+            const QRect check = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &blank, widget);
+            display.setLeft(opt.rect.left() + 2 * (check.left() - opt.rect.left()) + check.width());
+        }
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const LaidOut& text = laidOut(opt.text, opt.font);
+        if (text.width > display.width() - 2 * margin) return QStyledItemDelegate::paint(painter, option, i);
+
+        // the cell without its text: background, check box, selection
         style->drawControl(QStyle::CE_ItemViewItem, &blank, painter, widget);
 
-        // placed as the style places a line: aligned across the cell's width, and
-        // its whole height centred in whole pixels
-        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
+        // placed as the style places it: the text's box (its width in whole
+        // pixels and margins, unless the whole cell is highlighted) aligned in
+        // the room, the line aligned across the box and its height centred
         const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+        const QRect box =
+            opt.showDecorationSelected
+                ? display
+                : QStyle::alignedRect(opt.direction, align,
+                                      QSize(qCeil(text.width) + 2 * margin, text.height).boundedTo(display.size()),
+                                      display);
+        const QRect textRect = box.adjusted(margin, 0, -margin, 0);
         qreal x = textRect.x();
         if (align & Qt::AlignRight)
             x += textRect.width() - text.width;
@@ -387,6 +396,8 @@ public:
             x += (textRect.width() - text.width) / 2;
         const QRect line = QStyle::alignedRect(opt.direction, align & Qt::AlignVertical_Mask,
                                                QSize(textRect.width(), text.height), textRect);
+        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
         painter->save();
         painter->setPen(
             opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));

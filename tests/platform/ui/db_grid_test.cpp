@@ -367,6 +367,8 @@ TEST_F(GridTest, CellsPaintAsTheStyleDoes) {
         {"focused", QStyle::State_Enabled | QStyle::State_Active | QStyle::State_HasFocus, 90},
         {"disabled", QStyle::State_None, 90},
         {"narrow", QStyle::State_Enabled | QStyle::State_Active, 23},
+        {"an odd width", QStyle::State_Enabled | QStyle::State_Active, 91},
+        {"an odd width, whole cell", QStyle::State_Enabled | QStyle::State_Active, 77, true},
         {"wrapping", QStyle::State_Enabled | QStyle::State_Active, 90, false, true},
         {"wrapping, narrow", QStyle::State_Enabled | QStyle::State_Active, 23, false, true},
     };
