@@ -15,7 +15,6 @@
 // --tool=callgrind --collect-atstart=no.
 
 #include "bench/control_point_station.h"
-#include "bench/ratio_reporter.h"
 #include "bench/support/paints.h"
 #include "bench/support/plants.h"
 #include "bench/support/callgrind.h"
@@ -606,15 +605,9 @@ int main(int argc, char** argv) {
                 benchmark::RegisterBenchmark(bench::benchName(a, p, bare).c_str(), [p, a, bare](benchmark::State& s) {
                     runSide(s, p, a, bare);
                 })->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    side.reset();
-    line.reset();
-
-    bench::printVolumeTable("wall-clock", reporter.times, kActions, plants);
-    // the commit's flush to disk is wall time the processor does not see
-    bench::printVolumeTable("cpu time", reporter.cpu, kActions, plants);
-    benchmark::Shutdown();
+    bench::runVolumeBenchmarks(argc, argv, kActions, plants, [] {
+        side.reset();
+        line.reset();
+    });
     return 0;
 }

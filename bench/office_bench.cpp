@@ -13,7 +13,6 @@
 // office_bench --plant ... --count N             each side of each action N times for callgrind, a dump
 //     each (valgrind --tool=callgrind --collect-atstart=no): instruction counts the machine's load leaves alone
 
-#include "bench/ratio_reporter.h"
 #include "bench/support/callgrind.h"
 #include "bench/support/paints.h"
 #include "bench/support/plants.h"
@@ -662,13 +661,9 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(bench::benchName(a.name, p, true).c_str(), bare, a, p)
                 ->Unit(benchmark::kMillisecond);
         }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    current.reset();
-    copies.clear();
-    bench::printVolumeTable("wall-clock", reporter.times, names, plants);
-    bench::printVolumeTable("cpu time", reporter.cpu, names, plants);
-    benchmark::Shutdown();
+    bench::runVolumeBenchmarks(argc, argv, names, plants, [] {
+        current.reset();
+        copies.clear();
+    });
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "bench/support/plants.h"
 
+#include "bench/ratio_reporter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +81,18 @@ void printVolumeTable(const char* what, const std::map<std::string, double>& tim
             std::printf("%-28s %6s %11.2fx %11.2fx%s\n", "", qPrintable(first.years + "->" + last.years), s1 / s0,
                         b1 / b0, s1 / s0 > 1.5 || b1 / b0 > 1.5 ? "  grows over 1.5x" : "");
     }
+}
+
+void runVolumeBenchmarks(int& argc, char** argv, const std::vector<std::string>& actions,
+                         const std::vector<Plant>& plants, const std::function<void()>& release) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    release();
+    printVolumeTable("wall-clock", reporter.times, actions, plants);
+    // a commit's flush to disk is wall time the processor does not see
+    printVolumeTable("cpu time", reporter.cpu, actions, plants);
+    benchmark::Shutdown();
 }
 
 }  // namespace bench

@@ -5,6 +5,7 @@
 // that sets each action's figures on every plant side by side.
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,5 +31,10 @@ std::string benchName(const std::string& action, const Plant& plant, bool bare);
 // the last. A ratio over 2 or a change over 1.5 is marked.
 void printVolumeTable(const char* what, const std::map<std::string, double>& times,
                       const std::vector<std::string>& actions, const std::vector<Plant>& plants);
+
+// Runs the benchmarks registered, `release` then closing what they opened, and
+// prints the tables of wall-clock and of CPU time.
+void runVolumeBenchmarks(int& argc, char** argv, const std::vector<std::string>& actions,
+                         const std::vector<Plant>& plants, const std::function<void()>& release);
 
 }  // namespace bench

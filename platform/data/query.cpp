@@ -4,8 +4,8 @@
 #include "platform/data/error.h"
 #include "platform/data/names.h"
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 
 namespace data {
 

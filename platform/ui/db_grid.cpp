@@ -22,8 +22,8 @@
 #include <QTextLayout>
 #include <QtMath>
 #include <algorithm>
-#include <optional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -79,7 +79,7 @@ public:
     }
 
     QVariant data(const QModelIndex& i, int role) const override {
-        if (!i.isValid() || !grid_.DataSet() || i.row() >= grid_.DataSet()->viewCount()) return {};
+        if (!shows(i)) return {};
         const GridColumn& c = grid_.Columns(i.column());
         switch (role) {
         case Qt::DisplayRole:
@@ -110,7 +110,7 @@ public:
         int alignment = 0;
     };
     std::optional<SizeParts> sizeParts(const QModelIndex& i) const {
-        if (!i.isValid() || !grid_.DataSet() || i.row() >= grid_.DataSet()->viewCount()) return std::nullopt;
+        if (!shows(i)) return std::nullopt;
         const GridColumn& c = grid_.Columns(i.column());
         return SizeParts{c.Text(i.row()), c.Kind() == ColumnKind::Check, style(i.row(), c).bold,
                          int(c.Alignment() | Qt::AlignVCenter)};
@@ -124,7 +124,7 @@ public:
             const int role = r.role();
             if (role != Qt::BackgroundRole && role != Qt::ForegroundRole && role != Qt::FontRole) {
                 r.setData(data(i, role));
-            } else if (!i.isValid() || !grid_.DataSet() || i.row() >= grid_.DataSet()->viewCount()) {
+            } else if (!shows(i)) {
                 r.clearData();
             } else {
                 if (!s) s = style(i.row(), grid_.Columns(i.column()));
@@ -169,6 +169,10 @@ public:
     }
 
 private:
+    bool shows(const QModelIndex& i) const {
+        return i.isValid() && grid_.DataSet() && i.row() < grid_.DataSet()->viewCount();
+    }
+
     QVariant styleRole(const CellStyle& s, int role) const {
         if (role == Qt::BackgroundRole) return s.background.isValid() ? QVariant(s.background) : QVariant();
         if (role == Qt::ForegroundRole) return s.foreground.isValid() ? QVariant(s.foreground) : QVariant();
@@ -272,6 +276,33 @@ struct CellLook {
     }
 };
 
+// Values kept per text under a few keys (a cell's look, a font), found by
+// comparing, the last one found first: hashing a font costs more than the rest.
+// Each key keeps at most kMaxTexts texts, and at most kMaxKeys keys are kept.
+template <class Key, class Value>
+class KeptByText {
+public:
+    QHash<QString, Value>& of(const Key& key) {
+        if (last_ < all_.size() && all_[last_].first == key) return all_[last_].second;
+        for (std::size_t k = 0; k < all_.size(); ++k)
+            if (all_[k].first == key) return all_[last_ = k].second;
+        if (all_.size() >= kMaxKeys) all_.clear();
+        all_.push_back({key, {}});
+        last_ = all_.size() - 1;
+        return all_.back().second;
+    }
+    static Value& make(QHash<QString, Value>& texts, const QString& text, Value value) {
+        if (texts.size() >= kMaxTexts) texts.clear();
+        return *texts.insert(text, std::move(value));
+    }
+
+private:
+    static constexpr std::size_t kMaxKeys = 64;
+    static constexpr qsizetype kMaxTexts = 8192;
+    std::vector<std::pair<Key, QHash<QString, Value>>> all_;
+    std::size_t last_ = 0;
+};
+
 // The grid's delegate: the editor of a button column is a line edit whose
 // trailing button runs the column's click; the size a cell asks for is kept.
 class CellDelegate : public QStyledItemDelegate {
@@ -303,9 +334,8 @@ public:
         // the grid's model is always its own
         const auto* own = i.model() && i.model() == grid_.model() ? static_cast<const GridModel*>(i.model()) : nullptr;
         if (const auto parts = own ? own->sizeParts(i) : std::nullopt) {
-            const QVariant display(parts->text);
-            hasText = display.isValid() && !display.isNull();
-            if (hasText) text = parts->text;
+            hasText = true;  // a row the grid shows always has a display, if only an empty one
+            text = parts->text;
             check = parts->check;
             if (parts->bold) {
                 QFont bold = grid_.font();
@@ -337,11 +367,10 @@ public:
                             alignment,
                             int(option.direction),
                             widget ? widget->style() : QApplication::style()};
-        QHash<QString, QSize>& sizes = sizesOf(look);
+        QHash<QString, QSize>& sizes = sizes_.of(look);
         if (const auto it = sizes.constFind(text); it != sizes.constEnd()) return *it;
         const QSize size = QStyledItemDelegate::sizeHint(option, i);
-        if (sizes.size() >= kMaxSizes) sizes.clear();
-        sizes.insert(text, size);
+        sizes_.make(sizes, text, size);
         return size;
     }
 
@@ -407,17 +436,6 @@ public:
     }
 
 private:
-    // the last look found first: a column's rows are measured one after the other
-    QHash<QString, QSize>& sizesOf(const CellLook& look) const {
-        if (lastLook_ < looks_.size() && looks_[lastLook_].first == look) return looks_[lastLook_].second;
-        for (std::size_t k = 0; k < looks_.size(); ++k)
-            if (looks_[k].first == look) return looks_[lastLook_ = k].second;
-        if (looks_.size() >= kMaxLooks) looks_.clear();
-        looks_.push_back({look, {}});
-        lastLook_ = looks_.size() - 1;
-        return looks_.back().second;
-    }
-
     // A text laid out once, with the width and the whole-pixel height the style measures it by.
     struct LaidOut {
         QStaticText text;
@@ -426,14 +444,8 @@ private:
     };
 
     const LaidOut& laidOut(const QString& text, const QFont& font) const {
-        auto f = std::find_if(texts_.begin(), texts_.end(), [&font](const auto& t) { return t.first == font; });
-        if (f == texts_.end()) {
-            if (texts_.size() >= kMaxFonts) texts_.clear();
-            f = texts_.insert(texts_.end(), {font, {}});
-        }
-        QHash<QString, LaidOut>& of = f->second;
+        QHash<QString, LaidOut>& of = texts_.of(font);
         if (const auto it = of.constFind(text); it != of.constEnd()) return *it;
-        if (of.size() >= kMaxSizes) of.clear();
         QTextLayout layout(text, font);
         layout.beginLayout();
         QTextLine line = layout.createLine();
@@ -442,17 +454,12 @@ private:
         LaidOut laid{QStaticText(text), line.naturalTextWidth(), qCeil(line.height())};
         laid.text.setTextFormat(Qt::PlainText);
         laid.text.prepare(QTransform(), font);
-        return *of.insert(text, std::move(laid));
+        return texts_.make(of, text, std::move(laid));
     }
 
-    static constexpr qsizetype kMaxSizes = 8192;
-    static constexpr std::size_t kMaxFonts = 8;
     DBGrid& grid_;
-    static constexpr std::size_t kMaxLooks = 64;
-    mutable std::vector<std::pair<CellLook, QHash<QString, QSize>>> looks_;
-    mutable std::size_t lastLook_ = 0;
-    // few fonts (the grid's, its bold): found by comparing, as hashing a font costs more
-    mutable std::vector<std::pair<QFont, QHash<QString, LaidOut>>> texts_;
+    mutable KeptByText<CellLook, QSize> sizes_;
+    mutable KeptByText<QFont, LaidOut> texts_;  // few fonts: the grid's, its bold
 };
 
 }  // namespace
