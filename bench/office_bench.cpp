@@ -10,7 +10,7 @@
 // office_bench --plant 1=build/release/plants/volume-1y.db --plant 5=build/release/plants/volume-5y.db
 // office_bench --plant ... --statements ACTION   each statement's bare time, slowest first, with its plan
 // office_bench --plant ... --paints ACTION       the widgets one run of the action paints and lays out
-// office_bench --plant ... --count N             each side of each action N times for callgrind, a dump
+// office_bench --plant ... --count N [ACTION]    each side of each action (or of one) N times for callgrind, a dump
 //     each (valgrind --tool=callgrind --collect-atstart=no): instruction counts the machine's load leaves alone
 
 #include "bench/support/callgrind.h"
@@ -55,6 +55,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -599,9 +600,10 @@ void printPaints(const char* name) {
 }
 
 // Each side of each action `count` times after a first run, only the measured part counted.
-void profile(int count) {
+void profile(int count, const char* only) {
     for (const Action& a : actions())
         for (const bench::Plant& plant : plants) {
+            if (only && a.name != std::string_view(only)) continue;
             Office& o = officeOf(plant);
             where(o, a, [&] {
                 CALLGRIND_ZERO_STATS;
@@ -645,8 +647,8 @@ int main(int argc, char** argv) {
         copies.clear();
         return 0;
     }
-    if (argc == 3 && std::strcmp(argv[1], "--count") == 0) {
-        profile(std::atoi(argv[2]));
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--count") == 0) {
+        profile(std::atoi(argv[2]), argc == 4 ? argv[3] : nullptr);
         current.reset();
         copies.clear();
         return 0;

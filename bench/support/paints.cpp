@@ -17,7 +17,14 @@ PaintCount::~PaintCount() {
 
 bool PaintCount::eventFilter(QObject* o, QEvent* e) {
     if (e->type() != QEvent::Paint && e->type() != QEvent::LayoutRequest) return false;
-    const QString name = QString::fromLatin1(o->metaObject()->className()) + ' ' + o->objectName();
+    QString name = QString::fromLatin1(o->metaObject()->className()) + ' ' + o->objectName();
+    // Qt's inner parts (viewports, scroll bars, headers) say whose they are
+    const auto inner = [](const QObject* x) { return x->objectName().isEmpty() || x->objectName().startsWith("qt_"); };
+    if (inner(o)) {
+        const QObject* owner = o->parent();
+        while (owner && inner(owner)) owner = owner->parent();
+        if (owner) name += " of " + owner->objectName();
+    }
     ++(e->type() == QEvent::Paint ? painted : laidOut)[name];
     return false;
 }

@@ -67,6 +67,15 @@ public:
         if (now != rows_) return reset();
         if (rows_ > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
     }
+    // The same for the current row alone: a change of state, a post or an
+    // edited field shows on that row only.
+    void refreshCurrent() {
+        const data::Query* q = grid_.DataSet();
+        if ((q ? q->viewCount() : 0) != rows_) return reset();
+        const int row = q ? q->viewCurrent() : -1;
+        if (row >= 0 && row < rows_ && columnCount() > 0)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
     void columnsChanged() {
         beginResetModel();
         endResetModel();
@@ -631,9 +640,7 @@ void DBGrid::SetDataSource(data::DataSource* source) {
                 break;
             case data::DataEvent::StateChange:
             case data::DataEvent::RecordChange:
-            case data::DataEvent::FieldChange:
-                model_->refresh();
-                break;
+            case data::DataEvent::FieldChange: model_->refreshCurrent(); break;
             case data::DataEvent::UpdateData:
                 commitEditor();
                 break;
@@ -801,6 +808,16 @@ void DBGrid::applyColumns() {
         if (c->width_ >= 0) setColumnWidth(c->Index(), c->width_);
     }
     horizontalHeader()->viewport()->update();
+}
+
+// Qt's view repaints every row when its window gains or loses the focus. A
+// palette that looks the same in an active and an inactive window (the
+// default one does) changes no cell, so nothing is repainted then.
+bool DBGrid::viewportEvent(QEvent* event) {
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
+        palette().isEqual(QPalette::Active, QPalette::Inactive))
+        return QAbstractScrollArea::viewportEvent(event);  // past the view's own repaint
+    return QTableView::viewportEvent(event);
 }
 
 // The footer sits under the rows, inside the frame.

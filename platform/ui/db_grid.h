@@ -155,6 +155,7 @@ public:
     bool cellEditable(const GridColumn& column) const;
 
 protected:
+    bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -10,10 +10,13 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -405,4 +408,111 @@ TEST_F(GridTest, CellsPaintAsTheStyleDoes) {
     grid->setItemDelegate(&qt);
     EXPECT_EQ(differences(ours, grid->grab().toImage()), "");
     grid->setItemDelegate(own);
+}
+
+// What a widget repainted, and the widget as it stands on screen.
+class Repaints : public QObject {
+public:
+    explicit Repaints(QWidget& w) : widget_(w) { w.installEventFilter(this); }
+    QRegion take() {
+        QCoreApplication::processEvents();
+        return std::exchange(region_, {});
+    }
+    QImage onScreen() {
+        QCoreApplication::processEvents();
+        const QPoint at = widget_.mapTo(widget_.window(), QPoint(0, 0));
+        return widget_.screen()
+            ->grabWindow(widget_.window()->winId(), at.x(), at.y(), widget_.width(), widget_.height())
+            .toImage();
+    }
+    QImage afterWholeRepaint() {
+        widget_.repaint();
+        const QImage shown = onScreen();
+        take();
+        return shown;
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) region_ += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+
+private:
+    QWidget& widget_;
+    QRegion region_;
+};
+
+// An edit, a post and a change of state show on the row being edited: that row
+// alone is repainted, and the screen shows what a whole repaint would.
+TEST_F(GridTest, AnEditRepaintsItsRowAlone) {
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    q.SetRecNo(2);
+    Repaints viewport(*grid->viewport());
+    viewport.take();
+    const QRect row = grid->visualRect(cell(1, 0)).united(grid->visualRect(cell(1, 5)));
+    // Qt's update of a row takes a pixel around it too
+    const auto within = [&](const QRegion& r) { return (r - QRegion(row.adjusted(0, -2, 0, 2))).isEmpty(); };
+
+    q.Edit();
+    EXPECT_TRUE(within(viewport.take())) << "going into edit";
+    q.FieldByName("PESO").SetAsFloat(812.5);
+    const QRegion typed = viewport.take();
+    EXPECT_FALSE(typed.isEmpty());
+    EXPECT_TRUE(within(typed)) << "a field set";
+    EXPECT_EQ(text(1, 3), "812,5");
+    q.Post();
+    EXPECT_TRUE(within(viewport.take())) << "the post";
+    EXPECT_EQ(differences(viewport.onScreen(), viewport.afterWholeRepaint()), "");
+}
+
+// Qt's view repaints every row when its window gains or loses the focus. With
+// a palette alike in both (the default) and the focus elsewhere nothing
+// changes, so nothing is repainted; else the screen shows what a whole repaint
+// would: the highlight of another colour, the focus gone from the current cell.
+TEST_F(GridTest, AWindowsFocusRepaintsOnlyWhatItChanges) {
+    ASSERT_TRUE(grid->palette().isEqual(QPalette::Active, QPalette::Inactive));
+    QLineEdit elsewhere(&form);
+    elsewhere.setGeometry(0, 210, 100, 20);
+    form.show();
+    QWidget other;
+    other.setGeometry(700, 0, 50, 50);
+    other.show();
+    struct Case {
+        const char* name;
+        bool highlightFollows;  // the palette's highlight differs in an inactive window
+        bool gridFocused;
+    };
+    const Case cases[] = {
+        {"one look, the focus elsewhere", false, false},
+        {"one look, the grid focused", false, true},
+        {"the highlight follows the window", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.highlightFollows) {
+            QPalette p = grid->palette();
+            p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::darkGreen);
+            grid->setPalette(p);
+        }
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        (c.gridFocused ? static_cast<QWidget*>(grid) : &elsewhere)->setFocus();
+        q.SetRecNo(2);
+        Repaints viewport(*grid->viewport());
+        viewport.take();
+        const QImage active = viewport.onScreen();
+
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        const bool changes = c.highlightFollows || c.gridFocused;
+        EXPECT_EQ(viewport.take().isEmpty(), !changes);
+        const QImage inactive = viewport.onScreen();
+        EXPECT_EQ(differences(inactive, active).empty(), !changes);
+        EXPECT_EQ(differences(inactive, viewport.afterWholeRepaint()), "");
+
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(viewport.take().isEmpty(), !changes);
+        EXPECT_EQ(differences(viewport.onScreen(), active), "");
+    }
 }
