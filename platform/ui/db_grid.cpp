@@ -67,11 +67,15 @@ public:
         if (now != rows_) return reset();
         if (rows_ > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
     }
+    bool rowsChanged() const {
+        const data::Query* q = grid_.DataSet();
+        return (q ? q->viewCount() : 0) != rows_;
+    }
     // The same for the current row alone: a change of state, a post or an
     // edited field shows on that row only.
     void refreshCurrent() {
+        if (rowsChanged()) return reset();
         const data::Query* q = grid_.DataSet();
-        if ((q ? q->viewCount() : 0) != rows_) return reset();
         const int row = q ? q->viewCurrent() : -1;
         if (row >= 0 && row < rows_ && columnCount() > 0)
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -639,6 +643,12 @@ void DBGrid::SetDataSource(data::DataSource* source) {
                 applyColumns();
                 break;
             case data::DataEvent::StateChange:
+                // a change of state that adds or drops rows (an open, a close, an
+                // insert, a cancel, a delete) is told next as a change of the
+                // data set: one reset then, where fitted columns measure every row
+                if (model_->rowsChanged()) return;
+                model_->refreshCurrent();
+                break;
             case data::DataEvent::RecordChange:
             case data::DataEvent::FieldChange: model_->refreshCurrent(); break;
             case data::DataEvent::UpdateData:

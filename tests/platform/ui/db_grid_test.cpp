@@ -13,8 +13,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -408,6 +410,36 @@ TEST_F(GridTest, CellsPaintAsTheStyleDoes) {
     grid->setItemDelegate(&qt);
     EXPECT_EQ(differences(ours, grid->grab().toImage()), "");
     grid->setItemDelegate(own);
+}
+
+// A change of the query that adds or drops rows resets the grid once, however
+// many things it tells: each reset has columns fitted to their contents measure
+// every row again. The current row follows the query's each time.
+TEST_F(GridTest, AChangeOfRowsResetsTheGridOnce) {
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int rows;
+    };
+    const Step steps[] = {
+        {"a close", [&] { q.Close(); }, 0},
+        {"an open", [&] { q.Open(); }, 3},
+        {"an append", [&] { q.Append(); }, 4},
+        {"its cancel", [&] { q.Cancel(); }, 3},
+        {"a delete",
+         [&] {
+             q.First();
+             q.Delete();
+         },
+         2},
+    };
+    for (const Step& s : steps) {
+        QSignalSpy resets(grid->model(), &QAbstractItemModel::modelReset);
+        s.change();
+        EXPECT_EQ(resets.count(), 1) << s.name;
+        EXPECT_EQ(grid->RowCount(), s.rows) << s.name;
+        if (s.rows > 0) EXPECT_EQ(grid->currentIndex().row(), q.viewCurrent()) << s.name;
+    }
 }
 
 // What a widget repainted, and the widget as it stands on screen.
