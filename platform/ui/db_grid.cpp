@@ -400,9 +400,10 @@ public:
                            !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus)) &&
                            (opt.showDecorationSelected || !(opt.state & QStyle::State_Selected)) &&
                            opt.direction == Qt::LeftToRight && !opt.text.contains(QChar::LineSeparator);
-        if (!plain) return QStyledItemDelegate::paint(painter, option, i);
         const QWidget* widget = opt.widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
+        // as QStyledItemDelegate paints, its option made once
+        if (!plain) return style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         QStyleOptionViewItem blank = opt;
         blank.text.clear();
         blank.features &= ~QStyleOptionViewItem::HasDisplay;
@@ -415,10 +416,15 @@ public:
         }
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const LaidOut& text = laidOut(opt.text, opt.font);
-        if (text.width > display.width() - 2 * margin) return QStyledItemDelegate::paint(painter, option, i);
+        if (text.width > display.width() - 2 * margin)
+            return style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
-        // the cell without its text: background, check box, selection
-        style->drawControl(QStyle::CE_ItemViewItem, &blank, painter, widget);
+        // the cell without its text: background, check box, selection; of a
+        // plain cell Fusion draws nothing, the view having drawn its row
+        const bool nothingUnder = !(opt.state & QStyle::State_Selected) && opt.backgroundBrush.style() == Qt::NoBrush &&
+                                  !(opt.features & QStyleOptionViewItem::HasCheckIndicator) &&
+                                  style->name() == QLatin1String("fusion");
+        if (!nothingUnder) style->drawControl(QStyle::CE_ItemViewItem, &blank, painter, widget);
 
         // placed as the style places it: the text's box (its width in whole
         // pixels and margins, unless the whole cell is highlighted) aligned in
