@@ -5,6 +5,7 @@
 #include "platform/data/field.h"
 #include "platform/data/query.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/text_recorder.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -281,9 +282,10 @@ struct CellLook {
     int alignment;
     int direction;
     const QStyle* style;
+    int elideMode = 0;
 
     bool operator==(const CellLook& o) const {
-        return features == o.features && alignment == o.alignment && rect == o.rect &&
+        return features == o.features && alignment == o.alignment && rect == o.rect && elideMode == o.elideMode &&
                decorationSize == o.decorationSize && decorationPosition == o.decorationPosition &&
                direction == o.direction && style == o.style && font == o.font;
     }
@@ -387,70 +389,46 @@ public:
         return size;
     }
 
-    // As the style paints a cell, with a one-line text that fits drawn from its
-    // layout kept per text and font: laying every visible cell's text out again
-    // at each repaint was most of painting a grid. Any other cell (an icon, a
-    // text cut short or wrapped, one edited, the current one, one selected whose
-    // highlight follows its text) is left to the style whole.
+    // As the style paints a cell, its text drawn from a layout kept per text
+    // and look: laying every visible cell's text out again at each repaint was
+    // most of painting a grid. A one-line text that fits is laid out here; any
+    // other (wrapped, cut short, of several lines) as the style lays it out,
+    // found once by painting the cell on a recorder. A cell with an icon, one
+    // edited, the current one or one selected whose highlight follows its
+    // text is left to the style whole.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& i) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, i);
-        // a line that fits is not wrapped: a wrapping cell is plain too
-        const bool plain = !opt.text.isEmpty() && !(opt.features & QStyleOptionViewItem::HasDecoration) &&
-                           !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus)) &&
-                           (opt.showDecorationSelected || !(opt.state & QStyle::State_Selected)) &&
-                           opt.direction == Qt::LeftToRight && !opt.text.contains(QChar::LineSeparator);
+        const bool ours = !opt.text.isEmpty() && !(opt.features & QStyleOptionViewItem::HasDecoration) &&
+                          !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus)) &&
+                          (opt.showDecorationSelected || !(opt.state & QStyle::State_Selected)) &&
+                          opt.direction == Qt::LeftToRight;
         const QWidget* widget = opt.widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
         // as QStyledItemDelegate paints, its option made once
-        if (!plain) return style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-        QStyleOptionViewItem blank = opt;
-        blank.text.clear();
-        blank.features &= ~QStyleOptionViewItem::HasDisplay;
-
-        // the text's room: right of a check box, which stands centred in its margins
-        QRect display = opt.rect;
-        if (opt.features & QStyleOptionViewItem::HasCheckIndicator) {
-            const QRect check = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &blank, widget);
-            display.setLeft(opt.rect.left() + 2 * (check.left() - opt.rect.left()) + check.width());
-        }
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const LaidOut& text = laidOut(opt.text, opt.font);
-        if (text.width > display.width() - 2 * margin)
-            return style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if (!ours) return style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
         // the cell without its text: background, check box, selection; of a
         // plain cell Fusion draws nothing, the view having drawn its row
+        QStyleOptionViewItem blank = opt;
+        blank.text.clear();
+        blank.features &= ~QStyleOptionViewItem::HasDisplay;
         const bool nothingUnder = !(opt.state & QStyle::State_Selected) && opt.backgroundBrush.style() == Qt::NoBrush &&
                                   !(opt.features & QStyleOptionViewItem::HasCheckIndicator) &&
                                   style->name() == QLatin1String("fusion");
         if (!nothingUnder) style->drawControl(QStyle::CE_ItemViewItem, &blank, painter, widget);
-
-        // placed as the style places it: the text's box (its width in whole
-        // pixels and margins, unless the whole cell is highlighted) aligned in
-        // the room, the line aligned across the box and its height centred
-        const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
-        const QRect box =
-            opt.showDecorationSelected
-                ? display
-                : QStyle::alignedRect(opt.direction, align,
-                                      QSize(qCeil(text.width) + 2 * margin, text.height).boundedTo(display.size()),
-                                      display);
-        const QRect textRect = box.adjusted(margin, 0, -margin, 0);
-        qreal x = textRect.x();
-        if (align & Qt::AlignRight)
-            x += textRect.width() - text.width;
-        else if (align & Qt::AlignHCenter)
-            x += (textRect.width() - text.width) / 2;
-        const QRect line = QStyle::alignedRect(opt.direction, align & Qt::AlignVertical_Mask,
-                                               QSize(textRect.width(), text.height), textRect);
         QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
         painter->save();
         painter->setPen(
             opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->setFont(opt.font);
-        painter->drawStaticText(QPointF(x, line.top()), text.text);
+        if (!drawOneLine(painter, opt, blank, style)) {
+            painter->setClipRect(opt.rect, Qt::IntersectClip);  // as the style clips its cell
+            for (const StyledText& t : styledTexts(opt, style)) {
+                painter->setFont(t.font);
+                painter->drawStaticText(opt.rect.topLeft() + t.topLeft, t.text);
+            }
+        }
         painter->restore();
     }
 
@@ -476,9 +454,84 @@ private:
         return texts_.make(of, text, std::move(laid));
     }
 
+    // A one-line text that fits, placed as the style places it: the text's box
+    // (its width in whole pixels and margins, unless the whole cell is
+    // highlighted) aligned in the room, the line aligned across the box and its
+    // height centred. False for any other text, nothing drawn.
+    bool drawOneLine(QPainter* painter, const QStyleOptionViewItem& opt, const QStyleOptionViewItem& blank,
+                     const QStyle* style) const {
+        if (opt.text.contains(QChar::LineSeparator)) return false;
+        const QWidget* widget = opt.widget;
+        // the text's room: right of a check box, which stands centred in its margins
+        QRect display = opt.rect;
+        if (opt.features & QStyleOptionViewItem::HasCheckIndicator) {
+            const QRect check = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &blank, widget);
+            display.setLeft(opt.rect.left() + 2 * (check.left() - opt.rect.left()) + check.width());
+        }
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const LaidOut& text = laidOut(opt.text, opt.font);
+        if (text.width > display.width() - 2 * margin) return false;
+        const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+        const QRect box =
+            opt.showDecorationSelected
+                ? display
+                : QStyle::alignedRect(opt.direction, align,
+                                      QSize(qCeil(text.width) + 2 * margin, text.height).boundedTo(display.size()),
+                                      display);
+        const QRect textRect = box.adjusted(margin, 0, -margin, 0);
+        qreal x = textRect.x();
+        if (align & Qt::AlignRight)
+            x += textRect.width() - text.width;
+        else if (align & Qt::AlignHCenter)
+            x += (textRect.width() - text.width) / 2;
+        const QRect line = QStyle::alignedRect(opt.direction, align & Qt::AlignVertical_Mask,
+                                               QSize(textRect.width(), text.height), textRect);
+        painter->setFont(opt.font);
+        painter->drawStaticText(QPointF(x, line.top()), text.text);
+        return true;
+    }
+
+    // A run of text as the style drew it in a cell at the origin.
+    struct StyledText {
+        QStaticText text;
+        QFont font;
+        QPointF topLeft;
+    };
+
+    const std::vector<StyledText>& styledTexts(const QStyleOptionViewItem& opt, const QStyle* style) const {
+        const CellLook look{opt.font,
+                            QRect(QPoint(), opt.rect.size()),
+                            opt.decorationSize,
+                            int(opt.features),
+                            int(opt.decorationPosition),
+                            int(opt.displayAlignment),
+                            int(opt.direction),
+                            style,
+                            int(opt.textElideMode)};
+        QHash<QString, std::vector<StyledText>>& of = styled_.of(look);
+        if (const auto it = of.constFind(opt.text); it != of.constEnd()) return *it;
+        QStyleOptionViewItem atOrigin = opt;
+        atOrigin.rect.moveTo(0, 0);
+        const QWidget* widget = opt.widget;
+        TextRecorder recorder(widget ? widget->logicalDpiY() : 96);
+        {
+            QPainter p(&recorder);
+            style->drawControl(QStyle::CE_ItemViewItem, &atOrigin, &p, widget);
+        }
+        std::vector<StyledText> texts;
+        for (const TextRecorder::Text& t : recorder.texts()) {
+            StyledText styled{QStaticText(t.text), t.font, t.baseline - QPointF(0, QFontMetricsF(t.font).ascent())};
+            styled.text.setTextFormat(Qt::PlainText);
+            styled.text.prepare(QTransform(), t.font);
+            texts.push_back(std::move(styled));
+        }
+        return styled_.make(of, opt.text, std::move(texts));
+    }
+
     DBGrid& grid_;
     mutable KeptByText<CellLook, QSize> sizes_;
     mutable KeptByText<QFont, LaidOut> texts_;  // few fonts: the grid's, its bold
+    mutable KeptByText<CellLook, std::vector<StyledText>> styled_;
 };
 
 }  // namespace

@@ -438,7 +438,9 @@ TEST_F(GridTest, AChangeOfRowsResetsTheGridOnce) {
         s.change();
         EXPECT_EQ(resets.count(), 1) << s.name;
         EXPECT_EQ(grid->RowCount(), s.rows) << s.name;
-        if (s.rows > 0) EXPECT_EQ(grid->currentIndex().row(), q.viewCurrent()) << s.name;
+        if (s.rows > 0) {
+            EXPECT_EQ(grid->currentIndex().row(), q.viewCurrent()) << s.name;
+        }
     }
 }
 
