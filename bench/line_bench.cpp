@@ -582,6 +582,7 @@ void printPaints(const bench::Plant& plant) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    bench::quietOffscreen();
     plants = bench::takePlants(argc, argv);
     if (plants.empty()) {
         std::fprintf(stderr, "line_bench --plant YEARS=FILE [--plant YEARS=FILE ...] [--statements]\n");

@@ -71,13 +71,6 @@ void paint() {
     QCoreApplication::processEvents();
 }
 
-// The offscreen platform's word on every window shown is no work of the screens.
-QtMessageHandler otherMessages = nullptr;
-void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text.contains(QLatin1String("propagateSizeHints"))) return;
-    if (otherMessages) otherMessages(type, context, text);
-}
-
 // A key on the control that has the form's focus, as the window system delivers it.
 void key(ui::Form& form, Qt::Key k) {
     QWidget* target = form.ActiveControl();
@@ -638,7 +631,7 @@ void profile(int count, const char* only) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    otherMessages = qInstallMessageHandler(quietOffscreen);
+    bench::quietOffscreen();
     plants = bench::takePlants(argc, argv);
     if (plants.empty()) fail("name the plants: --plant YEARS=FILE (see the top of bench/office_bench.cpp)");
     if (argc == 3 && (std::strcmp(argv[1], "--statements") == 0 || std::strcmp(argv[1], "--paints") == 0)) {

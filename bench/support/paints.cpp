@@ -7,6 +7,18 @@
 
 namespace bench {
 
+namespace {
+QtMessageHandler otherMessages = nullptr;
+void quiet(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains(QLatin1String("propagateSizeHints"))) return;
+    if (otherMessages) otherMessages(type, context, text);
+}
+}  // namespace
+
+void quietOffscreen() {
+    otherMessages = qInstallMessageHandler(quiet);
+}
+
 PaintCount::PaintCount() {
     qApp->installEventFilter(this);
 }

@@ -22,4 +22,8 @@ public:
     std::map<QString, int> painted, laidOut;
 };
 
+// Silences the offscreen platform's word on every window shown: no work of the
+// screens, and noise in a benchmark's table.
+void quietOffscreen();
+
 }  // namespace bench
