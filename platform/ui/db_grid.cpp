@@ -62,22 +62,21 @@ public:
         rows_ = grid_.DataSet() ? grid_.DataSet()->viewCount() : 0;
         endResetModel();
     }
-    // A reset when the number of rows changed, else a repaint of the rows.
-    void refresh() {
-        const int now = grid_.DataSet() ? grid_.DataSet()->viewCount() : 0;
-        if (now != rows_) return reset();
-        if (rows_ > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
-    }
+    // The query shows another number of rows than the view was told of.
     bool rowsChanged() const {
         const data::Query* q = grid_.DataSet();
         return (q ? q->viewCount() : 0) != rows_;
+    }
+    // A reset when the number of rows changed, else a repaint of the rows.
+    void refresh() {
+        if (rowsChanged()) return reset();
+        if (rows_ > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
     }
     // The same for the current row alone: a change of state, a post or an
     // edited field shows on that row only.
     void refreshCurrent() {
         if (rowsChanged()) return reset();
-        const data::Query* q = grid_.DataSet();
-        const int row = q ? q->viewCurrent() : -1;
+        const int row = grid_.DataSet() ? grid_.DataSet()->viewCurrent() : -1;
         if (row >= 0 && row < rows_ && columnCount() > 0)
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
