@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSerialPort>
+#include <QTimer>
 #include <QtDebug>
 #include <algorithm>
 #include <sys/stat.h>
@@ -75,16 +76,22 @@ QString checkedDevice(const QString& portName, QString* reason) {
     return path;
 }
 
+// How often a lost port looks for its device again.
+constexpr int kReopenIntervalMs = 500;
+
 }  // namespace
 
 void setPacketExceptionHandler(std::function<void(const std::exception&)> handler) {
     packetExceptionHandler() = std::move(handler);
 }
 
-ComPort::ComPort(QObject* owner, const QString& name) : QObject(owner), port_(new QSerialPort(this)) {
+ComPort::ComPort(QObject* owner, const QString& name)
+    : QObject(owner), port_(new QSerialPort(this)), reopen_(new QTimer(this)) {
     setObjectName(name);
     connect(port_, &QSerialPort::readyRead, this, &ComPort::deliverPending);
     connect(port_, &QSerialPort::errorOccurred, this, &ComPort::portError);
+    reopen_->setInterval(kReopenIntervalMs);
+    connect(reopen_, &QTimer::timeout, this, &ComPort::reopenLost);
 }
 
 ComPort::~ComPort() {
@@ -148,11 +155,17 @@ void ComPort::Open() {
     port_->clearError();
     queue_.clear();
     for (ComDataPacket* p : packets_) p->reset();
+    setLost(false);
     emit connectedChanged(true);
     if (OnAfterOpen) OnAfterOpen();
 }
 
 void ComPort::Close() {
+    setLost(false);
+    closePort();
+}
+
+void ComPort::closePort() {
     if (!Connected()) return;
     port_->close();
     port_->clearError();
@@ -250,10 +263,37 @@ void ComPort::deliverPending() {
     delivering_ = false;
 }
 
-// A device that goes away (a USB adapter pulled out) closes the port, so the
-// indicator goes dark; other errors are left to the next operation.
+// A device that goes away (a USB adapter pulled out, the far end of a
+// pseudo-terminal closed) hangs the line up: reads fail, or end at once with
+// nothing, on every turn of the loop. The port closes, so the indicator goes
+// dark, and waits for the device; other errors are left to the next operation.
 void ComPort::portError() {
-    if (port_->error() == QSerialPort::ResourceError && Connected()) Close();
+    const auto error = port_->error();
+    if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !Connected()) return;
+    closePort();
+    setLost(true);
+}
+
+void ComPort::setLost(bool lost) {
+    if (lost == lost_) return;
+    lost_ = lost;
+    if (lost)
+        reopen_->start();
+    else
+        reopen_->stop();
+    emit lostChanged(lost);
+}
+
+// A device not there yet is not worth an open; one that is there but refuses
+// (its node not yet ready, held by another program) is tried again next round.
+void ComPort::reopenLost() {
+    QString reason;
+    if (!lost_ || checkedDevice(settings_.port, &reason).isEmpty()) return;
+    try {
+        Open();
+    } catch (const std::exception&) {
+        // still lost: the next round tries again
+    }
 }
 
 bool portAvailable(const QString& portName) {

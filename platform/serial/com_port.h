@@ -11,6 +11,7 @@
 #include <vector>
 
 class QSerialPort;
+class QTimer;
 
 namespace serial {
 
@@ -26,6 +27,10 @@ class ComDataPacket;
 // at a time: while a handler of this port runs (also while a modal dialog it
 // opened is up) further bytes wait, and are framed and delivered in order
 // after it returns. Another port, or the keyboard, may still run meanwhile.
+//
+// A device that goes away while open (a USB adapter pulled out, the other end
+// of a pseudo-terminal closed) leaves the port lost: closed, and opened again
+// by itself as soon as the device is back. Close() ends the wait.
 class ComPort : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +53,8 @@ public:
     void Open();
     void Close();
     bool Connected() const;
+    // The device went away while the port was open and the port waits for it.
+    bool Lost() const { return lost_; }
     // Drops what was received and not yet delivered, and what waits to be sent.
     void ClearBuffer(bool input, bool output);
     // Sends bytes as they are; raises when the port is closed.
@@ -72,6 +79,7 @@ public:
 
 signals:
     void connectedChanged(bool connected);
+    void lostChanged(bool lost);
 
 private:
     friend class ComDataPacket;
@@ -81,6 +89,9 @@ private:
     void applySettings();
     void deliverPending();
     void portError();
+    void closePort();
+    void setLost(bool lost);
+    void reopenLost();
 
     PortSettings settings_;
     QSerialPort* port_;
@@ -88,6 +99,8 @@ private:
     struct Queued { ComDataPacket* packet; QByteArray bytes; };
     std::deque<Queued> queue_;
     bool delivering_ = false;
+    bool lost_ = false;
+    QTimer* reopen_;
 };
 
 // Opens the port's device for reading and writing, exclusively, and closes it

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -235,6 +236,7 @@ TEST_F(ComPortTest, EventsAndIndicatorFollowTheConnection) {
     port.OnBeforeOpen = [&] { events << "before open"; };
     port.OnAfterOpen = [&] { events << QString("after open %1").arg(port.Connected()); };
     port.OnAfterClose = [&] { events << QString("after close %1").arg(port.Connected()); };
+    QSignalSpy lost(&port, &ComPort::lostChanged);
     EXPECT_FALSE(led.Lit());
     port.Open();
     EXPECT_TRUE(led.Lit());
@@ -242,6 +244,65 @@ TEST_F(ComPortTest, EventsAndIndicatorFollowTheConnection) {
     EXPECT_FALSE(led.Lit());
     port.Close();  // closing a closed port does nothing
     EXPECT_EQ(events, (QStringList{"before open", "after open 1", "after close 0"}));
+    EXPECT_FALSE(port.Lost()) << "a port its program closes waits for nothing";
+    EXPECT_EQ(lost.count(), 0);
+}
+
+// Pulled out while open, the device leaves the port lost and dark; plugged in
+// again, the port opens by itself and frames as before.
+TEST_F(ComPortTest, APortWhoseDeviceGoesAwayOpensAgainWhenItIsBack) {
+    testsupport::PluggableReader usb(dir.file("ttyUSB0"));
+    testsupport::useStationDevices(dir.file("station.ini"), "COM5=" + usb.devicePath());
+    ComPort port(nullptr, "ComPort");
+    port.SetPort("COM5");
+    ComDataPacket packet(nullptr, "ComDataPacket");
+    packet.SetComPort(&port);
+    packet.SetStopString("#");
+    QStringList got;
+    packet.OnPacket = [&](const QString& p) { got << p; };
+    ComLed led(nullptr, "ComLed1");
+    led.SetComPort(&port);
+    QStringList events;
+    port.OnAfterOpen = [&] { events << "after open"; };
+    port.OnAfterClose = [&] { events << "after close"; };
+    port.Open();
+    QSignalSpy lost(&port, &ComPort::lostChanged);
+
+    usb.pullOut();
+    ASSERT_TRUE(lost.wait(10000));
+    EXPECT_EQ(lost.takeFirst().at(0).toBool(), true);
+    EXPECT_TRUE(port.Lost());
+    EXPECT_FALSE(port.Connected());
+    EXPECT_FALSE(led.Lit());
+
+    usb.plugIn();
+    ASSERT_TRUE(lost.wait(10000));
+    EXPECT_EQ(lost.takeFirst().at(0).toBool(), false);
+    EXPECT_FALSE(port.Lost());
+    EXPECT_TRUE(port.Connected());
+    EXPECT_TRUE(led.Lit());
+    EXPECT_EQ(events, (QStringList{"after open", "after close", "after open"}));
+
+    usb.device().send("982 0001#");
+    ASSERT_TRUE(waitFor(got, 1));
+    EXPECT_EQ(got, QStringList{"982 0001"});
+}
+
+TEST_F(ComPortTest, ClosingALostPortEndsItsWait) {
+    testsupport::PluggableReader usb(dir.file("ttyUSB0"));
+    testsupport::useStationDevices(dir.file("station.ini"), "COM5=" + usb.devicePath());
+    ComPort port(nullptr, "ComPort");
+    port.SetPort("COM5");
+    port.Open();
+    QSignalSpy lost(&port, &ComPort::lostChanged);
+    usb.pullOut();
+    ASSERT_TRUE(lost.wait(10000));
+
+    port.Close();
+    EXPECT_FALSE(port.Lost());
+    ASSERT_EQ(lost.count(), 2);
+    EXPECT_EQ(lost.at(1).at(0).toBool(), false);
+    EXPECT_FALSE(port.Connected());
 }
 
 TEST_F(ComPortTest, SettingsTakeEffectOnAnOpenPort) {

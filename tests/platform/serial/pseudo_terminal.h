@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTest>
 #include <fcntl.h>
+#include <memory>
 #include <stdexcept>
 #include <stdlib.h>
 #include <unistd.h>
@@ -84,6 +85,31 @@ public:
 private:
     int master_ = -1;
     QString slave_;
+};
+
+// A reader that can be pulled out and plugged in again. The station's map names
+// a link that follows the pseudo-terminal of the moment, as a udev name follows
+// a USB adapter: pulled out, the device's end closes and the name goes.
+class PluggableReader {
+public:
+    explicit PluggableReader(const QString& linkPath) : link_(linkPath) { plugIn(); }
+
+    const QString& devicePath() const { return link_; }
+    const PseudoTerminal& device() const { return *pty_; }
+
+    void pullOut() {
+        pty_.reset();
+        QFile::remove(link_);
+    }
+    void plugIn() {
+        pty_ = std::make_unique<PseudoTerminal>();
+        QFile::remove(link_);
+        if (!QFile::link(pty_->slavePath(), link_)) throw std::runtime_error("cannot link the pseudo-terminal");
+    }
+
+private:
+    QString link_;
+    std::unique_ptr<PseudoTerminal> pty_;
 };
 
 // Writes an owner-only station settings file with these [Devices] lines and
