@@ -17,12 +17,44 @@ SetupDialog::Runner& runner() {
     return r;
 }
 
+// What the lists show: the station's words, where the settings file keeps the
+// component's own spellings ("None", "Odd").
+template <typename E>
+QString caption(E v) {
+    return toText(v);
+}
+
+QString caption(StopBits v) {
+    return v == StopBits::OnePointFive ? QStringLiteral("1,5") : toText(v);
+}
+
+QString caption(Parity v) {
+    switch (v) {
+    case Parity::None: return QStringLiteral("Nenhuma");
+    case Parity::Odd: return QStringLiteral("Ímpar");
+    case Parity::Even: return QStringLiteral("Par");
+    case Parity::Mark: return QStringLiteral("Marca");
+    case Parity::Space: return QStringLiteral("Espaço");
+    }
+    return toText(v);
+}
+
+QString caption(FlowControl v) {
+    switch (v) {
+    case FlowControl::None: return QStringLiteral("Nenhum");
+    case FlowControl::Custom: return QStringLiteral("Personalizado");
+    case FlowControl::Hardware:
+    case FlowControl::Software: break;
+    }
+    return toText(v);
+}
+
 template <typename E>
 QComboBox* combo(QWidget* parent, const char* name, std::initializer_list<E> values, E current) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     for (E v : values) {
-        c->addItem(toText(v), static_cast<int>(v));
+        c->addItem(caption(v), static_cast<int>(v));
         if (v == current) c->setCurrentIndex(c->count() - 1);
     }
     return c;
@@ -66,7 +98,7 @@ SetupDialog::SetupDialog(const PortSettings& current, QWidget* parent) : QDialog
     cbFlowControl = combo(this, "cbFlowControl", {FlowControl::Hardware, FlowControl::Software, FlowControl::None},
                           current.flowControl);
     if (current.flowControl == FlowControl::Custom) {
-        cbFlowControl->addItem(toText(FlowControl::Custom), static_cast<int>(FlowControl::Custom));
+        cbFlowControl->addItem(caption(FlowControl::Custom), static_cast<int>(FlowControl::Custom));
         cbFlowControl->setCurrentIndex(cbFlowControl->count() - 1);
     }
 

@@ -1,4 +1,5 @@
 #include "platform/core/exception.h"
+#include "platform/core/ini_file.h"
 #include "platform/serial/com_data_packet.h"
 #include "platform/serial/com_led.h"
 #include "platform/serial/com_port.h"
@@ -324,7 +325,7 @@ TEST_F(ComPortTest, SetupDialogChangesTheSettingsOnlyWhenConfirmed) {
     SetupDialog::setRunner([](SetupDialog& d) {
         d.cbPort->setCurrentText("COM8");
         d.cbBaudRate->setCurrentText("4800");
-        d.cbParity->setCurrentText("Odd");
+        d.cbParity->setCurrentText("Ímpar");
         return false;
     });
     EXPECT_FALSE(port.ShowSetupDialog());
@@ -335,7 +336,7 @@ TEST_F(ComPortTest, SetupDialogChangesTheSettingsOnlyWhenConfirmed) {
         EXPECT_EQ(d.cbBaudRate->currentText(), "9600");
         d.cbPort->setCurrentText("COM8");
         d.cbBaudRate->setCurrentText("4800");
-        d.cbParity->setCurrentText("Odd");
+        d.cbParity->setCurrentText("Ímpar");
         return true;
     });
     EXPECT_TRUE(port.ShowSetupDialog());
@@ -343,6 +344,26 @@ TEST_F(ComPortTest, SetupDialogChangesTheSettingsOnlyWhenConfirmed) {
     EXPECT_EQ(port.Settings().baudRate, BaudRate::br4800);
     EXPECT_EQ(port.Settings().parity, Parity::Odd);
     EXPECT_EQ(port.Settings().dataBits, DataBits::Eight);
+}
+
+// The lists speak the station's language; the settings file keeps its own spellings.
+TEST_F(ComPortTest, SetupDialogListsReadInPortuguese) {
+    const auto items = [](const QComboBox* c) {
+        QStringList texts;
+        for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+        return texts;
+    };
+    SetupDialog dialog(PortSettings{});
+    EXPECT_EQ(items(dialog.cbParity), (QStringList{"Nenhuma", "Ímpar", "Par", "Marca", "Espaço"}));
+    EXPECT_EQ(items(dialog.cbFlowControl), (QStringList{"Hardware", "Software", "Nenhum"}));
+    EXPECT_EQ(items(dialog.cbStopBits), (QStringList{"1", "1,5", "2"}));
+    EXPECT_EQ(dialog.cbParity->currentText(), "Nenhuma");
+
+    dialog.cbParity->setCurrentText("Espaço");
+    core::IniFile ini(dir.file("PORT.INI"));
+    storeSettings(ini, "ComPort", dialog.settings());
+    EXPECT_EQ(ini.value("ComPort", "Parity"), "Space");
+    EXPECT_EQ(ini.value("ComPort", "FlowControl"), "None");
 }
 
 }  // namespace
