@@ -298,6 +298,17 @@ void TF_PontoControleRastreabilidade1::CriaBarraFerramentas() {
 
     ComLed1 = led(ToolBar1, "ComLed1", 9, ComPort);
     ComLedRFID = led(ToolBar1, "ComLedRFID", 10, ComPortRFID);
+    lblLeitorDesconectado = new QLabel(ToolBar1);
+    lblLeitorDesconectado->setObjectName(QStringLiteral("lblLeitorDesconectado"));
+    lblLeitorDesconectado->resize(420, 26);
+    lblLeitorDesconectado->setWordWrap(true);
+    pintaFonte(lblLeitorDesconectado, Qt::red);
+    QFont negrito = lblLeitorDesconectado->font();
+    negrito.setBold(true);
+    lblLeitorDesconectado->setFont(negrito);
+    ui::SetTag(lblLeitorDesconectado, 11);
+    for (serial::ComPort* porta : {ComPort, ComPortRFID})
+        QObject::connect(porta, &serial::ComPort::lostChanged, this, [this] { AvisaLeitorDesconectado(); });
 
     btnLeitorRFID->OnClick = [this] { btnLeitorRFIDClick(); };
     SpeedButton1->OnClick = [this] { B_PortaClick(); };
@@ -957,6 +968,20 @@ void TF_PontoControleRastreabilidade1::B_PortaClick() {
 
 void TF_PontoControleRastreabilidade1::btnLeitorRFIDClick() {
     ConfiguraPortaPeloDialogo(ComPortRFID);
+}
+
+// A reader whose device went away is said in words beside the lights for as
+// long as it is away: its port opens again by itself when the device is back.
+void TF_PontoControleRastreabilidade1::AvisaLeitorDesconectado() {
+    QStringList avisos;
+    const auto avisa = [&](const serial::ComPort* porta, const QString& leitor) {
+        if (porta->Lost())
+            avisos << QStringLiteral("%1 desconectado (%2): as leituras não estão sendo recebidas.")
+                          .arg(leitor, porta->Settings().port);
+    };
+    avisa(ComPort, QStringLiteral("Leitor CodBar"));
+    avisa(ComPortRFID, QStringLiteral("Leitor RFID"));
+    lblLeitorDesconectado->setText(avisos.join(QLatin1Char('\n')));
 }
 
 void TF_PontoControleRastreabilidade1::ConfiguraPortaPeloDialogo(serial::ComPort* porta) {

@@ -55,6 +55,7 @@ public:
     ui::SpeedButton* B_CarregarGRF;
     serial::ComLed* ComLed1;
     serial::ComLed* ComLedRFID;
+    QLabel* lblLeitorDesconectado;  // names a reader whose device went away, while it is away
 
     QWidget* pnlPrincipal;
 
@@ -220,6 +221,7 @@ private:
     void B_PortaClick();
     void btnLeitorRFIDClick();
     void ConfiguraPortaPeloDialogo(serial::ComPort* porta);
+    void AvisaLeitorDesconectado();
 
     // field state machine
     void AcionaAtalho();

@@ -252,7 +252,11 @@ void GravaConfiguracaoPorta(QObject* componente, const QString& pasta, const QSt
 
 void FechaPorta(QObject* componente) {
     serial::ComPort* porta = comoPortaSerial(componente);
-    if (!porta || !porta->Connected()) return;
+    if (!porta) return;
+    if (!porta->Connected()) {
+        porta->Close();  // a reader whose device went away stops waiting for it
+        return;
+    }
     GravaConfiguracaoPorta(porta, {}, "PORT.INI");
     porta->ClearBuffer(true, true);
     porta->Close();

@@ -430,6 +430,32 @@ TEST_F(SerialReaders, BadInputAndFloodsLeaveTheScreenUsable) {
     EXPECT_EQ(valor("SELECT COUNT(*) N FROM ZELTA_PEC.REGISTRO_ABATE").toInt(), 1) << "only the fixture's record";
 }
 
+// A reader pulled out is named beside the lights for as long as it is away;
+// plugged in again, it is taken back without its set-up, and reads.
+TEST_F(SerialReaders, AReaderPulledOutIsSaidOnTheScreenUntilItIsBack) {
+    testsupport::PluggableReader usb(lib.dir.file("ttyUSB0"));
+    lib.writeStationSettings("[Devices]\nCOM3=" + usb.devicePath() + "\nCOM4=" + rfid.slavePath() + "\n");
+    abreComLeitores();
+    EXPECT_EQ(tela->lblLeitorDesconectado->text(), "");
+    QSignalSpy perdido(tela->ComPort, &serial::ComPort::lostChanged);
+
+    usb.pullOut();
+    ASSERT_TRUE(perdido.wait(10000));
+    EXPECT_EQ(tela->lblLeitorDesconectado->text(),
+              "Leitor CodBar desconectado (COM3): as leituras não estão sendo recebidas.");
+    EXPECT_TRUE(tela->lblLeitorDesconectado->isVisibleTo(tela.get()));
+    EXPECT_TRUE(tela->ComPortRFID->Connected()) << "the other reader goes on";
+
+    usb.plugIn();
+    ASSERT_TRUE(perdido.wait(10000));
+    EXPECT_TRUE(tela->ComPort->Connected());
+    EXPECT_EQ(tela->lblLeitorDesconectado->text(), "");
+    escolheLote();
+    usb.device().send("[BC555]");
+    ASSERT_TRUE(espera([&] { return tela->edtBrinco->text() == "555"; })) << "the reader's framing is kept";
+    semFalhas();
+}
+
 TEST_F(SerialReaders, RFIDTagIsCutFromTheReaderLine) {
     abreComLeitores();
     rfid.send("<AAAAAAA982000111111111BBBBBBBBBBBB>");  // 34 characters

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -253,6 +254,25 @@ TEST_F(PeripheralsDb, SettingsOutsideTheListsLeaveThePortsOwn) {
         ASSERT_TRUE(ConfiguraLeitor(&ComPort, &ComDataPacket, p));
         EXPECT_EQ(ComPort.Settings().stopBits, c.port) << c.row;
     }
+}
+
+// A reader whose device went away is closed like a closed one: it stops
+// waiting for its device and stores nothing.
+TEST_F(PeripheralsDb, FechaPortaEndsTheWaitOfAReaderWhoseDeviceWentAway) {
+    testsupport::PluggableReader usb(dir.file("ttyUSB0"));
+    devices += "\nCOM6=" + usb.devicePath();
+    writeStation();
+    ComPort.SetPort("COM6");
+    ComPort.Open();
+    QSignalSpy lost(&ComPort, &serial::ComPort::lostChanged);
+    usb.pullOut();
+    ASSERT_TRUE(lost.wait(10000));
+    ASSERT_TRUE(ComPort.Lost());
+
+    FechaPorta(&ComPort);
+    EXPECT_FALSE(ComPort.Lost());
+    EXPECT_FALSE(ComPort.Connected());
+    EXPECT_FALSE(QFileInfo::exists(portIni()));
 }
 
 TEST_F(PeripheralsDb, Reader1OnAPortHeldByAnotherProgram) {
