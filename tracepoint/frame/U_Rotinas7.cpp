@@ -20,8 +20,11 @@ void Advertencia(const QString& texto) {
     ui::dialogs().MessageBox(texto, ".:: Advertência ::.", ui::MsgIcon::Warning, ui::MsgButtons::Ok);
 }
 
+// The device the name stands for on this station, on a line of its own: "COM1"
+// alone does not tell which device of this machine was tried.
 QString MensagemPorta(const QString& porta) {
-    return "Porta de Comunicação parametrizada \"" + porta + "\" não existe ou está indisponível.";
+    return "Porta de Comunicação parametrizada \"" + porta + "\" não existe ou está indisponível.\n" + porta +
+           " corresponde ao dispositivo " + serial::ComPort::DevicePath(porta) + " nesta estação.";
 }
 
 serial::ComPort* comoPortaSerial(QObject* componente) { return dynamic_cast<serial::ComPort*>(componente); }

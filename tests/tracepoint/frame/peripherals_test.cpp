@@ -284,7 +284,9 @@ TEST_F(PeripheralsDb, Reader1OnAPortHeldByAnotherProgram) {
     EXPECT_FALSE(ComPort.Connected());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
-              QString::fromUtf8("Porta de Comunicação parametrizada \"COM7\" não existe ou está indisponível."));
+              QString::fromUtf8("Porta de Comunicação parametrizada \"COM7\" não existe ou está indisponível.\n"
+                                "COM7 corresponde ao dispositivo ") +
+                  reader.slavePath() + " nesta estação.");
     EXPECT_EQ(dialogs.messages[0].caption, kCaption);
     EXPECT_EQ(dialogs.messages[0].icon, ui::MsgIcon::Warning);
     EXPECT_EQ(dialogs.messages[0].buttons, ui::MsgButtons::Ok);
@@ -368,7 +370,9 @@ TEST_F(PeripheralsDb, Reader2KeepsItsOwnStringsAndReportsAFailedOpen) {
     EXPECT_FALSE(ComPortRFID.Connected());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
-              QString::fromUtf8("Porta de Comunicação parametrizada \"COM5\" não existe ou está indisponível."));
+              QString::fromUtf8("Porta de Comunicação parametrizada \"COM5\" não existe ou está indisponível.\n"
+                                "COM5 corresponde ao dispositivo ") +
+                  dir.file("missing-device") + " nesta estação.");
     EXPECT_EQ(dialogs.messages[0].caption, kCaption);
 }
 
