@@ -3,6 +3,7 @@
 #include "platform/ui/form.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <algorithm>
 
 namespace ui {
@@ -138,8 +140,27 @@ QString qtFilter(const QString& filter) {
     return entries.join(";;");
 }
 
+namespace {
+
+QString& lastChosenFolder() {
+    static QString folder;
+    return folder;
+}
+
+// A choice whose caller names no folder opens where the last one of this
+// session was made, else in the user's documents, else at home: never in the
+// folder the host happened to be started from.
+QString startFolder(const QString& initialDir) {
+    if (!initialDir.isEmpty()) return initialDir;
+    if (!lastChosenFolder().isEmpty() && QDir(lastChosenFolder()).exists()) return lastChosenFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+}  // namespace
+
 QString Dialogs::OpenFileName(const OpenDialog& dialog) {
-    QFileDialog box(QApplication::activeWindow(), dialog.Title, dialog.InitialDir);
+    QFileDialog box(QApplication::activeWindow(), dialog.Title, startFolder(dialog.InitialDir));
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::ExistingFile);
     const QStringList filters = qtFilter(dialog.Filter).split(";;", Qt::SkipEmptyParts);
@@ -148,7 +169,9 @@ QString Dialogs::OpenFileName(const OpenDialog& dialog) {
     QString ext = dialog.DefaultExt;
     box.setDefaultSuffix(ext.remove(QStringLiteral("*.")).remove(QChar('.')));
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return {};
-    return box.selectedFiles().front();
+    const QString chosen = box.selectedFiles().front();
+    lastChosenFolder() = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 bool Dialogs::PrintDialog(QPrinter& printer, int pageCount) {

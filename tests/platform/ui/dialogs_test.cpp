@@ -1,10 +1,14 @@
 #include "platform/ui/dialogs.h"
+#include "tests/support/temp_dir.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 namespace {
 
@@ -41,6 +45,61 @@ TEST(Dialogs, AMessageBoxSpeaksTheStationsLanguageUnlessALibraryGaveItsOwn) {
 
     ui::SetButtonTexts({});
     EXPECT_EQ(ui::buttonText(ui::mrYes), "&Sim");
+}
+
+// The folder the real file dialog opens in; it is then given `file` to choose,
+// or cancelled when there is none.
+QString folderShownChoosing(const ui::OpenDialog& dialog, const QString& file, QString* chosen) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->directory().absolutePath();
+        if (file.isEmpty()) {
+            box->reject();
+            return;
+        }
+        box->selectFile(file);
+        QMetaObject::invokeMethod(box, "accept");
+    });
+    *chosen = ui::dialogs().OpenFileName(dialog);
+    return shown;
+}
+
+// A home of the test's own, so the user's documents folder is one we made.
+class FileDialogStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) saved.emplace_back(name, qgetenv(name));
+        ::setenv("HOME", QFile::encodeName(dir.file("home")).constData(), 1);
+        ::setenv("XDG_CONFIG_HOME", QFile::encodeName(dir.file("home/.config")).constData(), 1);
+        QDir().mkpath(dir.file("home"));
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved) ::setenv(name, value.constData(), 1);
+    }
+    testsupport::TempDir dir;
+    std::vector<std::pair<const char*, QByteArray>> saved;
+};
+
+TEST_F(FileDialogStart, OpensInTheDocumentsThenWhereTheLastChoiceWasMade) {
+    QString chosen;
+    ui::OpenDialog d;
+    d.Filter = "Documentos PDF (*.pdf)|*.pdf";
+    EXPECT_EQ(folderShownChoosing(d, {}, &chosen), QDir(dir.file("home")).absolutePath()) << "no documents folder";
+
+    QDir().mkpath(dir.file("home/Documents"));
+    EXPECT_EQ(folderShownChoosing(d, {}, &chosen), QDir(dir.file("home/Documents")).absolutePath());
+    EXPECT_EQ(chosen, "");
+
+    QDir().mkpath(dir.file("supplier"));
+    const QString pdf = dir.write("supplier/PRE.pdf", "%PDF-1.4");
+    folderShownChoosing(d, pdf, &chosen);
+    EXPECT_EQ(chosen, pdf);
+    EXPECT_EQ(folderShownChoosing(d, {}, &chosen), QDir(dir.file("supplier")).absolutePath());
+
+    d.InitialDir = dir.file("home");
+    EXPECT_EQ(folderShownChoosing(d, {}, &chosen), QDir(dir.file("home")).absolutePath()) << "the caller's folder wins";
 }
 
 }  // namespace
