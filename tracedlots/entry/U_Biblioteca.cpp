@@ -3,6 +3,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/ui/application.h"
+#include "platform/ui/qt_translations.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/data/sqlite/engine.h"
@@ -19,6 +20,15 @@
 
 QWidget* LibraryApplication() { return ui::Application("tracedlots"); }
 
+namespace {
+
+// Qt's own dialogs (file, print) in the language of the library's screens.
+void UsaTraducoesQt(int idioma) {
+    ui::UseQtTranslations(idioma == 2 ? "es" : idioma == 3 ? "en" : "pt_BR");
+}
+
+}  // namespace
+
 void InicializaBiblioteca() {
     F_PesquisaGlobal = new TF_PesquisaGlobal(LibraryApplication());
     F_PesquisaGlobal2 = new TF_PesquisaGlobal2(LibraryApplication());
@@ -29,6 +39,7 @@ void InicializaBiblioteca() {
     core::formatSettings().shortDateFormat = "dd/mm/yyyy";
     // the boxes' buttons in the library's language, as their captions
     ui::SetButtonTexts(MsgButtonText);
+    UsaTraducoesQt(1);
 }
 
 void GaranteBibliotecaIniciada() {
@@ -53,6 +64,7 @@ void FinalizaBiblioteca() {
     delete DataModule_Library;  // releases the host's handle, never closes it
     DataModule_Library = nullptr;
     ui::FreeApplication();
+    ui::DropQtTranslations();
 }
 
 void SincronizaBanco(void* handle) {
@@ -68,6 +80,7 @@ void SincronizaBanco(void* handle) {
     db.SetHandle(nullptr);
     db.Params.SetText(linhas);
     db.SetHandle(host);
-    DataModule_Library->siLangDispatcher_Main.SetActiveLanguage(
-        TsiLangDispatcher::languageOf(db.Params.Values("LANGUAGE")));
+    const int idioma = TsiLangDispatcher::languageOf(db.Params.Values("LANGUAGE"));
+    DataModule_Library->siLangDispatcher_Main.SetActiveLanguage(idioma);
+    UsaTraducoesQt(idioma);
 }

@@ -3,6 +3,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/format.h"
 #include "platform/ui/application.h"
+#include "platform/ui/qt_translations.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 #include "tracepoint/frame/C_PesquisaGlobal7.h"
 #include "tracepoint/frame/C_PesquisaGlobal7Report.h"
@@ -19,6 +20,8 @@ void InicializaBiblioteca() {
     F_PesquisaGlobal7 = new TF_PesquisaGlobal7(LibraryApplication());
     F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report(LibraryApplication());
     core::formatSettings().shortDateFormat = "dd/mm/yyyy";
+    // the screens speak Portuguese, and so do Qt's own dialogs under them
+    ui::UseQtTranslations("pt_BR");
 }
 
 void GaranteBibliotecaIniciada() {
@@ -35,6 +38,7 @@ void FinalizaBiblioteca() {
     delete Global_Library;
     Global_Library = nullptr;
     ui::FreeApplication();
+    ui::DropQtTranslations();
 }
 
 QMap<QString, QString> SeparaTextoConexao(const QByteArray& texto) {

@@ -1,4 +1,6 @@
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qt_translations.h"
+#include "tests/support/qt_texts.h"
 #include "tests/support/temp_dir.h"
 
 #include <QAbstractButton>
@@ -100,6 +102,22 @@ TEST_F(FileDialogStart, OpensInTheDocumentsThenWhereTheLastChoiceWasMade) {
 
     d.InitialDir = dir.file("home");
     EXPECT_EQ(folderShownChoosing(d, {}, &chosen), QDir(dir.file("home")).absolutePath()) << "the caller's folder wins";
+}
+
+// The texts of Qt's own dialogs follow the catalogue of the language asked for,
+// and go back to Qt's English when the catalogues are dropped.
+TEST(QtTranslations, QtsOwnDialogsSpeakTheLanguageAskedFor) {
+    const auto lookIn = testsupport::fileDialogLookIn;
+    ASSERT_EQ(lookIn(), "Look in:");
+    ASSERT_TRUE(ui::UseQtTranslations("pt_BR")) << "Qt's catalogues (qt6-translations-l10n) are missing";
+    EXPECT_EQ(lookIn(), "Procurar em:");
+    ASSERT_TRUE(ui::UseQtTranslations("es"));
+    EXPECT_EQ(lookIn(), "Ver en:");
+    EXPECT_TRUE(ui::UseQtTranslations("en"));
+    EXPECT_EQ(lookIn(), "Look in:");
+    ui::UseQtTranslations("pt_BR");
+    ui::DropQtTranslations();
+    EXPECT_EQ(lookIn(), "Look in:");
 }
 
 }  // namespace

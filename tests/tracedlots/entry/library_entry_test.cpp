@@ -1,4 +1,5 @@
 #include "tests/tracedlots/support/host_session.h"
+#include "tests/support/qt_texts.h"
 
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
@@ -71,6 +72,25 @@ TEST(DBSync, AttachesWithoutPreparingTheSessionAgainAndTellsTheLanguage) {
     // the host's company stays: the library works on the host's session
     EXPECT_EQ(GetEmpresaAtual().toInt(), 7);
     EXPECT_EQ(told, std::vector<int>{3});
+}
+
+// Qt's own dialogs follow the language of the screens, and leave with LibExit.
+TEST(DBSync, QtsOwnDialogsSpeakTheSessionsLanguage) {
+    struct Case {
+        const char* language;
+        const char* lookIn;
+    };
+    const Case cases[] = {{"1", "Procurar em:"}, {"2", "Ver en:"}, {"3", "Look in:"}, {"", "Procurar em:"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        HostSession host;
+        host.addSessionRow("LANGUAGE", c.language, 1);
+        InicializaBiblioteca();
+        host.sync();
+        EXPECT_EQ(testsupport::fileDialogLookIn(), c.lookIn);
+        FinalizaBiblioteca();
+        EXPECT_EQ(testsupport::fileDialogLookIn(), "Look in:");
+    }
 }
 
 TEST(DBSync, ASecondCallClosesTheLibrarysDatasetsAndResetsTheParameters) {

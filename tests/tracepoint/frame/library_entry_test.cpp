@@ -2,6 +2,7 @@
 #include "platform/data/query.h"
 #include "platform/data/statement_log.h"
 #include "tests/support/library_fixture.h"
+#include "tests/support/qt_texts.h"
 #include "tracepoint/frame/C_PesquisaGlobal7.h"
 #include "tracepoint/frame/C_PesquisaGlobal7Report.h"
 #include "tracepoint/frame/U_Biblioteca.h"
@@ -133,6 +134,15 @@ TEST(LibraryEntry, LibExitFreesWhatStartUpCreated) {
     EXPECT_TRUE(report.isNull());
     EXPECT_TRUE(watch.isNull());
     EXPECT_TRUE(app.isNull());
+}
+
+// Qt's own dialogs under the screens speak Portuguese while the library is loaded.
+TEST(LibraryEntry, QtsOwnDialogsSpeakPortugueseUntilLibExit) {
+    LibraryFixture lib;
+    InicializaBiblioteca();
+    EXPECT_EQ(testsupport::fileDialogLookIn(), "Procurar em:");
+    FinalizaBiblioteca();
+    EXPECT_EQ(testsupport::fileDialogLookIn(), "Look in:") << "nothing of an unloaded library stays installed";
 }
 
 TEST(LibraryEntry, SaveLogLines) {
