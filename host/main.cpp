@@ -220,7 +220,16 @@ const char* const kUsage =
     "what lies between a start string and the next stop string, bytes before a start string are\n"
     "dropped; with only a stop string a packet runs up to it; with only a start string, up to the\n"
     "next start string; with neither, each burst the device sends is one packet. A station without\n"
-    "a row takes the port's settings from PORT.INI in the temporary folder.\n";
+    "a row takes the port's settings from PORT.INI in the temporary folder.\n"
+    "What each screen's reader sends: the control point's reader (COM1 in the demo plant) ends each\n"
+    "reading with \"#\": an ear tag (982000123456789#) or a command (900000# confirms, F2# arms the\n"
+    "ear tag); the DIA entry's reader (COM1, 9600 baud, 7 data bits) ends each DIA number with CR LF.\n"
+    "A pseudo-terminal stands in for a reader: map the port to a path ([Devices] COM1=/tmp/COM1;\n"
+    "scripts/demo.sh maps COM1 to COM4 into its demo folder), start\n"
+    "  socat -d -d pty,raw,echo=0,link=/tmp/COM1 STDIO\n"
+    "before the screen opens, and type the readings there (pty,raw,echo=0,crlf,... sends Enter as\n"
+    "CR LF, for the DIA entry). A reader whose device goes away while open is named on the control\n"
+    "point's tool bar, and its port opens again by itself when the device is back.\n";
 
 bool asksForHelp(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)

@@ -10,7 +10,8 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$top/scripts/install-deps.sh"
 build="${ZELTA_DEMO_BUILD_DIR:-$top/build/demo}"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTA_BENCH=OFF > /dev/null
-cmake --build "$build" -j"$(nproc)" --target zelta-host tracepoint tracedlots hostdb
+# pdf2txt puts the pre-summary import's converter (Pdf2Txt.exe, PDFtext.dll) beside zelta-host
+cmake --build "$build" -j"$(nproc)" --target zelta-host tracepoint tracedlots hostdb pdf2txt
 
 demo="$build/demo-plant"
 mkdir -p "$demo"
@@ -18,8 +19,15 @@ chmod 700 "$demo"
 if [ ! -f "$demo/demo.db" ]; then
   "$build/hostdb/hostdb" create "$demo/demo.db" --seed demo
 fi
-# labels go to a file instead of a printer
+# labels go to a file instead of a printer; the serial ports are names in the
+# demo folder, where a pseudo-terminal stands in for a reader (see the README),
+# never the machine's own serial ports
 cat > "$demo/station.ini" <<INI
+[Devices]
+COM1=$demo/COM1
+COM2=$demo/COM2
+COM3=$demo/COM3
+COM4=$demo/COM4
 [Security]
 RolePasswordFile=$demo/demo.db.role_password
 [Printing]
@@ -29,6 +37,8 @@ StatementLog=$demo/statements.log
 INI
 chmod 600 "$demo/station.ini"
 export ZELTA_STATION_INI="$demo/station.ini"
+echo "Reader on COM1: start this first in another terminal and type the readings (see the README):"
+echo "  socat -d -d pty,raw,echo=0,link=$demo/COM1 STDIO"
 
 if [ "${1:-}" = tracedlots ]; then
   shift

@@ -259,8 +259,9 @@ TEST(HostEndToEnd, HelpWithoutADisplay) {
     for (const QStringList& args : {QStringList{"--help"}, QStringList{"tracepoint", "-h"}}) {
         const HostRun run = runHost(args, {}, false);
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
-        for (const char* told : {"ZELTA_STATION_INI", "[Devices]", "[Printing]", "[Security]", "[Log]",
-                                 "station's name", "stop string", "hostdb create"})
+        for (const char* told :
+             {"ZELTA_STATION_INI", "[Devices]", "[Printing]", "[Security]", "[Log]", "station's name", "stop string",
+              "hostdb create", "socat", "ends each\nreading with \"#\"", "with CR LF"})
             EXPECT_TRUE(run.out.contains(told)) << told;
     }
 }
