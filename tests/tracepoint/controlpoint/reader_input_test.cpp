@@ -346,6 +346,33 @@ TEST_F(ReaderInput, WedgeReaderDeliversTheCodeBetweenXAndEnter) {
     semFalhas();
 }
 
+// The ear-tag and RFID fields hold their text in upper case: a sigla typed in
+// lower case is the sigla, and an RFID tag is kept and compared as the lot's
+// records hold it.
+TEST_F(ReaderInput, EarTagAndRFIDFieldsAreUpperCase) {
+    abre();
+    escolheLote(300);
+    Probe::AcionaAtalho(*tela);
+    ASSERT_EQ(tela->ActiveControl(), tela->edtBrinco);
+    digita("sb\r");
+    EXPECT_EQ(tela->edtBrinco->text(), "SB");
+    EXPECT_EQ(mensagem(), "Animal Sem Brinco!");
+    EXPECT_EQ(Probe::RegistroAbate(*tela).numeroBrinco.toString(), "SB");
+
+    sql("INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, NUMERO_BRINCO, "
+        "ID_LOTE_ABATE, SEQUENCIA_ABATE, SEXO, TAG_RFID) "
+        "VALUES (901, '2024-03-15 00:00:00', 1, '105000000000010', 100, 10, 'M', 'ABC123DEF456789')");
+    Probe::parametroPeriferico(*tela).AtivaLeitor2 = 1;
+    escolheLote(200);
+    Probe::ProcessaLeituraRFID(*tela, "abc123def456789");
+    EXPECT_EQ(tela->edtIdentificadorRFID->text(), "ABC123DEF456789");
+    EXPECT_EQ(Probe::RegistroAbate(*tela).tagRFID.toString(), "ABC123DEF456789") << "another lot: accepted";
+    escolheLote(100);
+    EXPECT_FALSE(Probe::ProcessaLeituraRFID(*tela, "abc123def456789")) << "the lot's own tag, in any case";
+    EXPECT_EQ(mensagem(), QString::fromUtf8("O Identificador RFID já foi lido neste lote!"));
+    semFalhas();
+}
+
 TEST_F(ReaderInput, WedgeKeysLandInTheEarTagFieldWhileItHasTheFocus) {
     abre();
     escolheLote();
