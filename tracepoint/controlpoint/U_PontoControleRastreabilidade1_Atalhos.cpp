@@ -455,6 +455,7 @@ void TF_PontoControleRastreabilidade1::MostraLegendasLote() {
 // Keys of the form (while no field has the focus)
 
 void TF_PontoControleRastreabilidade1::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
+    if (CapturaUSBTomaEnter(Key)) return;
     const bool ctrlShift = (Shift & Qt::ControlModifier) && (Shift & Qt::ShiftModifier);
     if (ehTeclaFuncao(Key)) {
         operacaoTela.atalhoAcionado = Key;

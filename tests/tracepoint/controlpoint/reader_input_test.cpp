@@ -346,6 +346,45 @@ TEST_F(ReaderInput, WedgeReaderDeliversTheCodeBetweenXAndEnter) {
     semFalhas();
 }
 
+// Once an ear tag is read the fields are disabled and the confirm button may
+// hold the focus: a wedge reading's Enter closes the capture there, on a
+// serial station and on a keyboard-only one alike, and an Enter of its own
+// still presses the button.
+TEST_F(ReaderInput, WedgeReadingTakesItsEnterBeforeTheFocusedButton) {
+    abre();
+    for (const char* tipoLeitor : {"S", "L"}) {
+        SCOPED_TRACE(tipoLeitor);
+        Probe::Parametros(*tela).tipo_leitor = QString::fromLatin1(tipoLeitor);
+        Probe::Parametros(*tela).informa_genero_primeiro_ponto = 1;  // a confirmation now is refused
+        escolheLote(300);
+        Probe::vCodigoBarraUSB(*tela).clear();
+        Probe::AcionaAtalho(*tela);
+        ASSERT_EQ(tela->ActiveControl(), tela->edtBrinco);
+        digita("SB\r");
+        ASSERT_EQ(mensagem(), "Animal Sem Brinco!");
+        ASSERT_TRUE(tela->btnConfirma->isEnabled());
+        if (tela->ActiveControl() != tela->btnConfirma) tela->SetFocus(tela->btnConfirma);
+        ASSERT_TRUE(tela->KeyPreview);
+
+        digita("XS2\r");
+        EXPECT_EQ(Probe::vCodigoBarraUSB(*tela), "");
+        EXPECT_EQ(tela->edtSexo->text(), "F");
+        EXPECT_EQ(estado(), atalhoSexo);
+        EXPECT_EQ(mensagem(), "") << "the button was not pressed";
+
+        if (tela->ActiveControl() != tela->btnConfirma) tela->SetFocus(tela->btnConfirma);
+        digita("XI03\r");
+        EXPECT_EQ(tela->edtIdade->text(), "3") << "the next reading is read whole";
+        EXPECT_EQ(estado(), atalhoIdade);
+
+        if (tela->ActiveControl() != tela->btnConfirma) tela->SetFocus(tela->btnConfirma);
+        digita("\r");
+        EXPECT_EQ(mensagem(), QString::fromUtf8("Informe o GÊNERO para poder CONFIRMAR!"));
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_LOTE_ABATE = 300").toInt(), 0);
+    semFalhas();
+}
+
 // The ear-tag and RFID fields hold their text in upper case: a sigla typed in
 // lower case is the sigla, and an RFID tag is kept and compared as the lot's
 // records hold it.
