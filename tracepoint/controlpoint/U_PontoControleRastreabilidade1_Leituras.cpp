@@ -30,10 +30,13 @@ QString rfidJaLido() {
     return QStringLiteral("O Identificador RFID já foi lido neste lote!");
 }
 
-// A command's value: the rest of the reading, trimmed, read with the
-// workstation's number format.
+// A command's value: the rest of the reading, trimmed, read as the workstation
+// reads a number: its decimal separator and no digit grouping, so "0.2" is no
+// number at all rather than a 2.
 std::optional<double> numero(const QString& resto) {
-    return core::tryStrToFloat(core::trim(resto));
+    const QString valor = core::trim(resto);
+    if (valor.contains(core::formatSettings().thousandSeparator)) return std::nullopt;
+    return core::tryStrToFloat(valor);
 }
 
 }  // namespace

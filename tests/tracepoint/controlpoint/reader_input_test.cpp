@@ -91,7 +91,12 @@ TEST_F(ReaderInput, CommandBarcodesSetStateAndFields) {
         {"S3", atalhoSexo, [](Tela& t) { EXPECT_EQ(t.edtSexo->text(), "F") << "only the F5 flip"; }},
         {"I03", atalhoIdade, [](Tela& t) { EXPECT_EQ(t.edtIdade->text(), "3"); }},
         {"IABC", atalhoIdade, [](Tela& t) { EXPECT_EQ(t.edtIdade->text(), ""); }},
+        // "." groups digits in the workstation's format, so these are no numbers
+        {"I0.2", atalhoIdade, [](Tela& t) { EXPECT_EQ(t.edtIdade->text(), ""); }},
+        {"S0.1", atalhoSexo, [](Tela& t) { EXPECT_EQ(t.edtSexo->text(), "F") << "only the F5 flip"; }},
+        {"I2,0", atalhoIdade, [](Tela& t) { EXPECT_EQ(t.edtIdade->text(), "2"); }},
         {"R99", atalhoRaca, [](Tela& t) { EXPECT_TRUE(Probe::ChaveLookup(t.dblkRaca).isNullOrEmpty()); }},
+        {"R0.005", atalhoRaca, [](Tela& t) { EXPECT_TRUE(Probe::ChaveLookup(t.dblkRaca).isNullOrEmpty()); }},
         {"R5", atalhoRaca, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 7); }},
         {"RX", atalhoRaca, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 7) << "left as it was"; }},
         {"T2", atalhoTipificacao, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.DBLkTipificacao).toInt(), 2); }},
