@@ -223,6 +223,7 @@ private:
 
     // field state machine
     void AcionaAtalho();
+    void AcionaAtalhoMantendoCorMensagem();
     bool PainelDoAtalhoOculto() const;
     void AtalhoInicial();
     void AtalhoProximoAnimal();

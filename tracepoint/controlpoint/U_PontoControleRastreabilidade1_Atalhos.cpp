@@ -97,6 +97,15 @@ void TF_PontoControleRastreabilidade1::AcionaAtalho() {
     ui::ProcessMessages();
 }
 
+// The field reset paints the main message white; a message the new state does
+// not replace keeps the colour its rule gave it, so a refusal stays red.
+void TF_PontoControleRastreabilidade1::AcionaAtalhoMantendoCorMensagem() {
+    const QString texto = lblMensagem->text();
+    const QColor cor = lblMensagem->palette().color(QPalette::WindowText);
+    AcionaAtalho();
+    if (lblMensagem->text() == texto) pintaFonte(lblMensagem, cor);
+}
+
 // F1, F11, F9 and F10 leave right after the fields are disabled while their
 // panel is hidden: no repaint, no confirm-button update.
 bool TF_PontoControleRastreabilidade1::PainelDoAtalhoOculto() const {
