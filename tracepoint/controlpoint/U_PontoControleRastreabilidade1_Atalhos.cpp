@@ -553,8 +553,7 @@ void TF_PontoControleRastreabilidade1::ValidaIdadeGenero() {
     core::Variant especie = ChaveLookup(DBLkGenero);
     if (especie.isNullOrEmpty() && CDS_Genero.Active() && !CDS_Genero.IsEmpty())
         especie = CDS_Genero.FieldByName("ID_ESPECIE_GADO").Value();
-    if (especie.isNullOrEmpty()) return;  // no genre chosen: nothing to compare
-
+    // without a genre row the species is Null: the check admits nothing and the age goes
     Q_ValidaIdadeGenero.Close();
     const core::Variant& faixa = RegistroAbate.idade.idFaixa;
     Q_ValidaIdadeGenero.ParamByName("ID_IDADE").SetAsFloat(faixa.isNullOrEmpty() ? 0 : faixa.toDouble());
