@@ -8,6 +8,7 @@
 #include "platform/core/format.h"
 #include "platform/serial/com_led.h"
 #include "platform/ui/button.h"
+#include "platform/ui/char_case.h"
 #include "platform/ui/check_combo_box.h"
 #include "platform/ui/control.h"
 #include "platform/ui/db_grid.h"
@@ -349,6 +350,7 @@ void TF_PontoControleRastreabilidade1::CriaCampoBrinco(QWidget* area) {
     pnlEdtBrinco = painel(pnlBrinco, "pnlEdtBrinco", QRect(5, 19, 490, 38));
     pnlEdtBrinco->setFrameShape(QFrame::NoFrame);
     edtBrinco = campo(pnlEdtBrinco, "edtBrinco", QRect(0, 0, 490, 38));
+    ui::SetUpperCase(edtBrinco);
     pnlAguardandoBrinco = painel(pnlBrinco, "pnlAguardandoBrinco", QRect(5, 19, 490, 38),
                                  QStringLiteral("Aguardando Leitura de Brinco ..."));
     pnlAguardandoBrinco->setFont(fonte(14));
@@ -384,6 +386,7 @@ void TF_PontoControleRastreabilidade1::CriaCamposCracha(QWidget* area) {
     edtIdentificadorRFID = campo(pnlEdtIdentificadorRFID, "edtIdentificadorRFID", QRect(0, 0, 122, 38), 9);
     edtIdentificadorRFID->setReadOnly(true);
     edtIdentificadorRFID->setMaxLength(15);
+    ui::SetUpperCase(edtIdentificadorRFID);
     mostraInteiro(edtIdentificadorRFID);
 }
 

@@ -225,6 +225,7 @@ private:
 
     // field state machine
     void AcionaAtalho();
+    void AcionaAtalhoMantendoCorMensagem();
     bool PainelDoAtalhoOculto() const;
     void AtalhoInicial();
     void AtalhoProximoAnimal();
@@ -354,6 +355,8 @@ private:
     void ComDataPacketRFIDPacket(const QString& str);
     void TimerLimpaMensagemTimer();
     void FormKeyPress(QChar& Key);  // the base Enter rule, then the keyboard-wedge capture
+    bool CapturaUSBTomaEnter(int& Key);  // at key-down, before any button or field
+    void EntregaCapturaUSB();
     void InterpretaLeitura(const QString& leitura);
     // the reader's commands: whole readings first, then prefixes; the first match wins
     struct TComandoLeitura {

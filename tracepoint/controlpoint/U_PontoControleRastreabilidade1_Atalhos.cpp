@@ -97,6 +97,15 @@ void TF_PontoControleRastreabilidade1::AcionaAtalho() {
     ui::ProcessMessages();
 }
 
+// The field reset paints the main message white; a message the new state does
+// not replace keeps the colour its rule gave it, so a refusal stays red.
+void TF_PontoControleRastreabilidade1::AcionaAtalhoMantendoCorMensagem() {
+    const QString texto = lblMensagem->text();
+    const QColor cor = lblMensagem->palette().color(QPalette::WindowText);
+    AcionaAtalho();
+    if (lblMensagem->text() == texto) pintaFonte(lblMensagem, cor);
+}
+
 // F1, F11, F9 and F10 leave right after the fields are disabled while their
 // panel is hidden: no repaint, no confirm-button update.
 bool TF_PontoControleRastreabilidade1::PainelDoAtalhoOculto() const {
@@ -455,6 +464,7 @@ void TF_PontoControleRastreabilidade1::MostraLegendasLote() {
 // Keys of the form (while no field has the focus)
 
 void TF_PontoControleRastreabilidade1::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
+    if (CapturaUSBTomaEnter(Key)) return;
     const bool ctrlShift = (Shift & Qt::ControlModifier) && (Shift & Qt::ShiftModifier);
     if (ehTeclaFuncao(Key)) {
         operacaoTela.atalhoAcionado = Key;
@@ -543,8 +553,7 @@ void TF_PontoControleRastreabilidade1::ValidaIdadeGenero() {
     core::Variant especie = ChaveLookup(DBLkGenero);
     if (especie.isNullOrEmpty() && CDS_Genero.Active() && !CDS_Genero.IsEmpty())
         especie = CDS_Genero.FieldByName("ID_ESPECIE_GADO").Value();
-    if (especie.isNullOrEmpty()) return;  // no genre chosen: nothing to compare
-
+    // without a genre row the species is Null: the check admits nothing and the age goes
     Q_ValidaIdadeGenero.Close();
     const core::Variant& faixa = RegistroAbate.idade.idFaixa;
     Q_ValidaIdadeGenero.ParamByName("ID_IDADE").SetAsFloat(faixa.isNullOrEmpty() ? 0 : faixa.toDouble());

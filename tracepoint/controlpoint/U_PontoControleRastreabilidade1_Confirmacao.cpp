@@ -294,7 +294,7 @@ void TF_PontoControleRastreabilidade1::btnConfirmaClick() {
 
     if (Parametros.tipo_leitor.toString() == QLatin1String("L")) {
         operacaoTela.atalhoAcionado = atalhoBrinco;
-        AcionaAtalho();
+        AcionaAtalhoMantendoCorMensagem();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/first_failure.h"
 #include "platform/core/format.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/keys.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -29,10 +30,13 @@ QString rfidJaLido() {
     return QStringLiteral("O Identificador RFID já foi lido neste lote!");
 }
 
-// A command's value: the rest of the reading, trimmed, read with the
-// workstation's number format.
+// A command's value: the rest of the reading, trimmed, read as the workstation
+// reads a number: its decimal separator and no digit grouping, so "0.2" is no
+// number at all rather than a 2.
 std::optional<double> numero(const QString& resto) {
-    return core::tryStrToFloat(core::trim(resto));
+    const QString valor = core::trim(resto);
+    if (valor.contains(core::formatSettings().thousandSeparator)) return std::nullopt;
+    return core::tryStrToFloat(valor);
 }
 
 }  // namespace
@@ -83,11 +87,24 @@ void TF_PontoControleRastreabilidade1::FormKeyPress(QChar& Key) {
         Key = QChar(0);
     } else if (!vCodigoBarraUSB.isEmpty()) {
         Key = QChar(0);
-        const QString leitura = vCodigoBarraUSB.mid(1).toUpper();
-        // emptied first: keys that arrive while the reading runs start a new capture
-        vCodigoBarraUSB.clear();
-        InterpretaLeitura(leitura);
+        EntregaCapturaUSB();
     }
+}
+
+// An open capture takes its Enter at key-down: the focused button would
+// otherwise take it first, confirming the animal with the code still held.
+bool TF_PontoControleRastreabilidade1::CapturaUSBTomaEnter(int& Key) {
+    if (Key != ui::VK_RETURN || vCodigoBarraUSB.isEmpty()) return false;
+    Key = 0;
+    EntregaCapturaUSB();
+    return true;
+}
+
+void TF_PontoControleRastreabilidade1::EntregaCapturaUSB() {
+    const QString leitura = vCodigoBarraUSB.mid(1).toUpper();
+    // emptied first: keys that arrive while the reading runs start a new capture
+    vCodigoBarraUSB.clear();
+    InterpretaLeitura(leitura);
 }
 
 // ---------------------------------------------------------------------------

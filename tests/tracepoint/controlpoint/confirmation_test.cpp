@@ -223,6 +223,49 @@ TEST_F(Confirmation, EachMissingFieldRefusesWithItsMessageColourAndState) {
     EXPECT_EQ(estado(), atalhoIdade);
 }
 
+// A keyboard-only station arms the ear-tag field again after every attempt;
+// the refusal's message keeps its colour through that, red or white.
+TEST_F(Confirmation, KeyboardOnlyStationKeepsTheColourOfTheRefusal) {
+    abre();
+    struct Case {
+        const char* nome;
+        std::function<void(TParametros&, TRegistroAbate&)> prepara;
+        const char* mensagem;
+        QColor cor;
+    };
+    const Case cases[] = {
+        {"no stamp", [](TParametros& p, auto&) { p.informar_veiculo_ponto1 = 1; },
+         "Informe o CARIMBO para poder CONFIRMAR!", vermelho},
+        {"no weighing classification",
+         [](TParametros& p, TRegistroAbate& r) {
+             p.informa_genero_primeiro_ponto = 1;
+             r.especie.idEspecieGado = 4;
+         },
+         "Não existe Classificação Pesagem para o Gênero Selecionado!", vermelho},
+        {"no genre",
+         [](TParametros& p, TRegistroAbate& r) {
+             p.informa_genero_primeiro_ponto = 1;
+             r.especie.idEspecieGado = core::Variant::Null();
+         },
+         "Informe o GÊNERO para poder CONFIRMAR!", branco},
+    };
+    const TParametros original = Probe::Parametros(*tela);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nome);
+        TParametros& p = Probe::Parametros(*tela);
+        p = original;
+        p.tipo_leitor = "L";
+        animal();
+        c.prepara(p, Probe::RegistroAbate(*tela));
+        confirma();
+        EXPECT_EQ(mensagem(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(cor(tela->lblMensagem), c.cor);
+        EXPECT_EQ(estado(), atalhoBrinco);
+        EXPECT_EQ(tela->ActiveControl(), tela->edtBrinco) << "the ear-tag field takes the focus";
+    }
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
+}
+
 // Ear tag kind and counting items -> the record's result and its history rows.
 TEST_F(Confirmation, ResultAndHistoryFollowTheEarTagAndTheCountingItems) {
     abre();
@@ -606,6 +649,19 @@ TEST_F(ConfirmationWithService, ServiceFailingThreeTimesCancelsTheConfirmation) 
     EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 1);
     EXPECT_EQ(historico(), QStringList{"S#D.I.A. NE CAL"});
+}
+
+TEST_F(ConfirmationWithService, ServiceFailureOnAKeyboardOnlyStationStaysRed) {
+    servico.script(kCorrelacao, {Reply::serverError(R"({"error":"Erro interno"})")});
+    abre();
+    Probe::Parametros(*tela).tipo_leitor = "L";
+    animal();
+    confirma();
+    EXPECT_EQ(mensagem(), QString::fromUtf8("Falha na Integração Ecotrace - Correlacionamento"));
+    EXPECT_EQ(cor(tela->lblMensagem), vermelho);
+    EXPECT_EQ(tecnica(), QString::fromUtf8("Mensagem Técnica: Erro interno"));
+    EXPECT_EQ(tela->ActiveControl(), tela->edtBrinco);
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
 }
 
 // Confirmed by the reader's confirm code, the failure stays red once the

@@ -33,6 +33,11 @@ struct ControlPointProbe {
     static void InterpretaLeitura(Tela& t, const QString& leitura) { t.InterpretaLeitura(leitura); }
     static void ValidaDigitacao(Tela& t) { t.ValidaDigitacao(); }
     static bool ValidaTagRFID(Tela& t) { return t.ValidaTagRFID(); }
+    // a packet of the RFID reader; true when its tag is accepted
+    static bool ProcessaLeituraRFID(Tela& t, const QString& pacote) {
+        t.ProcessaLeituraRFID(pacote);
+        return !t.operacaoTela.erroLeituraRFID;
+    }
     static void LimpaIdentificadorRFID(Tela& t) { t.LimpaIdentificadorRFID(); }
     static QString& vCodigoBarraUSB(Tela& t) { return t.vCodigoBarraUSB; }
     static core::Variant ChaveLookup(const QComboBox* lookup) { return Tela::ChaveLookup(lookup); }

@@ -2,6 +2,7 @@
 #include "tests/tracepoint/controlpoint/control_point_fixture.h"
 
 #include "platform/core/exception.h"
+#include "platform/ui/control.h"
 #include "platform/ui/guard.h"
 #include "tests/support/library_fixture.h"
 #include "tracepoint/frame/U_Biblioteca.h"
@@ -533,6 +534,46 @@ TEST_F(Disqualification, ReloadedGenreListClearsAChosenSpeciesNoLongerInIt) {
     Probe::LeGeneroSelecionado(*tela);
     EXPECT_TRUE(R().especie.idEspecieGado.isNull());
     EXPECT_TRUE(R().especie.descricao.isNull());
+}
+
+// Leaving the genre lookup checks the genre against the age class: a genre
+// the class does not admit, or no genre row at all, drops the age silently.
+TEST_F(Disqualification, LeavingTheGenreDropsAnAgeItDoesNotAdmit) {
+    struct Caso {
+        const char* nome;
+        Variant genero;  // the lookup's key; Null takes the list's current row
+        bool listaVazia;
+        bool mantemIdade;
+    };
+    const Caso casos[] = {
+        {"BOI, of a genre tied to class 3", 1, false, true},
+        {"TOURO, of a genre tied to no class", 4, false, true},
+        {"no key: the current row, BOI", nulo, false, true},
+        {"NOVILHA, of a genre tied to class 2", 3, false, false},
+        {"no genre row", nulo, true, false},
+    };
+    P().informa_genero_primeiro_ponto = 1;
+    loteUE();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        animal(1, "M", 30, 3, nulo);
+        tela->edtSexo->clear();
+        tela->edtIdade->setText("3");
+        tela->lblDescricaoIdadeMeses->setText("30");
+        Probe::AtualizaIdadePorCodigo(*tela);
+        ASSERT_EQ(R().idade.idFaixa.toInt(), 3);
+        if (c.listaVazia) {
+            LimpaClausulaIn(10);
+            Probe::CarregaGeneros(*tela);
+            ASSERT_TRUE(Probe::CDS_Genero(*tela).IsEmpty());
+        }
+        Probe::DefineChaveLookup(tela->DBLkGenero, c.genero);
+        ui::events(tela->DBLkGenero).OnExit();
+        EXPECT_EQ(tela->edtIdade->text(), c.mantemIdade ? "3" : "");
+        EXPECT_EQ(tela->lblDescricaoIdadeMeses->text(), c.mantemIdade ? "30" : "");
+        EXPECT_EQ(R().idade.idFaixa.isNull(), !c.mantemIdade);
+        EXPECT_EQ(R().idade.codigoFaixa.isNull(), !c.mantemIdade);
+    }
 }
 
 TEST_F(Disqualification, StampsOfTheLotOneReceiptPerStamp) {

@@ -112,7 +112,7 @@ TEST_F(EarTag, AmbiguousShortFormShowsTheNoticeAndAbandonsTheReading) {
             titulo = a->windowTitle();
         }
     };
-    t.edtBrinco->setText("anterior");
+    t.edtBrinco->setText("ANTERIOR");
     t.lblMensagem->setText("antes");
     bool chegouAoFim = false;
     const bool terminou = ui::Guard([&] {
@@ -126,7 +126,7 @@ TEST_F(EarTag, AmbiguousShortFormShowsTheNoticeAndAbandonsTheReading) {
     EXPECT_EQ(aviso, "Operação não permitida! \nIdentificado mais de um brinco com o número informado.\n"
                      "Informe o brinco inteiro.");
     EXPECT_EQ(titulo, "Aviso");
-    EXPECT_EQ(t.edtBrinco->text(), "anterior");
+    EXPECT_EQ(t.edtBrinco->text(), "ANTERIOR");
     EXPECT_EQ(mensagem(), "antes");
 }
 

@@ -91,7 +91,12 @@ TEST_F(ReaderInput, CommandBarcodesSetStateAndFields) {
         {"S3", atalhoSexo, [](Tela& t) { EXPECT_EQ(t.edtSexo->text(), "F") << "only the F5 flip"; }},
         {"I03", atalhoIdade, [](Tela& t) { EXPECT_EQ(t.edtIdade->text(), "3"); }},
         {"IABC", atalhoIdade, [](Tela& t) { EXPECT_EQ(t.edtIdade->text(), ""); }},
+        // "." groups digits in the workstation's format, so these are no numbers
+        {"I0.2", atalhoIdade, [](Tela& t) { EXPECT_EQ(t.edtIdade->text(), ""); }},
+        {"S0.1", atalhoSexo, [](Tela& t) { EXPECT_EQ(t.edtSexo->text(), "F") << "only the F5 flip"; }},
+        {"I2,0", atalhoIdade, [](Tela& t) { EXPECT_EQ(t.edtIdade->text(), "2"); }},
         {"R99", atalhoRaca, [](Tela& t) { EXPECT_TRUE(Probe::ChaveLookup(t.dblkRaca).isNullOrEmpty()); }},
+        {"R0.005", atalhoRaca, [](Tela& t) { EXPECT_TRUE(Probe::ChaveLookup(t.dblkRaca).isNullOrEmpty()); }},
         {"R5", atalhoRaca, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 7); }},
         {"RX", atalhoRaca, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 7) << "left as it was"; }},
         {"T2", atalhoTipificacao, [](Tela& t) { EXPECT_EQ(Probe::ChaveLookup(t.DBLkTipificacao).toInt(), 2); }},
@@ -343,6 +348,72 @@ TEST_F(ReaderInput, WedgeReaderDeliversTheCodeBetweenXAndEnter) {
     digita("\r");
     EXPECT_EQ(estado(), atalhoSexo);
     EXPECT_EQ(tela->edtSexo->text(), "F");
+    semFalhas();
+}
+
+// Once an ear tag is read the fields are disabled and the confirm button may
+// hold the focus: a wedge reading's Enter closes the capture there, on a
+// serial station and on a keyboard-only one alike, and an Enter of its own
+// still presses the button.
+TEST_F(ReaderInput, WedgeReadingTakesItsEnterBeforeTheFocusedButton) {
+    abre();
+    for (const char* tipoLeitor : {"S", "L"}) {
+        SCOPED_TRACE(tipoLeitor);
+        Probe::Parametros(*tela).tipo_leitor = QString::fromLatin1(tipoLeitor);
+        Probe::Parametros(*tela).informa_genero_primeiro_ponto = 1;  // a confirmation now is refused
+        escolheLote(300);
+        Probe::vCodigoBarraUSB(*tela).clear();
+        Probe::AcionaAtalho(*tela);
+        ASSERT_EQ(tela->ActiveControl(), tela->edtBrinco);
+        digita("SB\r");
+        ASSERT_EQ(mensagem(), "Animal Sem Brinco!");
+        ASSERT_TRUE(tela->btnConfirma->isEnabled());
+        if (tela->ActiveControl() != tela->btnConfirma) tela->SetFocus(tela->btnConfirma);
+        ASSERT_TRUE(tela->KeyPreview);
+
+        digita("XS2\r");
+        EXPECT_EQ(Probe::vCodigoBarraUSB(*tela), "");
+        EXPECT_EQ(tela->edtSexo->text(), "F");
+        EXPECT_EQ(estado(), atalhoSexo);
+        EXPECT_EQ(mensagem(), "") << "the button was not pressed";
+
+        if (tela->ActiveControl() != tela->btnConfirma) tela->SetFocus(tela->btnConfirma);
+        digita("XI03\r");
+        EXPECT_EQ(tela->edtIdade->text(), "3") << "the next reading is read whole";
+        EXPECT_EQ(estado(), atalhoIdade);
+
+        if (tela->ActiveControl() != tela->btnConfirma) tela->SetFocus(tela->btnConfirma);
+        digita("\r");
+        EXPECT_EQ(mensagem(), QString::fromUtf8("Informe o GÊNERO para poder CONFIRMAR!"));
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_LOTE_ABATE = 300").toInt(), 0);
+    semFalhas();
+}
+
+// The ear-tag and RFID fields hold their text in upper case: a sigla typed in
+// lower case is the sigla, and an RFID tag is kept and compared as the lot's
+// records hold it.
+TEST_F(ReaderInput, EarTagAndRFIDFieldsAreUpperCase) {
+    abre();
+    escolheLote(300);
+    Probe::AcionaAtalho(*tela);
+    ASSERT_EQ(tela->ActiveControl(), tela->edtBrinco);
+    digita("sb\r");
+    EXPECT_EQ(tela->edtBrinco->text(), "SB");
+    EXPECT_EQ(mensagem(), "Animal Sem Brinco!");
+    EXPECT_EQ(Probe::RegistroAbate(*tela).numeroBrinco.toString(), "SB");
+
+    sql("INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, NUMERO_BRINCO, "
+        "ID_LOTE_ABATE, SEQUENCIA_ABATE, SEXO, TAG_RFID) "
+        "VALUES (901, '2024-03-15 00:00:00', 1, '105000000000010', 100, 10, 'M', 'ABC123DEF456789')");
+    Probe::parametroPeriferico(*tela).AtivaLeitor2 = 1;
+    escolheLote(200);
+    Probe::ProcessaLeituraRFID(*tela, "abc123def456789");
+    EXPECT_EQ(tela->edtIdentificadorRFID->text(), "ABC123DEF456789");
+    EXPECT_EQ(Probe::RegistroAbate(*tela).tagRFID.toString(), "ABC123DEF456789") << "another lot: accepted";
+    escolheLote(100);
+    EXPECT_FALSE(Probe::ProcessaLeituraRFID(*tela, "abc123def456789")) << "the lot's own tag, in any case";
+    EXPECT_EQ(mensagem(), QString::fromUtf8("O Identificador RFID já foi lido neste lote!"));
     semFalhas();
 }
 
