@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 #include <QUrl>
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <chrono>
@@ -114,6 +115,17 @@ HeaderList headerList(const QList<Header>& requested) {
     return headers;
 }
 
+// The fake service and a service on the station itself are never behind the
+// plant's proxy, whatever no_proxy says.
+bool isLoopback(const QUrl& url) {
+    const QByteArray host = url.host().toLower().toLatin1();
+    if (host == "localhost" || host.endsWith(".localhost")) return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.constData(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return inet_pton(AF_INET6, host.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
 // What stays set on the handle for the whole transfer: everything it points at
 // lives in the caller's frame.
 struct Setup {
@@ -123,14 +135,14 @@ struct Setup {
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
-void configure(CURL* h, const Request& request, Setup& setup, curl_slist* headers, Transfer& transfer) {
+void configure(CURL* h, const Request& request, const QUrl& url, Setup& setup, curl_slist* headers,
+               Transfer& transfer) {
     curl_easy_setopt(h, CURLOPT_URL, setup.url.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, setup.errorText);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_PROXY, "");
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+    if (isLoopback(url)) curl_easy_setopt(h, CURLOPT_PROXY, "");
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!setup.caFile.isEmpty()) curl_easy_setopt(h, CURLOPT_CAINFO, setup.caFile.constData());
@@ -191,6 +203,9 @@ CURLcode drive(CURLM* multi, CURL* h, Transfer& transfer, int readTimeoutMs) {
     switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
         raise(Error::Kind::Socket, "Socket Error: host not found (" + url.host() + ").");
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        // the proxy's address may carry its user and password
+        raise(Error::Kind::Socket, "Socket Error: proxy not found.");
     case CURLE_COULDNT_CONNECT:
         raise(Error::Kind::Socket, "Socket Error: connection refused (" + hostText(url) + ").");
     case CURLE_OPERATION_TIMEDOUT:
@@ -227,7 +242,7 @@ Response HttpClient::send(const Request& request) const {
 
     Transfer transfer;
     Setup setup{url.toEncoded(), request.caFile.toLocal8Bit(), request.method.toUpper()};
-    configure(easy.get(), request, setup, headers.get(), transfer);
+    configure(easy.get(), request, url, setup, headers.get(), transfer);
     const CURLcode result = drive(multi.get(), easy.get(), transfer, request.readTimeoutMs);
     if (result != CURLE_OK) raiseFailure(result, easy.get(), url, setup.errorText);
 

@@ -47,10 +47,12 @@ private:
 inline constexpr const char* kConnectTimedOut = "Connect timed out.";
 inline constexpr const char* kReadTimedOut = "Read timed out.";
 
-// A blocking HTTP client: one request per call, no redirects followed, no
-// proxy taken from the environment, certificates and host names verified for
-// https. Any status the server answers with is a Response, not an Error.
-// Each call has its own transfer, so clients on several threads do not meet.
+// A blocking HTTP client: one request per call, no redirects followed,
+// certificates and host names verified for https. The proxy comes from the
+// environment as libcurl reads it (http_proxy, https_proxy, all_proxy,
+// no_proxy); a loopback address is always reached directly. Any status the
+// server answers with is a Response, not an Error. Each call has its own
+// transfer, so clients on several threads do not meet.
 class HttpClient {
 public:
     Response send(const Request& request) const;
