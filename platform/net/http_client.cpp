@@ -147,6 +147,8 @@ void configure(CURL* h, const Request& request, const QUrl& url, Setup& setup, c
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!setup.caFile.isEmpty()) curl_easy_setopt(h, CURLOPT_CAINFO, setup.caFile.constData());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
+    // a byte now and then, or an interim response, keeps the silence limit at bay forever
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.connectTimeoutMs) + request.readTimeoutMs);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);

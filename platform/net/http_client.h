@@ -16,6 +16,8 @@ struct Request {
     QString url;                // http or https only
     QList<Header> headers;      // sent in this order
     QByteArray body;            // sent for every verb but GET
+    // The whole request (connect, send, receive) also ends within the two
+    // together, however the server paces its bytes, as a read time-out.
     int connectTimeoutMs = 1000;
     int readTimeoutMs = 1000;   // longest silence of the server once connected
     QString caFile;             // extra trusted certificates; empty: the system's store

@@ -149,9 +149,39 @@ TEST(HttpClient, ServerThatTricklesWithinTheBudgetIsNotCutOff) {
     net::Request request;
     request.url = server.url();
     request.readTimeoutMs = 350;
+    request.connectTimeoutMs = 30000;  // the whole request's budget out of the way
     const auto start = Clock::now();
     EXPECT_EQ(net::HttpClient().send(request).body, "done");
     EXPECT_GE(secondsSince(start), 0.55);
+}
+
+// A server that never falls silent for a whole read time-out still cannot keep
+// the caller past the request's budget; left alone, each of these would answer.
+TEST(HttpClient, AServerThatDripsItsAnswerIsCutOffAtTheBudget) {
+    QByteArray processing;
+    for (int i = 0; i < 150; ++i) processing += "HTTP/1.1 102 Processing\r\n\r\n";
+    struct Case {
+        const char* name;
+        QByteArray answer;
+        int pieceBytes;
+    };
+    const Case cases[] = {
+        {"a body byte by byte", LocalHttpServer::reply(200, QByteArray(150, 'x')), 1},
+        {"interim responses", processing + LocalHttpServer::reply(200, "late"), 27},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server([&c](const ReceivedRequest&) { return c.answer; });
+        server.trickleMs = 50;
+        server.trickleBytes = c.pieceBytes;
+        net::Request request;
+        request.method = "POST";
+        request.url = server.url();
+        request.body = "{}";
+        const net::Error e = failureOf(request);
+        EXPECT_EQ(e.kind(), net::Error::Kind::ReadTimeout);
+        EXPECT_EQ(e.message(), "Read timed out.");
+    }
 }
 
 TEST(HttpClient, RefusedPortGivesTheSocketErrorText) {
