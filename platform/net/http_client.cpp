@@ -30,6 +30,8 @@ void initialiseOnce() {
 // What the callbacks of one transfer share with the loop that drives it.
 struct Transfer {
     Response response;
+    qsizetype limit = 0;  // of the body
+    bool tooLarge = false;
     Clock::time_point lastActivity = Clock::now();
     curl_off_t lastUp = 0;
     curl_off_t lastDown = 0;
@@ -37,6 +39,12 @@ struct Transfer {
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
+    // a body without a length (chunks without end) meets the limit here; taking
+    // fewer bytes than given makes libcurl end the transfer
+    if (size * count > static_cast<size_t>(t->limit - t->response.body.size())) {
+        t->tooLarge = true;
+        return 0;
+    }
     t->response.body.append(data, static_cast<qsizetype>(size * count));
     t->lastActivity = Clock::now();
     return size * count;
@@ -150,6 +158,8 @@ void configure(CURL* h, const Request& request, const QUrl& url, Setup& setup, c
     // a byte now and then, or an interim response, keeps the silence limit at bay forever
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.connectTimeoutMs) + request.readTimeoutMs);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+    // a length announced past the limit is refused before its body comes
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxReplyBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
@@ -243,9 +253,11 @@ Response HttpClient::send(const Request& request) const {
     if (!easy || !multi) raise(Error::Kind::Other, "Could not start an HTTP transfer.");
 
     Transfer transfer;
+    transfer.limit = request.maxReplyBytes;
     Setup setup{url.toEncoded(), request.caFile.toLocal8Bit(), request.method.toUpper()};
     configure(easy.get(), request, url, setup, headers.get(), transfer);
     const CURLcode result = drive(multi.get(), easy.get(), transfer, request.readTimeoutMs);
+    if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) raise(Error::Kind::TooLarge, kReplyTooLarge);
     if (result != CURLE_OK) raiseFailure(result, easy.get(), url, setup.errorText);
 
     long status = 0;

@@ -184,6 +184,35 @@ TEST(HttpClient, AServerThatDripsItsAnswerIsCutOffAtTheBudget) {
     }
 }
 
+TEST(HttpClient, AReplyPastItsSizeIsRefused) {
+    QByteArray chunks = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    while (chunks.size() < 2 << 20) chunks += "1000\r\n" + QByteArray(4096, 'c') + "\r\n";
+    struct Case {
+        const char* name;
+        QByteArray answer;
+    };
+    const Case cases[] = {
+        {"a length past the limit", LocalHttpServer::reply(200, QByteArray((1 << 20) + 1, 'x'))},
+        {"chunks without an end", chunks},  // the server stops; a peer that does not meets the limit all the same
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server([&c](const ReceivedRequest&) { return c.answer; });
+        net::Request request;
+        request.url = server.url();
+        const net::Error e = failureOf(request);
+        EXPECT_EQ(e.kind(), net::Error::Kind::TooLarge);
+        EXPECT_EQ(e.message(), "Reply too large.");
+    }
+
+    // within the limit the body comes whole
+    const QByteArray body(1 << 20, 'x');
+    LocalHttpServer server([&body](const ReceivedRequest&) { return LocalHttpServer::reply(200, body); });
+    net::Request request;
+    request.url = server.url();
+    EXPECT_EQ(net::HttpClient().send(request).body, body);
+}
+
 TEST(HttpClient, RefusedPortGivesTheSocketErrorText) {
     net::Request request;
     request.url = "http://127.0.0.1:" + QString::number(fakeservice::closedLocalPort()) + "/x";
