@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 #include <QUrl>
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <chrono>
@@ -29,6 +30,8 @@ void initialiseOnce() {
 // What the callbacks of one transfer share with the loop that drives it.
 struct Transfer {
     Response response;
+    qsizetype limit = 0;  // of the body
+    bool tooLarge = false;
     Clock::time_point lastActivity = Clock::now();
     curl_off_t lastUp = 0;
     curl_off_t lastDown = 0;
@@ -36,6 +39,12 @@ struct Transfer {
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
+    // a body without a length (chunks without end) meets the limit here; taking
+    // fewer bytes than given makes libcurl end the transfer
+    if (size * count > static_cast<size_t>(t->limit - t->response.body.size())) {
+        t->tooLarge = true;
+        return 0;
+    }
     t->response.body.append(data, static_cast<qsizetype>(size * count));
     t->lastActivity = Clock::now();
     return size * count;
@@ -114,6 +123,17 @@ HeaderList headerList(const QList<Header>& requested) {
     return headers;
 }
 
+// The fake service and a service on the station itself are never behind the
+// plant's proxy, whatever no_proxy says.
+bool isLoopback(const QUrl& url) {
+    const QByteArray host = url.host().toLower().toLatin1();
+    if (host == "localhost" || host.endsWith(".localhost")) return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.constData(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return inet_pton(AF_INET6, host.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
 // What stays set on the handle for the whole transfer: everything it points at
 // lives in the caller's frame.
 struct Setup {
@@ -123,19 +143,23 @@ struct Setup {
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
-void configure(CURL* h, const Request& request, Setup& setup, curl_slist* headers, Transfer& transfer) {
+void configure(CURL* h, const Request& request, const QUrl& url, Setup& setup, curl_slist* headers,
+               Transfer& transfer) {
     curl_easy_setopt(h, CURLOPT_URL, setup.url.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, setup.errorText);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_PROXY, "");
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+    if (isLoopback(url)) curl_easy_setopt(h, CURLOPT_PROXY, "");
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!setup.caFile.isEmpty()) curl_easy_setopt(h, CURLOPT_CAINFO, setup.caFile.constData());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
+    // a byte now and then, or an interim response, keeps the silence limit at bay forever
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.connectTimeoutMs) + request.readTimeoutMs);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+    // a length announced past the limit is refused before its body comes
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxReplyBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
@@ -191,6 +215,9 @@ CURLcode drive(CURLM* multi, CURL* h, Transfer& transfer, int readTimeoutMs) {
     switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
         raise(Error::Kind::Socket, "Socket Error: host not found (" + url.host() + ").");
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        // the proxy's address may carry its user and password
+        raise(Error::Kind::Socket, "Socket Error: proxy not found.");
     case CURLE_COULDNT_CONNECT:
         raise(Error::Kind::Socket, "Socket Error: connection refused (" + hostText(url) + ").");
     case CURLE_OPERATION_TIMEDOUT:
@@ -226,9 +253,11 @@ Response HttpClient::send(const Request& request) const {
     if (!easy || !multi) raise(Error::Kind::Other, "Could not start an HTTP transfer.");
 
     Transfer transfer;
+    transfer.limit = request.maxReplyBytes;
     Setup setup{url.toEncoded(), request.caFile.toLocal8Bit(), request.method.toUpper()};
-    configure(easy.get(), request, setup, headers.get(), transfer);
+    configure(easy.get(), request, url, setup, headers.get(), transfer);
     const CURLcode result = drive(multi.get(), easy.get(), transfer, request.readTimeoutMs);
+    if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) raise(Error::Kind::TooLarge, kReplyTooLarge);
     if (result != CURLE_OK) raiseFailure(result, easy.get(), url, setup.errorText);
 
     long status = 0;

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QTest>
 #include <QUrl>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -158,6 +157,15 @@ QByteArray askLocal(int port, const QByteArray& request) {
     return answer;
 }
 
+// What the host wrote on its standard error until a line holding `notice`, or
+// until it ended without one; the limit is for a host that hangs.
+QByteArray errorOutputUntil(QProcess& host, const QByteArray& notice) {
+    QByteArray seen;
+    host.setReadChannel(QProcess::StandardError);
+    while (!seen.contains(notice) && host.waitForReadyRead(60000)) seen += host.readAllStandardError();
+    return seen;
+}
+
 }  // namespace
 
 // The demo's host serves the traceability service's double beside the screen.
@@ -172,14 +180,18 @@ TEST(HostEndToEnd, TheHostServesTheFakeServiceWhenAsked) {
     host.start(ZELTA_HOST, {"tracepoint", "--db", station.database, "--library", TRACEPOINT_LIBRARY,
                             "--fake-service", QString::number(port), "--quit-after", "3000"});
     ASSERT_TRUE(host.waitForStarted());
+    // the host says so once the service listens, and ends on its own a while after
+    QByteArray said =
+        errorOutputUntil(host, "fake traceability service at http://127.0.0.1:" + QByteArray::number(port));
+    ASSERT_TRUE(said.contains("fake traceability service at")) << said.toStdString();
     const QByteArray request = "POST /Ecotrace/Autenticacao HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                "Content-Length: 2\r\nConnection: close\r\n\r\n{}";
-    QByteArray answer;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !(answer = askLocal(port, request)).isEmpty(); }, 2500));
+    const QByteArray answer = askLocal(port, request);
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.toStdString();
     EXPECT_TRUE(answer.contains(R"({"token":"token-1"})")) << answer.toStdString();
     ASSERT_TRUE(host.waitForFinished(60000));
-    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    said += host.readAllStandardError();
+    EXPECT_EQ(host.exitCode(), 0) << said.toStdString();
 
     // a port already taken: the host says so and ends
     fakeservice::LocalHttpServer taken([](const fakeservice::ReceivedRequest&) { return QByteArray(); });

@@ -34,6 +34,9 @@ public:
         return true;
     }
 
+    // The stations that have started to wait so far.
+    int count() const { return started_; }
+
 private:
     data::sqlite::WriteTurn::WaitNotice before_;
     std::atomic<int> started_{0};

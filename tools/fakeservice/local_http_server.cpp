@@ -138,11 +138,13 @@ void LocalHttpServer::serve(int client) {
         return;
     }
     const int pause = trickleMs;
-    const qsizetype piece = pause > 0 ? (answer.size() + 3) / 4 : answer.size();
+    const qsizetype bytes = trickleBytes;
+    const qsizetype piece = pause <= 0 ? answer.size() : bytes > 0 ? bytes : (answer.size() + 3) / 4;
     for (qsizetype at = 0; at < answer.size(); at += piece) {
         if (at > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause));
         const qsizetype n = std::min(piece, answer.size() - at);
-        ::send(client, answer.constData() + at, static_cast<size_t>(n), MSG_NOSIGNAL);
+        // a client that gave up ends the answer
+        if (stopping_ || ::send(client, answer.constData() + at, static_cast<size_t>(n), MSG_NOSIGNAL) < 0) return;
     }
     ::shutdown(client, SHUT_WR);
 }

@@ -32,8 +32,10 @@ public:
     ~LocalHttpServer();
 
     int port() const { return port_; }
-    // Sends each answer in four pieces with this pause between them.
+    // Sends each answer in four pieces with this pause between them, or in
+    // pieces of trickleBytes when that is set.
     std::atomic<int> trickleMs{0};
+    std::atomic<int> trickleBytes{0};
     QList<ReceivedRequest> requests() const;
     QByteArray url(const QByteArray& path = "/") const;
 

@@ -89,6 +89,17 @@ QString erroDoCorpo(const QString& corpo) {
 
 bool statusDeErro(int status) { return status < 200 || status >= 300; }
 
+// The service answers in a few hundred characters: of a longer reply the log
+// keeps the beginning and says how long it was, so a row (and the statement
+// log, which holds its values too) stays small.
+constexpr qsizetype kRetornoNoLog = 4000;
+
+QString retornoParaLog(const QString& texto) {
+    if (texto.size() <= kRetornoNoLog) return texto;
+    const qsizetype corte = texto[kRetornoNoLog - 1].isHighSurrogate() ? kRetornoNoLog - 1 : kRetornoNoLog;
+    return texto.left(corte) + QString::fromUtf8("… (%1 caracteres)").arg(texto.size());
+}
+
 QString juntaURL(QString base, QString recurso) {
     while (base.endsWith('/')) base.chop(1);
     while (recurso.startsWith('/')) recurso.remove(0, 1);
@@ -238,8 +249,8 @@ void TFMXEcoTrace::GravaLog(const QString& AEnvio, const QString& ARetorno) {
         q.ParamByName("chave").SetAsInteger(recurso);
         q.ParamByName("situacao").SetAsString(falhou ? QString::fromUtf8("Falha na Execução") : "Executada");
         q.ParamByName("json_envio").SetAsString(OcultaSegredos(AEnvio));
-        q.ParamByName("json_retorno").SetAsString(jsonRetorno);
-        q.ParamByName("mensagem_retorno").SetAsString(mensagem);
+        q.ParamByName("json_retorno").SetAsString(retornoParaLog(jsonRetorno));
+        q.ParamByName("mensagem_retorno").SetAsString(retornoParaLog(mensagem));
         q.ExecSQL();
     } catch (const std::exception&) {
         // logging never stops the operation; the row is simply missing

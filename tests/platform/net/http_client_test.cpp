@@ -28,14 +28,41 @@ net::Error failureOf(const net::Request& request) {
     return net::Error(net::Error::Kind::Other, "");
 }
 
-// Sets an environment variable for the scope of a test.
+// Sets (or, with a null value, removes) an environment variable for the scope
+// of a test, and puts back what the machine had.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const QByteArray& value) : name_(name) { setenv(name, value.constData(), 1); }
-    ~ScopedEnv() { unsetenv(name_); }
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
+        before_ = qgetenv(name);
+        if (value.isNull())
+            unsetenv(name);
+        else
+            setenv(name, value.constData(), 1);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            setenv(name_, before_.constData(), 1);
+        else
+            unsetenv(name_);
+    }
 
 private:
     const char* name_;
+    bool had_;
+    QByteArray before_;
+};
+
+// The machine's own proxy settings out of the way, then the test's.
+struct ProxyEnv {
+    explicit ProxyEnv(const QByteArray& http = {}, const QByteArray& https = {}, const QByteArray& no = {})
+        : http_("http_proxy", http),
+          https_("https_proxy", https),
+          httpsUpper_("HTTPS_PROXY", {}),
+          all_("all_proxy", {}),
+          allUpper_("ALL_PROXY", {}),
+          no_("no_proxy", no),
+          noUpper_("NO_PROXY", {}) {}
+    ScopedEnv http_, https_, httpsUpper_, all_, allUpper_, no_, noUpper_;
 };
 
 }  // namespace
@@ -122,9 +149,68 @@ TEST(HttpClient, ServerThatTricklesWithinTheBudgetIsNotCutOff) {
     net::Request request;
     request.url = server.url();
     request.readTimeoutMs = 350;
+    request.connectTimeoutMs = 30000;  // the whole request's budget out of the way
     const auto start = Clock::now();
     EXPECT_EQ(net::HttpClient().send(request).body, "done");
     EXPECT_GE(secondsSince(start), 0.55);
+}
+
+// A server that never falls silent for a whole read time-out still cannot keep
+// the caller past the request's budget; left alone, each of these would answer.
+TEST(HttpClient, AServerThatDripsItsAnswerIsCutOffAtTheBudget) {
+    QByteArray processing;
+    for (int i = 0; i < 150; ++i) processing += "HTTP/1.1 102 Processing\r\n\r\n";
+    struct Case {
+        const char* name;
+        QByteArray answer;
+        int pieceBytes;
+    };
+    const Case cases[] = {
+        {"a body byte by byte", LocalHttpServer::reply(200, QByteArray(150, 'x')), 1},
+        {"interim responses", processing + LocalHttpServer::reply(200, "late"), 27},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server([&c](const ReceivedRequest&) { return c.answer; });
+        server.trickleMs = 50;
+        server.trickleBytes = c.pieceBytes;
+        net::Request request;
+        request.method = "POST";
+        request.url = server.url();
+        request.body = "{}";
+        const net::Error e = failureOf(request);
+        EXPECT_EQ(e.kind(), net::Error::Kind::ReadTimeout);
+        EXPECT_EQ(e.message(), "Read timed out.");
+    }
+}
+
+TEST(HttpClient, AReplyPastItsSizeIsRefused) {
+    QByteArray chunks = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    while (chunks.size() < 2 << 20) chunks += "1000\r\n" + QByteArray(4096, 'c') + "\r\n";
+    struct Case {
+        const char* name;
+        QByteArray answer;
+    };
+    const Case cases[] = {
+        {"a length past the limit", LocalHttpServer::reply(200, QByteArray((1 << 20) + 1, 'x'))},
+        {"chunks without an end", chunks},  // the server stops; a peer that does not meets the limit all the same
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server([&c](const ReceivedRequest&) { return c.answer; });
+        net::Request request;
+        request.url = server.url();
+        const net::Error e = failureOf(request);
+        EXPECT_EQ(e.kind(), net::Error::Kind::TooLarge);
+        EXPECT_EQ(e.message(), "Reply too large.");
+    }
+
+    // within the limit the body comes whole
+    const QByteArray body(1 << 20, 'x');
+    LocalHttpServer server([&body](const ReceivedRequest&) { return LocalHttpServer::reply(200, body); });
+    net::Request request;
+    request.url = server.url();
+    EXPECT_EQ(net::HttpClient().send(request).body, body);
 }
 
 TEST(HttpClient, RefusedPortGivesTheSocketErrorText) {
@@ -138,6 +224,7 @@ TEST(HttpClient, RefusedPortGivesTheSocketErrorText) {
 }
 
 TEST(HttpClient, UnresolvableHostGivesTheSocketErrorText) {
+    const ProxyEnv direct;
     net::Request request;
     request.url = "http://host.invalid/x";
     const net::Error e = failureOf(request);
@@ -159,15 +246,56 @@ TEST(HttpClient, RedirectIsNotFollowed) {
     EXPECT_EQ(server.requests().size(), 1);
 }
 
-TEST(HttpClient, ProxyEnvironmentIsIgnored) {
+// A plant behind a mandatory proxy reaches the service through it.
+TEST(HttpClient, TheProxyOfTheEnvironmentCarriesTheRequest) {
+    LocalHttpServer proxy([](const ReceivedRequest& r) {
+        if (r.method == "CONNECT") return LocalHttpServer::reply(403, "");
+        return LocalHttpServer::reply(200, "proxy");
+    });
+    {
+        const ProxyEnv env(proxy.url());
+        net::Request request;
+        request.method = "POST";
+        request.url = "http://service.invalid/Ecotrace/Autenticacao";
+        request.body = "{}";
+        EXPECT_EQ(net::HttpClient().send(request).body, "proxy");
+    }
+    {
+        // https goes through a tunnel: the proxy sees where, never the headers
+        const ProxyEnv env({}, proxy.url());
+        net::Request request;
+        request.url = "https://service.invalid/x";
+        request.headers = {{"Authorization", "Bearer secret-t1"}};
+        EXPECT_FALSE(failureOf(request).message().contains("secret"));
+    }
+    {
+        // no_proxy names the hosts reached directly, here one that does not resolve
+        const ProxyEnv env(proxy.url(), proxy.url(), "service.invalid");
+        net::Request request;
+        request.url = "http://service.invalid/x";
+        EXPECT_EQ(failureOf(request).kind(), net::Error::Kind::Socket);
+    }
+    const auto got = proxy.requests();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0].method, "POST");
+    EXPECT_EQ(got[0].target, "http://service.invalid/Ecotrace/Autenticacao");
+    EXPECT_EQ(got[0].body, "{}");
+    EXPECT_EQ(got[1].method, "CONNECT");
+    EXPECT_EQ(got[1].target, "service.invalid:443");
+    EXPECT_FALSE(got[1].hasHeader("Authorization"));
+}
+
+TEST(HttpClient, LoopbackIsNeverSentToTheProxy) {
     LocalHttpServer proxy([](const ReceivedRequest&) { return LocalHttpServer::reply(200, "proxy"); });
     LocalHttpServer server([](const ReceivedRequest&) { return LocalHttpServer::reply(200, "direct"); });
-    const ScopedEnv a("http_proxy", proxy.url());
-    const ScopedEnv b("HTTPS_PROXY", proxy.url());
-    const ScopedEnv c("ALL_PROXY", proxy.url());
-    net::Request request;
-    request.url = server.url();
-    EXPECT_EQ(net::HttpClient().send(request).body, "direct");
+    const ProxyEnv env(proxy.url(), proxy.url());
+    const ScopedEnv all("ALL_PROXY", proxy.url());
+    const QByteArray port = QByteArray::number(server.port());
+    for (const QByteArray& host : {QByteArray("127.0.0.1"), QByteArray("localhost")}) {
+        net::Request request;
+        request.url = "http://" + host + ":" + port + "/";
+        EXPECT_EQ(net::HttpClient().send(request).body, "direct") << host.constData();
+    }
     EXPECT_TRUE(proxy.requests().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 #include "tools/fakeservice/local_http_server.h"
 #include "tests/support/temp_dir.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -25,10 +26,13 @@ bool listening(int port) {
     return ok;
 }
 
+// Limits for a child or a handshake that hangs: a loaded machine only makes them slow.
+constexpr int kHangMs = 120000;
+
 bool run(const QStringList& args) {
     QProcess p;
     p.start("openssl", args);
-    return p.waitForFinished(30000) && p.exitCode() == 0;
+    return p.waitForFinished(kHangMs) && p.exitCode() == 0;
 }
 
 // A test CA, a certificate it signs for 127.0.0.1, and openssl's own TLS
@@ -49,12 +53,15 @@ protected:
         port = fakeservice::closedLocalPort();
         server.start("openssl", {"s_server", "-quiet", "-www", "-accept", "127.0.0.1:" + QString::number(port),
                                  "-cert", srv + ".pem", "-key", srv + ".key"});
-        ASSERT_TRUE(server.waitForStarted());
-        for (int i = 0; i < 100; ++i) {  // until it listens
-            if (listening(port)) return;
-            QThread::msleep(50);
+        ASSERT_TRUE(server.waitForStarted(kHangMs));
+        QElapsedTimer waited;
+        waited.start();
+        while (!listening(port)) {
+            ASSERT_EQ(server.state(), QProcess::Running)
+                << "the TLS server ended: " << server.readAllStandardError().toStdString();
+            ASSERT_LT(waited.elapsed(), kHangMs) << "the TLS server never listened";
+            QThread::msleep(20);
         }
-        FAIL() << "the TLS server did not start";
     }
     void TearDown() override {
         server.kill();
@@ -65,6 +72,9 @@ protected:
         net::Request r;
         r.url = QString("https://%1:%2/").arg(host).arg(port);
         r.headers = {{"Authorization", "Bearer secret-t1"}};
+        // a slow handshake would otherwise read as a connection that failed, not a certificate refused
+        r.connectTimeoutMs = kHangMs;
+        r.readTimeoutMs = kHangMs;
         return r;
     }
 

@@ -206,6 +206,46 @@ TEST_F(ServiceClient, RepliesThatAreNotAFailureOfTheOperation) {
     EXPECT_EQ(logRows().size(), before);
 }
 
+TEST_F(ServiceClient, AReplyPastItsSizeFailsTheAttemptAndTheLogKeepsRepliesShort) {
+    const QByteArray longo = QByteArray(10000, 'x');
+    service.script(kCorrelacaoPath, {{200, R"({"msg":")" + QByteArray(2 << 20, 'x') + R"(","success":true})", false}});
+    EXPECT_EQ(correlationError(), "Reply too large.");
+    auto rows = logRows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.situacao, u8(kFalha));
+        EXPECT_EQ(row.mensagem, "Reply too large.");
+    }
+
+    // a long reply within the limit is taken, and logged by its beginning
+    struct Case {
+        const char* name;
+        QByteArray body;
+        const char* situacao;
+    };
+    const Case cases[] = {
+        {"JSON", R"({"msg":")" + longo + R"(","success":true})", "Executada"},
+        {"text", longo, kFalha},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.script(kCorrelacaoPath, {{200, c.body, false}});
+        data::StatementLog::instance().clear();
+        EXPECT_TRUE(cliente.EnviaCorrelacionamentoAbateEcotraceMETODO(&dataset));
+        EXPECT_EQ(cliente.MSGRetorno, QString::fromUtf8(c.body));
+        rows = logRows();
+        EXPECT_EQ(rows.back().situacao, u8(c.situacao));
+        EXPECT_EQ(rows.back().mensagem, QString(4000, 'x') + u8("… (10000 caracteres)"));
+        if (c.body.startsWith('{')) {
+            EXPECT_EQ(rows.back().retorno,
+                      QString::fromUtf8(c.body.left(4000)) + u8("… (%1 caracteres)").arg(c.body.size()));
+        }
+        for (const auto& entry : data::StatementLog::instance().entries())
+            for (const auto& bind : entry.binds)
+                EXPECT_LT(bind.value.toString().size(), 5000) << bind.name.toStdString();
+    }
+}
+
 TEST_F(ServiceClient, NothingSentWithoutResourceOrDataset) {
     EXPECT_FALSE(cliente.EnviaCorrelacionamentoAbateEcotraceMETODO(nullptr));
     lib.runSql("UPDATE ZELTA_MAT.INTEGRACAO_RECURSO SET STORED_PROCEDURE = ' ' WHERE ID_INTEGRACAO_RECURSO = 11");

@@ -282,14 +282,14 @@ TEST_F(EngineTest, AWriteOutsideATransactionTakesItsTurn) {
             EXPECT_GE(timer.elapsed(), 150);
             EXPECT_FALSE(b.inTransaction());
         }
-        QElapsedTimer timer;
-        timer.start();
+        // had they queued behind the turn held ahead, they would wait for it the whole limit and be refused
+        b.setBusyTimeout(30000);
+        const testsupport::WaitingStations waiting;
         EXPECT_EQ(text(b.execute("SELECT N FROM T").rows.at(0).at(0)), "1") << "nothing was written";
-        EXPECT_LT(timer.elapsed(), 150) << "a read does not queue";
-        timer.restart();
+        EXPECT_EQ(waiting.count(), 0) << "a read does not queue";
         EXPECT_EQ(b.execute("INSERT INTO LISTA VALUES (1)").rowsAffected, 1);
         EXPECT_EQ(b.execute("DELETE FROM LISTA").rowsAffected, 1);
-        EXPECT_LT(timer.elapsed(), 150) << "nor does a write to the connection's own TEMP table";
+        EXPECT_EQ(waiting.count(), 0) << "nor does a write to the connection's own TEMP table";
     }
 
     // within the limit it waits, then goes in its place: before a station that asked after it
