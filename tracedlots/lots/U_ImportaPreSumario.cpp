@@ -268,13 +268,22 @@ void importaPreSumario(const PreSumarioGTA& gta) {
 
     if (info.suffix().toUpper() == "PDF") {
         QFile::remove(arquivoTexto);
+        const QString falhaLeitura = "Falha na leitura do Arquivo (" + info.fileName() + ")\r\n";
+        std::optional<int> saida;
         try {
             // an argument list, no shell: names with blanks or quotes stay one argument
-            ExecutaEAguarda(conversor, {escolhido, arquivoTexto, "S"}, gta.limiteConversorMs);
+            saida = ExecutaEAguarda(conversor, {escolhido, arquivoTexto, "S"}, gta.limiteConversorMs);
         } catch (const std::exception& e) {
-            MessageDlg("Falha na leitura do Arquivo (" + info.fileName() + ")\r\n" + core::exceptionText(e),
-                       ui::MsgIcon::Error, ui::MsgButtons::Ok);
+            MessageDlg(falhaLeitura + core::exceptionText(e), ui::MsgIcon::Error, ui::MsgButtons::Ok);
             throw;
+        }
+        // the converter ran and could not read the PDF (damaged, or not a PDF at all):
+        // the clerk is told so, not handed the paths of a text that was never written
+        if (saida && *saida != 0) {
+            MessageDlg(falhaLeitura + QString::fromUtf8("Não foi possível ler o arquivo PDF. Verifique se o arquivo "
+                                                        "está correto."),
+                       ui::MsgIcon::Error, ui::MsgButtons::Ok);
+            return;
         }
     }
 

@@ -423,6 +423,30 @@ TEST_F(Import, AHangingConverterIsKilledAtTheLimitAndTheOldTextIsGone) {
     EXPECT_EQ(reopened, 1);
 }
 
+// A PDF the converter cannot read says so, in the clerk's words, and imports nothing.
+TEST_F(Import, ADamagedPdfSaysItCouldNotBeRead) {
+    std::vector<std::pair<const char*, QString>> hosts{{"a converter that fails", fakeHost("exit 1\n")}};
+#ifdef ZELTA_HOST_DIR
+    hosts.push_back({"the real converter", ZELTA_HOST_DIR});
+#endif
+    const QString pdf = files.write("Danificado.pdf", "%PDF-1.4\n1 0 obj << /Type /Catalog\n");
+    for (const auto& [nome, pasta] : hosts) {
+        SCOPED_TRACE(nome);
+        setPastaExecutavel(pasta);
+        files.write("Danificado.txt", diaLine("500000000000002", "1", "M", "01/02/23").toLatin1());  // an earlier one
+        dialogs.messages.clear();
+        reopened = 0;
+        B_ImportarPreSumarioClick(button(pdf));
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  QString::fromUtf8("Falha na leitura do Arquivo (Danificado.pdf)\r\nNão foi possível ler o arquivo "
+                                    "PDF. Verifique se o arquivo está correto."));
+        EXPECT_EQ(dialogs.messages[0].icon, ui::MsgIcon::Error);
+        EXPECT_EQ(dias(1), 8);
+        EXPECT_EQ(reopened, 1);
+    }
+}
+
 TEST_F(Import, CancellingTheChoiceOnlyReopensTheDias) {
     fakeHost("exit 0\n");
     int saved = 0;
