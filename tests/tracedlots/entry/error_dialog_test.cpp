@@ -11,6 +11,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <memory>
@@ -116,14 +117,18 @@ TEST(ErrorDialog, CtbOnlineListsTheInconsistenciesAndClearsThem) {
                                   "especie, documento, descricao_erro) values (1, '2026-12-16 00:00:00', 'k', 'NF', '12', 'sem conta')");
         ui::ScriptedDialogs dialogs;
         int listed = -1;
+        QString footer;
         dialogs.onModal = [&](ui::Form& f) {
-            if (F_ProcessarContabilizacaoInconsistencia == &f)
+            if (F_ProcessarContabilizacaoInconsistencia == &f) {
                 listed = F_ProcessarContabilizacaoInconsistencia->cxGrid1->model()->rowCount();
+                footer = F_ProcessarContabilizacaoInconsistencia->Rodape->text();
+            }
         };
         ui::HandleException(core::Exception(c.message));
         EXPECT_EQ(dialogs.modalForms, c.shown);
         if (c.rows) {
             EXPECT_EQ(listed, c.rows);
+            EXPECT_EQ(footer, "Total:" + QString::number(c.rows));  // the count's format "Total:,0"
         }
         EXPECT_EQ(inconsistencias(host), 0);
         EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
