@@ -15,7 +15,8 @@ bool RelogiosDivergem(core::TDateTime servidor, core::TDateTime local) {
     return std::llabs(s - l) > tresHoras;
 }
 
-void MostraFormularioPrincipal(ui::Form* form, bool modal, const std::function<core::TDateTime()>& dataServidor) {
+void MostraFormularioPrincipal(ui::Form* form, bool modal, const std::function<core::TDateTime()>& dataServidor,
+                               const QString& tituloAdvertencia) {
     if (!modal) {
         // nothing shows a closed screen again: each call makes a new one
         form->setAttribute(Qt::WA_DeleteOnClose);
@@ -25,7 +26,7 @@ void MostraFormularioPrincipal(ui::Form* form, bool modal, const std::function<c
     std::unique_ptr<ui::Form> owned(form);
     if (RelogiosDivergem(dataServidor(), core::now())) {
         ui::dialogs().MessageBox(QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."),
-                                 QStringLiteral("Aviso"), ui::MsgIcon::Warning, ui::MsgButtons::Ok);
+                                 tituloAdvertencia, ui::MsgIcon::Warning, ui::MsgButtons::Ok);
         return;
     }
     form->ShowModal();

@@ -21,6 +21,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -29,20 +30,38 @@ using SetEmpresaFn = void (*)(double);
 using ShowScreenFn = void (*)(void*, std::uintptr_t);
 using LibExitFn = void (*)();
 
+void showFailure(const QString& text) {
+    QMessageBox::critical(nullptr, "ZELTA", text);
+}
+
 // The host shows what leaves an export and goes on, as the host does.
 bool callExport(const char* what, const std::function<void()>& call) {
     try {
         call();
         return true;
     } catch (const std::exception& e) {
-        const QString text = QString::fromUtf8(e.what());
         std::fprintf(stderr, "zelta-host: %s: %s\n", what, e.what());
-        QMessageBox::critical(nullptr, "ZELTA", text);
+        showFailure(QString::fromUtf8(e.what()));
     } catch (...) {
         std::fprintf(stderr, "zelta-host: %s: unknown failure\n", what);
-        QMessageBox::critical(nullptr, "ZELTA", "Falha desconhecida");
+        showFailure("Falha desconhecida");
     }
     return false;
+}
+
+// A run that cannot start says why on stderr for a terminal and in a box for a
+// desktop launcher, where stderr reaches no one.
+int failedStart(const char* why) {
+    std::fprintf(stderr, "zelta-host: %s\n", why);
+    showFailure(QString::fromUtf8(why));
+    return 1;
+}
+
+// A box needs a display; from a terminal or a script without one, stderr must do.
+bool displayAtHand() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.contains("xcb") && !platform.contains("wayland")) return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 void takeScreenshot(const QString& file);
@@ -115,8 +134,7 @@ int runTracedlots(QApplication& app, const HostOptions& options, const bool& qui
         if (connected && showScreen) callExport("Ex_F_LotesRastreadosD7", [&] { showScreen(nullptr, flag); });
         return runUntilClosed(app, quitRequested, libExit, connected);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "zelta-host: %s\n", e.what());
-        return 1;
+        return failedStart(e.what());
     }
 }
 
@@ -178,8 +196,7 @@ int runTracepoint(QApplication& app, const HostOptions& options, const bool& qui
         if (connected) show();
         return runUntilClosed(app, quitRequested, libExit, connected);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "zelta-host: %s\n", e.what());
-        return 1;
+        return failedStart(e.what());
     }
 }
 
@@ -266,20 +283,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelta-host: %s\n%s", qPrintable(error), kUsage);
         return 2;
     }
+    std::string refused;
     try {
         hostdb::checkDatabaseFile(options->database);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "zelta-host: %s\n", e.what());
+        refused = e.what();
+    }
+    if (!refused.empty() && !displayAtHand()) {
+        std::fprintf(stderr, "zelta-host: %s\n", refused.c_str());
         return 1;
     }
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    bool quitRequested = false;
+    if (!refused.empty()) {
+        scheduleEnd(app, *options, quitRequested);
+        return failedStart(refused.c_str());
+    }
     std::unique_ptr<fakeservice::FakeTraceService> fakeService;
     if (options->library == "tracepoint" && options->fakeServicePort > 0) {
         fakeService = startFakeService(*options);
         if (!fakeService) return 1;
     }
-    bool quitRequested = false;
     scheduleEnd(app, *options, quitRequested);
     return options->library == "tracedlots" ? runTracedlots(app, *options, quitRequested)
                                             : runTracepoint(app, *options, quitRequested);

@@ -42,6 +42,14 @@ void showException(const std::exception& e) {
     dialogs().MessageBox(core::exceptionText(e), QGuiApplication::applicationDisplayName(), MsgIcon::Error,
                          MsgButtons::Ok);
 }
+
+void showFailureOfHandler(const std::exception& e) noexcept {
+    try {
+        showException(e);
+    } catch (...) {
+        // no box can be shown: nothing is left to tell it with
+    }
+}
 }  // namespace
 
 bool Guard(const std::function<void()>& handler) noexcept {
@@ -68,13 +76,18 @@ ExceptionHandler SetExceptionHandler(ExceptionHandler handler) {
 }
 
 void HandleException(const std::exception& e) noexcept {
-    // a failing handler must not take the event loop down with it
+    // a failing handler must not take the event loop down with it, but what it
+    // raised is shown as any failure the library did not handle
     try {
         if (handlerSlot())
             handlerSlot()(e);
         else
             showException(e);
+    } catch (const core::Abort&) {
+    } catch (const std::exception& failure) {
+        showFailureOfHandler(failure);
     } catch (...) {
+        showFailureOfHandler(core::Exception("Erro desconhecido"));
     }
 }
 

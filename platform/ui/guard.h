@@ -13,6 +13,7 @@ namespace ui {
 bool Guard(const std::function<void()>& handler) noexcept;
 
 // The library's exception handler; by default a message box with the text.
+// What the handler itself raises gets the default box (an abort stays silent).
 // Returns the handler it replaces; an empty function restores the default.
 using ExceptionHandler = std::function<void(const std::exception&)>;
 ExceptionHandler SetExceptionHandler(ExceptionHandler handler);

@@ -30,7 +30,8 @@ TEST(MainScreen, ServerClockCheckInWholeMilliseconds) {
         auto* form = new ui::Form;
         form->setObjectName("Screen");
         QPointer<ui::Form> watch = form;
-        MostraFormularioPrincipal(form, true, [] { return at(10, 0, 0); });
+        MostraFormularioPrincipal(
+            form, true, [] { return at(10, 0, 0); }, "Aviso");
         EXPECT_EQ(dialogs.modalForms.size(), c.shown ? 1u : 0u)
             << core::formatDateTime("hh:nn:ss.zzz", c.local).toStdString();
         if (!c.shown) {
@@ -38,6 +39,7 @@ TEST(MainScreen, ServerClockCheckInWholeMilliseconds) {
             EXPECT_EQ(dialogs.messages[0].text,
                       QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."));
             EXPECT_EQ(dialogs.messages[0].icon, ui::MsgIcon::Warning);
+            EXPECT_EQ(dialogs.messages[0].caption, "Aviso");  // the title the library gave
         }
         EXPECT_TRUE(watch.isNull());  // freed in both cases
     }
@@ -54,7 +56,8 @@ TEST(MainScreen, TwoModalShowingsInARow) {
     for (int i = 0; i < 2; ++i) {
         auto* form = new ui::Form;
         form->setObjectName(QString("Screen%1").arg(i));
-        MostraFormularioPrincipal(form, true, [] { return core::now(); });
+        MostraFormularioPrincipal(
+            form, true, [] { return core::now(); }, "Aviso");
     }
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(dialogs.modalForms, (std::vector<QString>{"Screen0", "Screen1"}));
@@ -65,10 +68,13 @@ TEST(MainScreen, NotModalShowsWithoutTheClockCheckAndFreesOnClose) {
     bool asked = false;
     auto* form = new ui::Form;
     QPointer<ui::Form> watch = form;
-    MostraFormularioPrincipal(form, false, [&] {
-        asked = true;
-        return 0.0;
-    });
+    MostraFormularioPrincipal(
+        form, false,
+        [&] {
+            asked = true;
+            return 0.0;
+        },
+        "Aviso");
     EXPECT_FALSE(asked);
     EXPECT_TRUE(form->isVisible());
     form->close();

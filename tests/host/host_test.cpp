@@ -328,6 +328,36 @@ TEST(HostEndToEnd, ACutCopyOfADatabaseIsRefusedWithNothingBesideIt) {
     }
 }
 
+// A traced-lots run that cannot start says why on stderr and in a box, pictured
+// as the run ends: from a desktop launcher stderr reaches no one.
+TEST(HostEndToEnd, ATracedLotsRunThatCannotStartSaysWhyInABoxToo) {
+    Station station;
+    const QString bare = station.dir.write("bare.ini", "[Log]\n");  // no role password
+    QFile::setPermissions(bare, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    struct Case {
+        const char* what;
+        QString database, settings;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a missing database", station.dir.file("missing.db"), station.settings, "hostdb create"},
+        {"settings without the role password", station.database, bare, "RolePasswordFile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString png = station.dir.file(QString("box %1.png").arg(&c - cases));
+        const HostRun run =
+            runHost({"tracedlots", "--db", c.database, "--screenshot", png, "--quit-after", "1500"}, c.settings);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(png)) << run.err.toStdString();
+    }
+    // without a display the run still ends, and stderr alone tells it
+    const HostRun headless = runHost({"tracedlots", "--db", station.dir.file("missing.db")}, station.settings, false);
+    EXPECT_EQ(headless.status, 1);
+    EXPECT_TRUE(headless.err.contains("hostdb create")) << headless.err.toStdString();
+}
+
 // A connection the library refuses (here: no role password set) ends the run with a failure.
 TEST(HostEndToEnd, AFailedConnectionIsAFailedRun) {
     Station station;

@@ -77,35 +77,40 @@ void TF_Erro::Translate(const std::exception& e) {
 }
 
 void TF_Erro::ProcessaInconsistencias() {
-    data::Query grava;
-    grava.SetDatabaseName("Data_Base");
-    grava.SQL = {"BEGIN  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"};
-    grava.ExecSQL();
-    auto limpa = [] {
+    // the clean-up runs whatever came before it; the first failure is the one the clerk needs
+    std::exception_ptr falha;
+    try {
+        data::Query grava;
+        grava.SetDatabaseName("Data_Base");
+        grava.SQL = {"BEGIN  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"};
+        grava.ExecSQL();
+        MostraInconsistencias();
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    delete F_ProcessarContabilizacaoInconsistencia;
+    F_ProcessarContabilizacaoInconsistencia = nullptr;
+    try {
         data::Query zera;
         zera.SetDatabaseName("Data_Base");
         zera.SQL = {"BEGIN  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
                     "  DELETE ZELTA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"};
         zera.ExecSQL();
-    };
-    try {
-        F_ProcessarContabilizacaoInconsistencia = new TF_ProcessarContabilizacaoInconsistencia(LibraryApplication());
-        auto& lista = *F_ProcessarContabilizacaoInconsistencia;
-        lista.Q_Inconsistencia.Close();
-        lista.Q_Inconsistencia.Open();
-        if (!lista.Q_Inconsistencia.IsEmpty()) {
-            lista.Mostra();
-            lista.ShowModal();
-        }
     } catch (...) {
-        delete F_ProcessarContabilizacaoInconsistencia;
-        F_ProcessarContabilizacaoInconsistencia = nullptr;
-        limpa();
-        throw;
+        if (!falha) throw;
     }
-    delete F_ProcessarContabilizacaoInconsistencia;
-    F_ProcessarContabilizacaoInconsistencia = nullptr;
-    limpa();
+    if (falha) std::rethrow_exception(falha);
+}
+
+void TF_Erro::MostraInconsistencias() {
+    F_ProcessarContabilizacaoInconsistencia = new TF_ProcessarContabilizacaoInconsistencia(LibraryApplication());
+    auto& lista = *F_ProcessarContabilizacaoInconsistencia;
+    lista.Q_Inconsistencia.Close();
+    lista.Q_Inconsistencia.Open();
+    if (!lista.Q_Inconsistencia.IsEmpty()) {
+        lista.Mostra();
+        lista.ShowModal();
+    }
 }
 
 void TF_Erro::SpeedButton1Click() {

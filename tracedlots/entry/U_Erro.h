@@ -27,8 +27,8 @@ public:
     ui::MenuItem* Copiarinformaestcnicas1;
     ui::MenuItem* Fechar1;
 
-    // The library's unhandled-exception handler. The failure of the
-    // inconsistency list goes on to the caller once the list was cleared.
+    // The library's unhandled-exception handler. A failure of the accounting
+    // road goes on to the caller once the inconsistencies were cleared.
     void Translate(const std::exception& e);
     void SpeedButton1Click();
     void Copiarinformaestcnicas1Click();
@@ -37,6 +37,7 @@ public:
 
 private:
     void ProcessaInconsistencias();
+    void MostraInconsistencias();
 };
 
 extern TF_Erro* F_Erro;

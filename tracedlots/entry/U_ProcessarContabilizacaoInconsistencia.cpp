@@ -126,5 +126,5 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate() {
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::Mostra() {
-    Rodape->setText("Total: " + QString::number(Q_Inconsistencia.RecordCount()));
+    Rodape->setText(core::formatFloat("Total:,0", Q_Inconsistencia.RecordCount()));
 }

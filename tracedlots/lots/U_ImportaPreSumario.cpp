@@ -24,10 +24,15 @@ namespace {
 
 // One row per (permit, lot sequence) of the order: a permit without a lot goes
 // with every lot of the order, a permit with one with its own; the permit on
-// screen first, then by lot sequence.
+// screen first, then by lot sequence. The company's parameter tells whether a
+// row's head count is the lot's share of the receipt or the whole receipt.
 const char* const kProximoGTALote = R"(SELECT P.ORDEM, P.ID_GTA, P.SEQUENCIA,
        SUM(P.TOTAL_RECEBIDO) TOTAL_GERAL_RECEBIDO,
-       (SELECT COUNT(*) FROM ZELTA_PEC.DIA D WHERE D.ID_GTA = P.ID_GTA) QUANTIDADE_DIA
+       (SELECT COUNT(*) FROM ZELTA_PEC.DIA D WHERE D.ID_GTA = P.ID_GTA) QUANTIDADE_DIA,
+       (SELECT NVL(MAX(PA.CADASTRAR_GTA_LOTE_ABATE), 0)
+          FROM ZELTA_PEC.PARAMETROS PA, ZELTA_PEC.ORDEM_COMPRA_GADO O
+         WHERE O.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO
+           AND PA.CODIGO_EMPRESA = O.CODIGO_EMPRESA) CADASTRAR_GTA_LOTE_ABATE
   FROM (SELECT DISTINCT DECODE(G.ID_GTA, :ID_GTA, 0, 1) ORDEM, G.ID_GTA, L.ID_LOTE_ABATE, L.SEQUENCIA,
                CASE WHEN NVL((SELECT PA.CADASTRAR_GTA_LOTE_ABATE
                                 FROM ZELTA_PEC.PARAMETROS PA, ZELTA_PEC.ORDEM_COMPRA_GADO O
@@ -108,22 +113,29 @@ bool jaArmazenado(data::Query& Q_VerificaDIA, const QString& numero) {
 
 // The free places of the order's permits, walked in the list's order: the
 // permit on screen first, then by lot sequence. A permit listed once per lot
-// keeps one count of its DIAs, so no pairing takes it past a head count.
+// keeps one count of its DIAs against its whole head count: the sum of its
+// lots' shares when GTAs go by slaughter lot, else the receipt's total that
+// each of its rows repeats.
 class Vagas {
 public:
     explicit Vagas(data::Query& Q_ProximoGTALote) {
         for (Q_ProximoGTALote.First(); !Q_ProximoGTALote.Eof(); Q_ProximoGTALote.Next()) {
             const double gta = Q_ProximoGTALote.FieldByName("ID_GTA").AsFloat();
-            destinos_.push_back({gta, Q_ProximoGTALote.FieldByName("TOTAL_GERAL_RECEBIDO").AsFloat()});
+            const double recebido = Q_ProximoGTALote.FieldByName("TOTAL_GERAL_RECEBIDO").AsFloat();
+            const bool porLote = Q_ProximoGTALote.FieldByName("CADASTRAR_GTA_LOTE_ABATE").AsFloat() == 1;
+            destinos_.push_back({gta, recebido});
+            cabecas_[gta] = porLote ? cabecas_[gta] + recebido : recebido;
             dias_[gta] = Q_ProximoGTALote.FieldByName("QUANTIDADE_DIA").AsFloat();
         }
     }
-    // The permit of the first pair, from the current one on, that still has a
-    // place; none when every one is full. A full pair stays full, so the walk
-    // never goes back.
+    // The permit of the first pair, from the current one on, whose lot holds
+    // some of its animals and that still has a place; none when every one is
+    // full. A full permit stays full, so the walk never goes back.
     std::optional<double> proxima() {
-        for (; atual_ < destinos_.size(); ++atual_)
-            if (dias_[destinos_[atual_].idGta] < destinos_[atual_].totalRecebido) return destinos_[atual_].idGta;
+        for (; atual_ < destinos_.size(); ++atual_) {
+            const Destino& d = destinos_[atual_];
+            if (d.totalRecebido > 0 && dias_[d.idGta] < cabecas_[d.idGta]) return d.idGta;
+        }
         return std::nullopt;
     }
     void ocupa(double idGta) { dias_[idGta] += 1; }
@@ -131,9 +143,10 @@ public:
 private:
     struct Destino {
         double idGta;
-        double totalRecebido;
+        double totalRecebido;  // of the pair: the lot's share, or the receipt's total
     };
     std::vector<Destino> destinos_;
+    std::map<double, double> cabecas_;
     std::map<double, double> dias_;
     std::size_t atual_ = 0;
 };
@@ -148,10 +161,11 @@ struct Contagem {
     QString ultimoErro;  // of the last refused line
 };
 
-// The success text only when every DIA line was stored; otherwise what became
-// of them, with the last refusal's text as the failure message gives it.
+// The success text when no line was refused or left without a place (a line
+// stored already is done); otherwise what became of them, with the last
+// refusal's text as the failure message gives it.
 void mensagemFinal(const Contagem& c) {
-    if (c.lidas > 0 && c.importadas == c.lidas) {
+    if (c.recusadas == 0 && c.semVaga == 0) {
         MessageDlg(QString::fromUtf8("DIA's impotados com sucesso!"), ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return;
     }
@@ -254,13 +268,22 @@ void importaPreSumario(const PreSumarioGTA& gta) {
 
     if (info.suffix().toUpper() == "PDF") {
         QFile::remove(arquivoTexto);
+        const QString falhaLeitura = "Falha na leitura do Arquivo (" + info.fileName() + ")\r\n";
+        std::optional<int> saida;
         try {
             // an argument list, no shell: names with blanks or quotes stay one argument
-            ExecutaEAguarda(conversor, {escolhido, arquivoTexto, "S"}, gta.limiteConversorMs);
+            saida = ExecutaEAguarda(conversor, {escolhido, arquivoTexto, "S"}, gta.limiteConversorMs);
         } catch (const std::exception& e) {
-            MessageDlg("Falha na leitura do Arquivo (" + info.fileName() + ")\r\n" + core::exceptionText(e),
-                       ui::MsgIcon::Error, ui::MsgButtons::Ok);
+            MessageDlg(falhaLeitura + core::exceptionText(e), ui::MsgIcon::Error, ui::MsgButtons::Ok);
             throw;
+        }
+        // the converter ran and could not read the PDF (damaged, or not a PDF at all):
+        // the clerk is told so, not handed the paths of a text that was never written
+        if (saida && *saida != 0) {
+            MessageDlg(falhaLeitura + QString::fromUtf8("Não foi possível ler o arquivo PDF. Verifique se o arquivo "
+                                                        "está correto."),
+                       ui::MsgIcon::Error, ui::MsgButtons::Ok);
+            return;
         }
     }
 

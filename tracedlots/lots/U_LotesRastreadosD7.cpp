@@ -549,5 +549,6 @@ void MostraLotesRastreados(std::uintptr_t modal) {
     QObject::connect(tela, &QObject::destroyed, [tela] {
         if (F_LotesRastreadosD7 == tela) F_LotesRastreadosD7 = nullptr;
     });
-    MostraFormularioPrincipal(tela, (modal & 0xFF) != 0, DataServidor);
+    // the clock warning is a standard box: its title follows the language table
+    MostraFormularioPrincipal(tela, (modal & 0xFF) != 0, DataServidor, MsgCaption(ui::MsgIcon::Warning));
 }

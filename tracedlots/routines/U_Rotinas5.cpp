@@ -266,7 +266,7 @@ QString PastaExecutavel() {
 
 void setPastaExecutavel(const QString& folder) { pastaExecutavelDeTeste() = folder; }
 
-bool ExecutaEAguarda(const QString& programa, const QStringList& argumentos, int limiteMs) {
+std::optional<int> ExecutaEAguarda(const QString& programa, const QStringList& argumentos, int limiteMs) {
     const QByteArray program = programa.toLocal8Bit();
     std::vector<QByteArray> args{program};
     for (const QString& a : argumentos) args.push_back(a.toLocal8Bit());
@@ -286,21 +286,24 @@ bool ExecutaEAguarda(const QString& programa, const QStringList& argumentos, int
     const int rc = posix_spawn(&pid, program.constData(), &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    if (rc != 0) return false;
+    if (rc != 0) return std::nullopt;
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limiteMs);
     int status = 0;
     for (;;) {
         const pid_t r = waitpid(pid, &status, WNOHANG);
         if (r == pid) break;
-        if (r < 0 && errno != EINTR) return false;
+        if (r < 0 && errno != EINTR) return std::nullopt;
         if (std::chrono::steady_clock::now() >= deadline) {
             kill(-pid, SIGKILL);
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-            return false;
+            return std::nullopt;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // a program that crashed ended badly, as a shell tells it
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     // a program that could not be executed ends at once with 127
-    return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+    if (WEXITSTATUS(status) == 127) return std::nullopt;
+    return WEXITSTATUS(status);
 }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -102,5 +103,7 @@ void setPastaExecutavel(const QString& folder);
 // Runs the program with these arguments (no shell between) in a process group of
 // its own, inheriting no open files, and waits until it ends, at most
 // `limiteMs` (then the group is killed). Never raises; a program that cannot be
-// started returns at once. False when it could not start or was killed.
-bool ExecutaEAguarda(const QString& programa, const QStringList& argumentos, int limiteMs = 10 * 60 * 1000);
+// started returns at once. The program's exit status; none when it could not
+// start or was killed.
+std::optional<int> ExecutaEAguarda(const QString& programa, const QStringList& argumentos,
+                                   int limiteMs = 10 * 60 * 1000);

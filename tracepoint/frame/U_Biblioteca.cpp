@@ -70,5 +70,5 @@ void DefineEmpresa(double empresa) { Global_Library->SetEmpresa(empresa); }
 void MostraPontoControle(std::uintptr_t modal) {
     auto* tela = new TF_PontoControleRastreabilidade1(LibraryApplication());
     F_PontoControleRastreabilidade1 = tela;
-    MostraFormularioPrincipal(tela, (modal & 0xFF) != 0, DataServidor);
+    MostraFormularioPrincipal(tela, (modal & 0xFF) != 0, DataServidor, QStringLiteral("Aviso"));
 }

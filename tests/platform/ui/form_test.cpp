@@ -321,6 +321,20 @@ TEST(Guard, AbortIsSilentAndOtherFailuresGoToTheHandler) {
     EXPECT_FALSE(ui::Guard([] { throw std::runtime_error("disk full"); }));
     EXPECT_FALSE(ui::Guard([] { throw 42; }));
     EXPECT_EQ(handled, (std::vector<QString>{"Falha ao gravar", "disk full", "Erro desconhecido"}));
+
+    {
+        // what the handler itself raises is shown in the default box; its abort stays silent
+        ui::ScriptedDialogs dialogs;
+        ui::SetExceptionHandler([](const std::exception& e) {
+            if (core::exceptionText(e) == "calado") throw core::Abort();
+            throw core::Exception("Falha ao limpar");
+        });
+        EXPECT_FALSE(ui::Guard([] { throw core::Exception("Falha ao gravar"); }));
+        EXPECT_FALSE(ui::Guard([] { throw core::Exception("calado"); }));
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, "Falha ao limpar");
+        EXPECT_EQ(dialogs.messages[0].icon, ui::MsgIcon::Error);
+    }
     ui::SetExceptionHandler(previous);
 
     // by default: a message box with the text, and a button handler's failure ends there

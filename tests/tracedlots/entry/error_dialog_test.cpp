@@ -1,4 +1,5 @@
 #include "platform/core/exception.h"
+#include "platform/data/sqlite/engine.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/tracedlots/support/host_session.h"
@@ -10,10 +11,36 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <memory>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The database's routines, but one procedure that fails as the server would.
+class FailingProcedure : public data::sqlite::Extension {
+public:
+    FailingProcedure(std::shared_ptr<data::sqlite::Extension> real, QString procedure)
+        : real_(std::move(real)), procedure_(std::move(procedure)) {}
+    void attach(data::sqlite::Session& session, const QString& password) override { real_->attach(session, password); }
+    bool isFunction(const QString& name) const override { return real_->isFunction(name); }
+    bool callProcedure(data::sqlite::Session& session, const QString& name, std::vector<core::Variant>& args) override {
+        if (name.compare(procedure_, Qt::CaseInsensitive) == 0)
+            throw data::sqlite::DatabaseError("ORA-06550: " + procedure_ + " inválido");
+        return real_->callProcedure(session, name, args);
+    }
+    std::vector<QString> parameterNames(const QString& name) const override { return real_->parameterNames(name); }
+    void setRole(data::sqlite::Session& session, const QString& role, const QString& password) override {
+        real_->setRole(session, role, password);
+    }
+
+private:
+    std::shared_ptr<data::sqlite::Extension> real_;
+    QString procedure_;
+};
 
 int inconsistencias(testsupport::HostSession& host) {
     return host.engine().execute("select count(*) from zelta_fis.inconsistencia_contabilizacao").rows.at(0).at(0).toInt();
@@ -90,18 +117,44 @@ TEST(ErrorDialog, CtbOnlineListsTheInconsistenciesAndClearsThem) {
                                   "especie, documento, descricao_erro) values (1, '2026-12-16 00:00:00', 'k', 'NF', '12', 'sem conta')");
         ui::ScriptedDialogs dialogs;
         int listed = -1;
+        QString footer;
         dialogs.onModal = [&](ui::Form& f) {
-            if (F_ProcessarContabilizacaoInconsistencia == &f)
+            if (F_ProcessarContabilizacaoInconsistencia == &f) {
                 listed = F_ProcessarContabilizacaoInconsistencia->cxGrid1->model()->rowCount();
+                footer = F_ProcessarContabilizacaoInconsistencia->Rodape->text();
+            }
         };
         ui::HandleException(core::Exception(c.message));
         EXPECT_EQ(dialogs.modalForms, c.shown);
         if (c.rows) {
             EXPECT_EQ(listed, c.rows);
+            EXPECT_EQ(footer, "Total:" + QString::number(c.rows));  // the count's format "Total:,0"
         }
         EXPECT_EQ(inconsistencias(host), 0);
         EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
     }
+}
+
+// Recording the inconsistencies fails: no list, the clean-up still runs, and the
+// failure reaches the clerk in a box rather than vanishing in the handler.
+TEST(ErrorDialog, CtbOnlineCleansUpAndShowsTheFailureWhenRecordingFails) {
+    testsupport::HostSession host;
+    host.sync();
+    host.engine().execute(
+        "insert into zelta_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, "
+        "documento, descricao_erro) values (1, '2026-12-16 00:00:00', 'k', 'NF', '12', 'antiga')");
+    const auto real = data::sqlite::extension();
+    data::sqlite::setExtension(
+        std::make_shared<FailingProcedure>(real, "ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA"));
+    const auto restore = qScopeGuard([&] { data::sqlite::setExtension(real); });
+    ui::ScriptedDialogs dialogs;
+    ui::HandleException(core::Exception("ORA-20999: CTB_ONLINE"));
+    EXPECT_TRUE(dialogs.modalForms.empty());
+    EXPECT_EQ(inconsistencias(host), 0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("GRAVA_INCONSISTENCIA")) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages[0].icon, ui::MsgIcon::Error);
+    EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
 }
 
 }  // namespace

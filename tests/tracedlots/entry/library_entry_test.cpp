@@ -6,9 +6,13 @@
 #include "platform/data/query.h"
 #include "tracedlots/entry/U_Biblioteca.h"
 #include "tracedlots/entry/U_Datamodule_Library.h"
+#include "tracedlots/lots/U_LotesRastreadosD7.h"
 #include "tracedlots/routines/U_Rotinas5.h"
+#include "platform/core/clock.h"
+#include "platform/ui/scripted_dialogs.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -184,6 +188,29 @@ TEST(Language, ParameterTextToLanguage) {
     const std::vector<std::pair<QString, int>> cases = {
         {"1", 1}, {"2", 2}, {"3", 3}, {" 3 ", 3}, {"", 1}, {"x", 1}, {"0", 1}, {"4", 1}, {"2.5", 1}};
     for (const auto& [text, language] : cases) EXPECT_EQ(TsiLangDispatcher::languageOf(text), language) << text.toStdString();
+}
+
+// A server clock hours away from the workstation's: the list is not shown, and
+// the warning's title is the standard one of the active language.
+TEST(ExFLotesRastreadosD7, AServerClockFarOffIsWarnedUnderTheLanguagesWarningTitle) {
+    const std::vector<std::pair<QString, QString>> cases = {{"1", QString::fromUtf8("Advertência")}, {"3", "Warning"}};
+    for (const auto& [language, title] : cases) {
+        SCOPED_TRACE(language.toStdString());
+        HostSession host;
+        host.addSessionRow("LANGUAGE", language, 1);
+        host.sync();
+        host.engine().execute("insert into subst.config (nome, valor) values ('SYSDATE_FIXO', '2026-12-16 09:15:00')");
+        core::setClock([] { return core::encodeDateTime(2026, 12, 16, 13, 0, 0, 0); });
+        const auto restore = qScopeGuard([] { core::resetClock(); });
+        ui::ScriptedDialogs dialogs;
+        MostraLotesRastreados(1);
+        EXPECT_TRUE(dialogs.modalForms.empty());
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."));
+        EXPECT_EQ(dialogs.messages[0].caption, title);
+        EXPECT_EQ(dialogs.messages[0].icon, ui::MsgIcon::Warning);
+    }
 }
 
 }  // namespace

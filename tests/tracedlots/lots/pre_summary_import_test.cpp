@@ -176,9 +176,7 @@ TEST_F(Import, TextFileIsReadDirectlyInTheCodePageWithTheFieldsCutFromTheLineAsR
     B_ImportarPreSumarioClick(button(txt));
     EXPECT_FALSE(QFileInfo::exists(ran));
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text,
-              QString::fromUtf8("Alguns DIA's não foram importados.") + contagem(4, 3, 1, 0, 0));  // the repeated line
-    EXPECT_EQ(dialogs.messages[0].icon, ui::MsgIcon::Warning);
+    EXPECT_EQ(dialogs.messages[0].text, kSucesso);  // the repeated line is stored: done
     auto rows = host.engine().execute(
         "SELECT NUMERO_DIA, SEXO, DATA_NASCIMENTO FROM ZELTA_PEC.DIA WHERE NUMERO_DIA LIKE '%1234567890123%' "
         "ORDER BY NUMERO_DIA").rows;
@@ -311,6 +309,79 @@ TEST_F(Import, NoPermitPassesItsHeadCountAndUnplacedLinesAreCounted) {
     }
 }
 
+// With GTAs per slaughter lot a permit without a lot is listed once per lot,
+// each row with that lot's share: it takes DIAs up to the shares' sum.
+TEST_F(Import, APermitWithoutALotTakesItsWholeHeadCountOverItsLots) {
+    sql("UPDATE ZELTA_PEC.PARAMETROS SET CADASTRAR_GTA_LOTE_ABATE = 1");
+    // receipt 1's 10 head: 5 in lot 1's corral, 5 in lot 2's; G5 is its permit without a lot, with 1 DIA
+    sql("INSERT INTO ZELTA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE, ID_ITEM_RECEBIMENTO_GADO, QUANTIDADE) VALUES (1, 1, "
+        "5)");
+    sql("INSERT INTO ZELTA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE, ID_ITEM_RECEBIMENTO_GADO, QUANTIDADE) VALUES (2, 1, "
+        "5)");
+    sql("INSERT INTO ZELTA_PEC.GTA (ID_GTA, CODIGO_EMPRESA, ID_RECEBIMENTO_GADO, ID_LOTE_ABATE) VALUES (5, 1, 1, "
+        "NULL)");
+    sql("INSERT INTO ZELTA_PEC.DIA (ID_DIA, NUMERO_DIA, ID_GTA) VALUES (ZELTA_PEC.SQ_DIA.NEXTVAL, '0000000000009950', "
+        "5)");
+    struct Case {
+        const char* nome;
+        int linhas;
+        int dias;  // of G5 afterwards
+        QString mensagem;
+    };
+    const Case cases[] = {
+        {"its nine free places", 9, 10, kSucesso},
+        {"never past its head count", 2, 10, QString::fromUtf8("Nenhum DIA foi importado.") + contagem(2, 0, 0, 0, 2)},
+    };
+    int serie = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        QStringList lines;
+        for (int i = 0; i < c.linhas; ++i)
+            lines << diaLine(QString("8%1").arg(++serie, 14, 10, QChar('0')), "20", "M", "01/02/24");
+        dialogs.messages.clear();
+        ImportaArquivoPreSumario(files.write("pre.txt", lines.join("\r\n").toLatin1()), 5, 50);
+        EXPECT_EQ(dias(5), c.dias);
+        EXPECT_EQ(dias(1), 8);  // G1's lot share of 5 is full
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, c.mensagem);
+    }
+}
+
+// A line whose DIA is stored already is done: only a refused line or one left
+// without a place keeps the success text away.
+TEST_F(Import, ALineStoredAlreadyCountsAsDone) {
+    struct Case {
+        const char* nome;
+        QStringList numeros;
+        QString mensagem;
+        ui::MsgIcon icone;
+    };
+    const Case cases[] = {
+        {"three new, two stored",
+         {"900000000000001", "000000000009910", "900000000000002", "000000000009911", "900000000000003"},
+         kSucesso,
+         ui::MsgIcon::Information},
+        {"all stored", {"000000000009910", "000000000009911"}, kSucesso, ui::MsgIcon::Information},
+        {"stored and no place",
+         {"000000000009910", "900000000000004", "900000000000005", "900000000000006", "900000000000007",
+          "900000000000008"},
+         QString::fromUtf8("Alguns DIA's não foram importados.") + contagem(6, 4, 1, 0, 1),
+         ui::MsgIcon::Warning},
+    };
+    // the four permits have four places in all
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        sql("DELETE FROM ZELTA_PEC.DIA WHERE NUMERO_DIA LIKE '09%'");
+        QStringList lines;
+        for (const QString& n : c.numeros) lines << diaLine(n, "20", "M", "01/02/24");
+        dialogs.messages.clear();
+        ImportaArquivoPreSumario(files.write("pre.txt", lines.join("\r\n").toLatin1()), 1, 50);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, c.mensagem);
+        EXPECT_EQ(dialogs.messages[0].icon, c.icone);
+    }
+}
+
 TEST_F(Import, EitherConverterFileMissingStopsWithItsTextAlsoForATextFile) {
     const QString txt = files.write("pre.txt", diaLine("400000000000001", "1", "M", "01/02/23").toLatin1());
     const QString folder = fakeHost("exit 0\n", false);
@@ -350,6 +421,30 @@ TEST_F(Import, AHangingConverterIsKilledAtTheLimitAndTheOldTextIsGone) {
     EXPECT_EQ(dialogs.messages[0].icon, ui::MsgIcon::Error);
     EXPECT_EQ(dias(1), 8);
     EXPECT_EQ(reopened, 1);
+}
+
+// A PDF the converter cannot read says so, in the clerk's words, and imports nothing.
+TEST_F(Import, ADamagedPdfSaysItCouldNotBeRead) {
+    std::vector<std::pair<const char*, QString>> hosts{{"a converter that fails", fakeHost("exit 1\n")}};
+#ifdef ZELTA_HOST_DIR
+    hosts.push_back({"the real converter", ZELTA_HOST_DIR});
+#endif
+    const QString pdf = files.write("Danificado.pdf", "%PDF-1.4\n1 0 obj << /Type /Catalog\n");
+    for (const auto& [nome, pasta] : hosts) {
+        SCOPED_TRACE(nome);
+        setPastaExecutavel(pasta);
+        files.write("Danificado.txt", diaLine("500000000000002", "1", "M", "01/02/23").toLatin1());  // an earlier one
+        dialogs.messages.clear();
+        reopened = 0;
+        B_ImportarPreSumarioClick(button(pdf));
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  QString::fromUtf8("Falha na leitura do Arquivo (Danificado.pdf)\r\nNão foi possível ler o arquivo "
+                                    "PDF. Verifique se o arquivo está correto."));
+        EXPECT_EQ(dialogs.messages[0].icon, ui::MsgIcon::Error);
+        EXPECT_EQ(dias(1), 8);
+        EXPECT_EQ(reopened, 1);
+    }
 }
 
 TEST_F(Import, CancellingTheChoiceOnlyReopensTheDias) {

@@ -30,6 +30,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -360,13 +361,15 @@ TEST(PastaExecutavel, IsTheHostsFolderUnlessATestPointsElsewhere) {
 TEST(ExecutaEAguarda, WaitsForTheProgramAndNeverRaises) {
     testsupport::TempDir dir;
     const QString out = dir.file("it ran.txt");  // a blank in the path stays one argument
-    EXPECT_TRUE(ExecutaEAguarda("/bin/sh", {"-c", "sleep 0.3; echo done > \"$1\"", "sh", out}));
+    EXPECT_EQ(ExecutaEAguarda("/bin/sh", {"-c", "sleep 0.3; echo done > \"$1\"", "sh", out}), 0);
     EXPECT_TRUE(QFileInfo::exists(out));
-    EXPECT_FALSE(ExecutaEAguarda(dir.file("no such program"), {}));
+    EXPECT_EQ(ExecutaEAguarda("/bin/sh", {"-c", "exit 3"}), 3);
+    EXPECT_EQ(ExecutaEAguarda("/bin/sh", {"-c", "kill -TERM $$"}), 128 + SIGTERM);
+    EXPECT_EQ(ExecutaEAguarda(dir.file("no such program"), {}), std::nullopt);
     QElapsedTimer t;
     t.start();
     // the limit ends a program that does not end, and its children with it
-    EXPECT_FALSE(ExecutaEAguarda("/bin/sh", {"-c", "sleep 30 & sleep 30"}, 300));
+    EXPECT_EQ(ExecutaEAguarda("/bin/sh", {"-c", "sleep 30 & sleep 30"}, 300), std::nullopt);
     EXPECT_LT(t.elapsed(), 5000);
 }
 
