@@ -15,10 +15,21 @@ using data::sqlite::Session;
 
 namespace {
 
+// SQLite keeps what a function leaves in a negative slot for every call of the
+// statement until it is reset: one instant for all its rows, read on the first
+// call, as the host takes SYSDATE once per statement.
+constexpr int kStatementInstant = -1;
+
 void oraSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
     try {
-        const QByteArray text = sysdate(sqlite3_context_db_handle(ctx)).toUtf8();
+        if (const auto* kept = static_cast<const QByteArray*>(sqlite3_get_auxdata(ctx, kStatementInstant))) {
+            sqlite3_result_text(ctx, kept->constData(), static_cast<int>(kept->size()), SQLITE_TRANSIENT);
+            return;
+        }
+        const QByteArray text = sysdate(*static_cast<Session*>(sqlite3_user_data(ctx))).toUtf8();
         sqlite3_result_text(ctx, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        sqlite3_set_auxdata(ctx, kStatementInstant, new QByteArray(text),
+                            [](void* instant) { delete static_cast<QByteArray*>(instant); });
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }
