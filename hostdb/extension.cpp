@@ -5,6 +5,7 @@
 #include "hostdb/secrets.h"
 #include "hostdb/session_state.h"
 #include "hostdb/sqlite_util.h"
+#include "platform/data/sqlite/function_time.h"
 
 #include <sqlite3.h>
 
@@ -21,6 +22,7 @@ namespace {
 constexpr int kStatementInstant = -1;
 
 void oraSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
+    const data::sqlite::functionTime::Scope counted;
     try {
         if (const auto* kept = static_cast<const QByteArray*>(sqlite3_get_auxdata(ctx, kStatementInstant))) {
             sqlite3_result_text(ctx, kept->constData(), static_cast<int>(kept->size()), SQLITE_TRANSIENT);
@@ -73,6 +75,7 @@ bool HostExtension::callProcedure(Session& session, const QString& qualifiedName
     if (args.size() > p->parameters.size())
         throw DatabaseError(QString("PLS-00306: wrong number or types of arguments in call to '%1'")
                                 .arg(qualifiedName.section('.', -1).toUpper()));
+    const data::sqlite::functionTime::Scope counted;
     p->call(session, args);
     return true;
 }

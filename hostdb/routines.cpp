@@ -4,6 +4,7 @@
 #include "hostdb/secrets.h"
 #include "hostdb/session_state.h"
 #include "hostdb/sqlite_util.h"
+#include "platform/data/sqlite/function_time.h"
 #include "platform/data/sqlite/statement.h"
 
 #include <sqlite3.h>
@@ -43,6 +44,7 @@ void resultVariant(sqlite3_context* ctx, const Variant& v) {
 // Runs a function body; a failure becomes the statement's error.
 template <typename Body>
 void guarded(sqlite3_context* ctx, Body body) {
+    const data::sqlite::functionTime::Scope counted;
     try {
         resultVariant(ctx, body());
     } catch (const std::exception& e) {
