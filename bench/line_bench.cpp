@@ -18,6 +18,7 @@
 #include "bench/support/paints.h"
 #include "bench/support/plants.h"
 #include "bench/support/callgrind.h"
+#include "bench/support/function_share.h"
 #include "bench/support/replay.h"
 #include "tests/platform/serial/pseudo_terminal.h"
 
@@ -428,6 +429,13 @@ void runSide(benchmark::State& state, const bench::Plant& plant, const std::stri
         side->finish();
         state.ResumeTiming();
     }
+    if (bare)
+        state.counters[bench::kSubstituteShare] = bench::substituteShare(
+            [] {
+                side->run();
+                side->finish();
+            },
+            [] { side->prepare(); });
     state.counters["statements"] = side->statements();
 }
 

@@ -14,6 +14,7 @@
 //     each (valgrind --tool=callgrind --collect-atstart=no): instruction counts the machine's load leaves alone
 
 #include "bench/support/callgrind.h"
+#include "bench/support/function_share.h"
 #include "bench/support/paints.h"
 #include "bench/support/plants.h"
 #include "bench/support/replay.h"
@@ -506,6 +507,10 @@ void bare(benchmark::State& state, const Action& a, const bench::Plant& plant) {
         }
         replay.run();
     }
+    const auto restore = [&] {
+        if (a.restore) a.restore(o);
+    };
+    state.counters[bench::kSubstituteShare] = bench::substituteShare([&] { replay.run(); }, restore);
     if (a.restore) a.restore(o);
     state.counters["statements"] = replay.statements();
     state.counters["rows"] = o.shown;  // as the runs it was taken from showed

@@ -5,6 +5,7 @@
 #include "hostdb/secrets.h"
 #include "hostdb/session_state.h"
 #include "hostdb/sqlite_util.h"
+#include "platform/data/sqlite/function_time.h"
 
 #include <sqlite3.h>
 
@@ -15,10 +16,22 @@ using data::sqlite::Session;
 
 namespace {
 
+// SQLite keeps what a function leaves in a negative slot for every call of the
+// statement until it is reset: one instant for all its rows, read on the first
+// call, as the host takes SYSDATE once per statement.
+constexpr int kStatementInstant = -1;
+
 void oraSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
+    const data::sqlite::functionTime::Scope counted;
     try {
-        const QByteArray text = sysdate(sqlite3_context_db_handle(ctx)).toUtf8();
+        if (const auto* kept = static_cast<const QByteArray*>(sqlite3_get_auxdata(ctx, kStatementInstant))) {
+            sqlite3_result_text(ctx, kept->constData(), static_cast<int>(kept->size()), SQLITE_TRANSIENT);
+            return;
+        }
+        const QByteArray text = sysdate(*static_cast<Session*>(sqlite3_user_data(ctx))).toUtf8();
         sqlite3_result_text(ctx, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        sqlite3_set_auxdata(ctx, kStatementInstant, new QByteArray(text),
+                            [](void* instant) { delete static_cast<QByteArray*>(instant); });
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }
@@ -62,6 +75,7 @@ bool HostExtension::callProcedure(Session& session, const QString& qualifiedName
     if (args.size() > p->parameters.size())
         throw DatabaseError(QString("PLS-00306: wrong number or types of arguments in call to '%1'")
                                 .arg(qualifiedName.section('.', -1).toUpper()));
+    const data::sqlite::functionTime::Scope counted;
     p->call(session, args);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "hostdb/secrets.h"
 #include "hostdb/session_state.h"
 #include "hostdb/sqlite_util.h"
+#include "platform/data/sqlite/function_time.h"
 #include "platform/data/sqlite/statement.h"
 
 #include <sqlite3.h>
@@ -18,7 +19,10 @@ using core::Variant;
 namespace {
 
 Session& sessionOf(sqlite3_context* ctx) { return *static_cast<Session*>(sqlite3_user_data(ctx)); }
-sqlite3* dbOf(sqlite3_context* ctx) { return sqlite3_context_db_handle(ctx); }
+// a routine runs once per row of its caller's query: its statements are prepared once per connection
+sql::StatementCache& keptOf(sqlite3_context* ctx) {
+    return keptStatements(sessionOf(ctx));
+}
 
 void resultVariant(sqlite3_context* ctx, const Variant& v) {
     if (v.isNullOrEmpty()) {
@@ -40,6 +44,7 @@ void resultVariant(sqlite3_context* ctx, const Variant& v) {
 // Runs a function body; a failure becomes the statement's error.
 template <typename Body>
 void guarded(sqlite3_context* ctx, Body body) {
+    const data::sqlite::functionTime::Scope counted;
     try {
         resultVariant(ctx, body());
     } catch (const std::exception& e) {
@@ -48,8 +53,9 @@ void guarded(sqlite3_context* ctx, Body body) {
 }
 
 // The first column of every row, as text, joined; Null when there is none.
-Variant joined(sqlite3* db, const QString& query, std::initializer_list<sqlite3_value*> args, const QString& sep) {
-    sql::Statement s(db, query);
+Variant joined(sql::StatementCache& kept, const QString& query, std::initializer_list<sqlite3_value*> args,
+               const QString& sep) {
+    sql::Statement s(kept, query);
     int i = 1;
     for (auto* a : args) s.bindValue(i++, a);
     QStringList parts;
@@ -58,8 +64,8 @@ Variant joined(sqlite3* db, const QString& query, std::initializer_list<sqlite3_
     return parts.isEmpty() ? Variant::Null() : Variant(parts.join(sep));
 }
 
-Variant first(sqlite3* db, const QString& query, std::initializer_list<sqlite3_value*> args) {
-    sql::Statement s(db, query);
+Variant first(sql::StatementCache& kept, const QString& query, std::initializer_list<sqlite3_value*> args) {
+    sql::Statement s(kept, query);
     int i = 1;
     for (auto* a : args) s.bindValue(i++, a);
     const auto rows = s.rows();
@@ -78,7 +84,7 @@ void getEmpresa(sqlite3_context* ctx, int, sqlite3_value**) {
 }
 
 Variant userRight(sqlite3_context* ctx, const char* column) {
-    return sql::scalar(dbOf(ctx), QString("SELECT %1 FROM SUBST__USUARIO WHERE USUARIO = ?1").arg(column),
+    return sql::scalar(keptOf(ctx), QString("SELECT %1 FROM SUBST__USUARIO WHERE USUARIO = ?1").arg(column),
                        {sessionOf(ctx).user.toUpper()});
 }
 void getNoInsert(sqlite3_context* ctx, int, sqlite3_value**) { guarded(ctx, [&] { return userRight(ctx, "NO_INSERT"); }); }
@@ -87,8 +93,9 @@ void getNoDelete(sqlite3_context* ctx, int, sqlite3_value**) { guarded(ctx, [&] 
 
 void permissaoEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
-        sql::Statement s(dbOf(ctx),
-                         "SELECT 1 FROM SUBST__PERMISSAO_EMPRESA WHERE USUARIO = ?1 AND CODIGO_EMPRESA = ?2 AND PERMITIDO = 0");
+        sql::Statement s(
+            keptOf(ctx),
+            "SELECT 1 FROM SUBST__PERMISSAO_EMPRESA WHERE USUARIO = ?1 AND CODIGO_EMPRESA = ?2 AND PERMITIDO = 0");
         s.bind(1, sessionOf(ctx).user.toUpper()).bindValue(2, argv[0]);
         return Variant(s.rows().empty() ? 1 : 0);
     });
@@ -99,7 +106,7 @@ void mensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv) {
         const Variant text = data::sqlite::variantOf(argv[0]);
         if (text.isNullOrEmpty()) return Variant::Null();
         const QString message = text.toString();
-        sql::Statement s(dbOf(ctx), "SELECT TRECHO, MENSAGEM FROM SUBST__MENSAGEM_ERRO ORDER BY ROWID");
+        sql::Statement s(keptOf(ctx), "SELECT TRECHO, MENSAGEM FROM SUBST__MENSAGEM_ERRO ORDER BY ROWID");
         for (const auto& row : s.rows()) {
             const QString piece = row[0].toString();
             if (!piece.isEmpty() && message.contains(piece)) return row[1];
@@ -115,7 +122,7 @@ void mensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void currais(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
-        return joined(dbOf(ctx),
+        return joined(keptOf(ctx),
                       "SELECT DISTINCT CURRAL FROM ZELTA_PEC__LOTE_ABATE_CURRAL WHERE ID_LOTE_ABATE = ?1 "
                       "AND CURRAL IS NOT NULL ORDER BY CURRAL",
                       {argv[0]}, ", ");
@@ -124,18 +131,19 @@ void currais(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void nomePecuaristaLote(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
-        return joined(dbOf(ctx),
+        return joined(keptOf(ctx),
                       QString("SELECT DISTINCT E.NOME %1"
                               " JOIN ZELTA_PEC__RECEBIMENTO_GADO R ON R.ID_RECEBIMENTO_GADO = IR.ID_RECEBIMENTO_GADO"
                               " JOIN ZELTA_VEN__ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE_PROPRIETARIO"
-                              " WHERE LC.ID_LOTE_ABATE = ?1 ORDER BY E.NOME").arg(kLotItems),
+                              " WHERE LC.ID_LOTE_ABATE = ?1 ORDER BY E.NOME")
+                          .arg(kLotItems),
                       {argv[0]}, ", ");
     });
 }
 
 void nomePecuarista(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
-        return first(dbOf(ctx),
+        return first(keptOf(ctx),
                      "SELECT E.NOME FROM ZELTA_PEC__ORDEM_COMPRA_GADO O"
                      " JOIN ZELTA_VEN__ENTIDADE E ON E.ID_ENTIDADE = O.ID_ENTIDADE_PROPRIETARIO"
                      " WHERE O.ID_ORDEM_COMPRA_GADO = ?1",
@@ -145,18 +153,19 @@ void nomePecuarista(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void propriedadeRuralLote(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
-        return joined(dbOf(ctx),
+        return joined(keptOf(ctx),
                       QString("SELECT DISTINCT P.DESCRICAO %1"
                               " JOIN ZELTA_PEC__RECEBIMENTO_GADO R ON R.ID_RECEBIMENTO_GADO = IR.ID_RECEBIMENTO_GADO"
                               " JOIN ZELTA_PEC__PROPRIEDADE_RURAL P ON P.ID_PROPRIEDADE_RURAL = R.ID_PROPRIEDADE_RURAL"
-                              " WHERE LC.ID_LOTE_ABATE = ?1 ORDER BY P.DESCRICAO").arg(kLotItems),
+                              " WHERE LC.ID_LOTE_ABATE = ?1 ORDER BY P.DESCRICAO")
+                          .arg(kLotItems),
                       {argv[0]}, ", ");
     });
 }
 
 void propriedadeRural(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
-        return first(dbOf(ctx),
+        return first(keptOf(ctx),
                      "SELECT P.DESCRICAO FROM ZELTA_PEC__ORDEM_COMPRA_GADO O"
                      " JOIN ZELTA_PEC__PROPRIEDADE_RURAL P ON P.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL"
                      " WHERE O.ID_ORDEM_COMPRA_GADO = ?1",
@@ -168,12 +177,13 @@ void propriedadeRural(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void especieGado(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
         if (sqlite3_value_type(argv[2]) != SQLITE_NULL)
-            return joined(dbOf(ctx),
+            return joined(keptOf(ctx),
                           QString("SELECT DISTINCT EG.DESCRICAO %1"
                                   " JOIN ZELTA_PEC__ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = IR.ID_ESPECIE_GADO"
-                                  " WHERE LC.ID_LOTE_ABATE = ?1 ORDER BY EG.DESCRICAO").arg(kLotItems),
+                                  " WHERE LC.ID_LOTE_ABATE = ?1 ORDER BY EG.DESCRICAO")
+                              .arg(kLotItems),
                           {argv[2]}, ", ");
-        return joined(dbOf(ctx),
+        return joined(keptOf(ctx),
                       "SELECT DISTINCT EG.DESCRICAO FROM ZELTA_PEC__ITEM_ORDEM_COMPRA_GADO IO"
                       " JOIN ZELTA_PEC__ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = IO.ID_ESPECIE_GADO"
                       " WHERE IO.ID_ORDEM_COMPRA_GADO = ?1 ORDER BY EG.DESCRICAO",
@@ -183,13 +193,14 @@ void especieGado(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void retornaProximaProcedencia(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
-        return first(dbOf(ctx), "SELECT ID_DESTINO_ABATE FROM SUBST__PROCEDENCIA WHERE ID_LOTE_ABATE = ?1", {argv[2]});
+        return first(keptOf(ctx), "SELECT ID_DESTINO_ABATE FROM SUBST__PROCEDENCIA WHERE ID_LOTE_ABATE = ?1",
+                     {argv[2]});
     });
 }
 
 void concatenaAnomaliasDia(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
-        return joined(dbOf(ctx),
+        return joined(keptOf(ctx),
                       "SELECT DISTINCT MOTIVO_DESCLASSIFICACAO FROM ZELTA_PEC__HISTORICO_ANOMALIA_DIA"
                       " WHERE ID_DIA = ?1 ORDER BY MOTIVO_DESCLASSIFICACAO",
                       {argv[0]}, ", ");
@@ -198,7 +209,7 @@ void concatenaAnomaliasDia(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void concatenaNotaProdutor(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
-        return joined(dbOf(ctx),
+        return joined(keptOf(ctx),
                       "SELECT NUMERO_NOTA_FISCAL_PRODUTOR FROM ZELTA_PEC__NOTA_FISCAL_PRODUTOR"
                       " WHERE ID_ORDEM_COMPRA_GADO = ?1 ORDER BY NUMERO_NOTA_FISCAL_PRODUTOR",
                       {argv[0]}, ",");
@@ -207,7 +218,7 @@ void concatenaNotaProdutor(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void concatenaSequenciaLote(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
-        return joined(dbOf(ctx),
+        return joined(keptOf(ctx),
                       QString("SELECT DISTINCT LA.SEQUENCIA %1"
                               " JOIN ZELTA_PEC__LOTE_ABATE LA ON LA.ID_LOTE_ABATE = LC.ID_LOTE_ABATE"
                               " WHERE IR.ID_RECEBIMENTO_GADO = ?1 AND LA.SEQUENCIA IS NOT NULL ORDER BY LA.SEQUENCIA")
@@ -218,7 +229,7 @@ void concatenaSequenciaLote(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void concatenaMotivosDesclas(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
-        return joined(dbOf(ctx),
+        return joined(keptOf(ctx),
                       "SELECT DISTINCT H.MOTIVO_DESCLASSIFICACAO || IFNULL(' - ' || M.DESCRICAO, '')"
                       " FROM ZELTA_PEC__HISTORICO_ANOMALIA_DIA H"
                       " LEFT JOIN ZELTA_PEC__MOTIVO_DESCLASSIFICACAO M ON M.SIGLA = H.MOTIVO_DESCLASSIFICACAO"
@@ -231,13 +242,13 @@ void concatenaMotivosDesclas(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void especieGadoRecebimento(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
         if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
-            return joined(dbOf(ctx),
+            return joined(keptOf(ctx),
                           QString("SELECT DISTINCT EG.DESCRICAO %1"
                                   " JOIN ZELTA_PEC__ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = IR.ID_ESPECIE_GADO"
                                   " WHERE IR.ID_RECEBIMENTO_GADO = ?1 AND LC.ID_LOTE_ABATE = ?2 ORDER BY EG.DESCRICAO")
                               .arg(kLotItems),
                           {argv[0], argv[1]}, ", ");
-        return joined(dbOf(ctx),
+        return joined(keptOf(ctx),
                       "SELECT DISTINCT EG.DESCRICAO FROM ZELTA_PEC__ITEM_RECEBIMENTO_GADO IR"
                       " JOIN ZELTA_PEC__ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = IR.ID_ESPECIE_GADO"
                       " WHERE IR.ID_RECEBIMENTO_GADO = ?1 ORDER BY EG.DESCRICAO",
@@ -258,8 +269,8 @@ void senhaHash(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 Variant arg(const std::vector<Variant>& args, size_t i) { return i < args.size() ? args[i] : Variant::Null(); }
 
-void run(sqlite3* db, const QString& query, const std::vector<Variant>& values) {
-    sql::Statement s(db, query);
+void run(Session& session, const QString& query, const std::vector<Variant>& values) {
+    sql::Statement s(keptStatements(session), query);
     for (size_t i = 0; i < values.size(); ++i) s.bind(static_cast<int>(i) + 1, values[i]);
     s.run();
 }
@@ -271,8 +282,8 @@ void setNlsParameters(Session&, std::vector<Variant>&) {
 void setEmpresa(Session& session, std::vector<Variant>& args) { setCompany(session, arg(args, 0)); }
 
 void setarDataUtilizacao(Session& session, std::vector<Variant>& args) {
-    run(session.db, "UPDATE ZELTA_VEN__LAYOUT_EXP SET DATA_UTILIZACAO = ?1 WHERE ID_LAYOUT_EXP = ?2",
-        {Variant(sysdate(session.db)), arg(args, 0)});
+    run(session, "UPDATE ZELTA_VEN__LAYOUT_EXP SET DATA_UTILIZACAO = ?1 WHERE ID_LAYOUT_EXP = ?2",
+        {Variant(sysdate(session)), arg(args, 0)});
 }
 
 void inserirLogEcotrace(Session& session, std::vector<Variant>& args) {
@@ -285,7 +296,7 @@ void inserirLogEcotrace(Session& session, std::vector<Variant>& args) {
     row.jsonEnvio = arg(args, 5);
     row.jsonRetorno = arg(args, 6);
     row.mensagemRetorno = arg(args, 7);
-    row.dataGravacao = sysdate(session.db);
+    row.dataGravacao = sysdate(session);
     writeIntegrationLog(session.databasePath, row);
 }
 
@@ -294,13 +305,13 @@ void nothing(Session&, std::vector<Variant>&) {
 }
 
 void fecharGta(Session& session, std::vector<Variant>& args) {
-    run(session.db,
+    run(session,
         "UPDATE ZELTA_PEC__GTA SET FECHADO = 1, DATA_FECHAMENTO = ?1, USUARIO_FECHAMENTO = ?2 WHERE ID_GTA = ?3",
-        {Variant(sysdate(session.db)), Variant(session.user.toUpper()), arg(args, 0)});
+        {Variant(sysdate(session)), Variant(session.user.toUpper()), arg(args, 0)});
 }
 
 void reabrirGta(Session& session, std::vector<Variant>& args) {
-    run(session.db,
+    run(session,
         "UPDATE ZELTA_PEC__GTA SET FECHADO = 0, DATA_FECHAMENTO = NULL, USUARIO_FECHAMENTO = NULL WHERE ID_GTA = ?1",
         {arg(args, 0)});
 }

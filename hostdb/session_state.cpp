@@ -1,7 +1,5 @@
 #include "hostdb/session_state.h"
 
-#include "hostdb/sqlite_util.h"
-
 #include <QDateTime>
 
 #include <cmath>
@@ -12,11 +10,23 @@ namespace {
 const QString kCompany = "EMPRESA";
 const QString kRole = "ROLE_ZELTA_USER";
 
-QString config(sqlite3* db, const QString& name) {
-    if (!sql::tableExists(db, "SUBST__CONFIG")) return {};
-    return sql::scalar(db, "SELECT VALOR FROM SUBST__CONFIG WHERE NOME = ?1", {name}).toString().trimmed();
+struct Kept : data::sqlite::ExtensionState {
+    explicit Kept(sqlite3* db) : statements(db) {}
+    sql::StatementCache statements;
+};
+
+QString config(data::sqlite::Session& session, const QString& name) {
+    sql::StatementCache& kept = keptStatements(session);
+    if (!sql::tableExists(kept, "SUBST__CONFIG")) return {};
+    return sql::scalar(kept, "SELECT VALOR FROM SUBST__CONFIG WHERE NOME = ?1", {name}).toString().trimmed();
 }
 }  // namespace
+
+sql::StatementCache& keptStatements(data::sqlite::Session& session) {
+    // only this database's routines set it
+    if (!session.kept) session.kept = std::make_shared<Kept>(session.db);
+    return static_cast<Kept&>(*session.kept).statements;
+}
 
 core::Variant company(const data::sqlite::Session& session) {
     const auto it = session.values.find(kCompany);
@@ -49,8 +59,8 @@ bool roleEnabled(const data::sqlite::Session& session) {
 
 void enableRole(data::sqlite::Session& session) { session.values[kRole] = core::Variant(1); }
 
-QString sysdate(sqlite3* db) {
-    const QString fixed = config(db, "SYSDATE_FIXO");
+QString sysdate(data::sqlite::Session& session) {
+    const QString fixed = config(session, "SYSDATE_FIXO");
     if (!fixed.isEmpty()) {
         const QDateTime dt = QDateTime::fromString(fixed, "yyyy-MM-dd HH:mm:ss");
         if (dt.isValid()) return dt.toString("yyyy-MM-dd HH:mm:ss");
@@ -60,7 +70,7 @@ QString sysdate(sqlite3* db) {
     }
     QDateTime now = QDateTime::currentDateTime();
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    const QString offset = config(db, "SYSDATE_OFFSET_SECONDS");
+    const QString offset = config(session, "SYSDATE_OFFSET_SECONDS");
     if (!offset.isEmpty()) {
         bool ok = false;
         const qint64 seconds = offset.toLongLong(&ok);

@@ -1,8 +1,10 @@
 #pragma once
 
 // The state the database's routines share per connection: the current company,
-// the role, and the database's clock (steerable through SUBST.CONFIG).
+// the role, the statements they keep prepared, and the database's clock
+// (steerable through SUBST.CONFIG).
 
+#include "hostdb/sqlite_util.h"
 #include "platform/core/variant.h"
 #include "platform/data/sqlite/engine.h"
 
@@ -17,8 +19,11 @@ void setCompany(data::sqlite::Session& session, const core::Variant& code);
 bool roleEnabled(const data::sqlite::Session& session);
 void enableRole(data::sqlite::Session& session);
 
+// The statements the connection's routines keep, made on first use.
+sql::StatementCache& keptStatements(data::sqlite::Session& session);
+
 // The database's SYSDATE as 'YYYY-MM-DD HH:MM:SS': SUBST.CONFIG SYSDATE_FIXO when
 // set, else the local time plus SYSDATE_OFFSET_SECONDS, in whole seconds.
-QString sysdate(sqlite3* db);
+QString sysdate(data::sqlite::Session& session);
 
 }  // namespace hostdb

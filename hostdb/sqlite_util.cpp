@@ -6,24 +6,62 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace hostdb::sql {
 
 namespace {
 [[noreturn]] void fail(sqlite3* db, const QString& sql) {
     throw data::sqlite::DatabaseError(QString("%1 [%2]").arg(QString::fromUtf8(sqlite3_errmsg(db)), sql.simplified()));
 }
-}  // namespace
 
-Statement::Statement(sqlite3* db, const QString& sql) : db_(db), sql_(sql) {
+sqlite3_stmt* prepare(sqlite3* db, const QString& sql, unsigned flags) {
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt_, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db, text.constData(), static_cast<int>(text.size()), flags, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
         fail(db, sql);
     }
+    return stmt;
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+core::Variant firstValue(Statement& s, const std::vector<core::Variant>& args) {
+    for (size_t i = 0; i < args.size(); ++i) s.bind(static_cast<int>(i) + 1, args[i]);
+    const auto rows = s.rows();
+    if (rows.empty() || rows.front().empty()) return core::Variant::Null();
+    return rows.front().front();
+}
+
+const char* kTableExists = "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?1";
+}  // namespace
+
+Statement::Statement(sqlite3* db, const QString& sql) : db_(db), stmt_(prepare(db, sql, 0)), sql_(sql) {
+}
+
+Statement::Statement(StatementCache& cache, const QString& sql) : db_(cache.db()), sql_(sql) {
+    stmt_ = cache.idle(sql);
+    kept_ = stmt_ != nullptr;
+    if (!kept_) stmt_ = prepare(db_, sql, 0);
+}
+
+Statement::~Statement() {
+    if (!kept_) {
+        sqlite3_finalize(stmt_);
+        return;
+    }
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+StatementCache::~StatementCache() {
+    for (sqlite3_stmt* stmt : std::as_const(kept_)) sqlite3_finalize(stmt);
+}
+
+sqlite3_stmt* StatementCache::idle(const QString& sql) {
+    auto it = kept_.find(sql);
+    if (it == kept_.end()) it = kept_.insert(sql, prepare(db_, sql, SQLITE_PREPARE_PERSISTENT));
+    return sqlite3_stmt_busy(*it) ? nullptr : *it;
+}
 
 Statement& Statement::bind(int index, const core::Variant& value) {
     data::sqlite::bindValue(stmt_, index, value);
@@ -67,14 +105,20 @@ void exec(sqlite3* db, const QString& sql) {
 
 core::Variant scalar(sqlite3* db, const QString& sql, const std::vector<core::Variant>& args) {
     Statement s(db, sql);
-    for (size_t i = 0; i < args.size(); ++i) s.bind(static_cast<int>(i) + 1, args[i]);
-    const auto rows = s.rows();
-    if (rows.empty() || rows.front().empty()) return core::Variant::Null();
-    return rows.front().front();
+    return firstValue(s, args);
+}
+
+core::Variant scalar(StatementCache& cache, const QString& sql, const std::vector<core::Variant>& args) {
+    Statement s(cache, sql);
+    return firstValue(s, args);
 }
 
 bool tableExists(sqlite3* db, const QString& name) {
-    return !scalar(db, "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?1", {name}).isNull();
+    return !scalar(db, kTableExists, {name}).isNull();
+}
+
+bool tableExists(StatementCache& cache, const QString& name) {
+    return !scalar(cache, kTableExists, {name}).isNull();
 }
 
 }  // namespace hostdb::sql

@@ -56,7 +56,8 @@ std::string benchName(const std::string& action, const Plant& plant, bool bare) 
 }
 
 void printVolumeTable(const char* what, const std::map<std::string, double>& times,
-                      const std::vector<std::string>& actions, const std::vector<Plant>& plants) {
+                      const std::vector<std::string>& actions, const std::vector<Plant>& plants,
+                      const std::map<std::string, double>& shares) {
     auto time = [&](const std::string& action, const Plant& p, bool bare) {
         const auto it = times.find(benchName(action, p, bare));
         return it == times.end() ? 0.0 : it->second;
@@ -65,13 +66,17 @@ void printVolumeTable(const char* what, const std::map<std::string, double>& tim
         "\n%s per action (median when repeated); aims: screen within 2x the bare statements, "
         "each side's change from the fewest years to the most within 1.5x\n",
         what);
-    std::printf("%-28s %6s %12s %12s %7s\n", "action", "years", "screen ms", "bare ms", "ratio");
+    std::printf("%-28s %6s %12s %12s %7s%s\n", "action", "years", "screen ms", "bare ms", "ratio",
+                shares.empty() ? "" : "  bare in substitute");
     for (const std::string& a : actions) {
         for (const Plant& p : plants) {
             const double s = time(a, p, false), b = time(a, p, true);
             if (s <= 0 || b <= 0) continue;
-            std::printf("%-28s %6s %12.3f %12.3f %7.2f%s\n", a.c_str(), qPrintable(p.years), s, b, s / b,
-                        s / b > 2.0 ? "  over 2x" : "");
+            const auto share = shares.find(benchName(a, p, true));
+            const QString inSubstitute =
+                share == shares.end() ? QString() : QString("  %1 %").arg(share->second * 100, 16, 'f', 1);
+            std::printf("%-28s %6s %12.3f %12.3f %7.2f%s%s\n", a.c_str(), qPrintable(p.years), s, b, s / b,
+                        qPrintable(inSubstitute), s / b > 2.0 ? "  over 2x" : "");
         }
         if (plants.size() < 2) continue;
         const Plant &first = plants.front(), &last = plants.back();
@@ -89,7 +94,7 @@ void runVolumeBenchmarks(int& argc, char** argv, const std::vector<std::string>&
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     release();
-    printVolumeTable("wall-clock", reporter.times, actions, plants);
+    printVolumeTable("wall-clock", reporter.times, actions, plants, reporter.shares);
     // a commit's flush to disk is wall time the processor does not see
     printVolumeTable("cpu time", reporter.cpu, actions, plants);
     benchmark::Shutdown();

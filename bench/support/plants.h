@@ -27,10 +27,13 @@ QString copyOf(const Plant& plant, const QString& dir);
 std::string benchName(const std::string& action, const Plant& plant, bool bare);
 
 // Per action and plant the screen's time, the bare statements' time and their
-// ratio (the times in milliseconds: register with Unit(kMillisecond)); then each side's change from the first plant to
-// the last. A ratio over 2 or a change over 1.5 is marked.
+// ratio (the times in milliseconds: register with Unit(kMillisecond)), and when
+// `shares` has it the bare side's share in the substitute's own functions; then
+// each side's change from the first plant to the last. A ratio over 2 or a
+// change over 1.5 is marked.
 void printVolumeTable(const char* what, const std::map<std::string, double>& times,
-                      const std::vector<std::string>& actions, const std::vector<Plant>& plants);
+                      const std::vector<std::string>& actions, const std::vector<Plant>& plants,
+                      const std::map<std::string, double>& shares = {});
 
 // Runs the benchmarks registered, `release` then closing what they opened, and
 // prints the tables of wall-clock and of CPU time.

@@ -3,6 +3,8 @@
 #include "platform/core/format.h"
 
 #include <QDate>
+#include <map>
+#include <sqlite3.h>
 
 namespace hostdbtest {
 namespace {
@@ -192,6 +194,90 @@ TEST_F(Routines, TheDatabaseClockIsFixedOrOffset) {
 
     db->execute("UPDATE SUBST.CONFIG SET VALOR = 'amanhã' WHERE NOME = 'SYSDATE_OFFSET_SECONDS'");
     EXPECT_THROW(db->execute(now), DatabaseError);
+}
+
+// A function of the test's own that moves the database's fixed clock a day on at every call.
+void dayOn(sqlite3_context* ctx, int, sqlite3_value**) {
+    auto* day = static_cast<int*>(sqlite3_user_data(ctx));
+    const QByteArray fixed = QDate(2024, 5, 1).addDays(++*day).toString("yyyy-MM-dd 10:00:00").toUtf8();
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(sqlite3_context_db_handle(ctx),
+                       "UPDATE SUBST__CONFIG SET VALOR = ?1 WHERE NOME = 'SYSDATE_FIXO'", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, fixed.constData(), -1, SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(s);
+    sqlite3_finalize(s);
+    if (rc == SQLITE_DONE)
+        sqlite3_result_int(ctx, *day);
+    else
+        sqlite3_result_error(ctx, "the clock did not move", -1);
+}
+
+// The clock moves between the rows of one statement: every row and every
+// SYSDATE of it still see the instant its first row read; its next run reads again.
+TEST_F(Routines, SysdateIsOneInstantForAWholeStatement) {
+    auto db = connect();
+    int day = 0;
+    ASSERT_EQ(sqlite3_create_function_v2(db->session().db, "DIA_SEGUINTE", 0, SQLITE_UTF8, &day, dayOn, nullptr,
+                                         nullptr, nullptr),
+              SQLITE_OK);
+    db->execute("INSERT INTO SUBST.CONFIG (NOME, VALOR) VALUES ('SYSDATE_FIXO', '2024-05-01 10:00:00')");
+    const char* query =
+        "SELECT DIA_SEGUINTE() N, SYSDATE A, NVL(SYSDATE, SYSDATE) B FROM ZELTA_PEC.LOTE_ABATE ORDER BY ID_LOTE_ABATE";
+
+    const auto first = db->execute(query);
+    ASSERT_EQ(first.rows.size(), 4u);
+    EXPECT_EQ(day, 4) << "the clock moved at every row";
+    for (const auto& row : first.rows) {
+        SCOPED_TRACE(row[0].toInt());
+        EXPECT_EQ(row[1].toString(), "2024-05-02 10:00:00");
+        EXPECT_EQ(row[2].toString(), "2024-05-02 10:00:00");
+    }
+    // the same statement run again, the one the engine kept prepared
+    const auto second = db->execute(query);
+    ASSERT_EQ(second.rows.size(), 4u);
+    for (const auto& row : second.rows) EXPECT_EQ(row[1].toString(), "2024-05-06 10:00:00");
+    EXPECT_EQ(value(*db, "SELECT SYSDATE FROM DUAL").toString(), "2024-05-09 10:00:00");
+}
+
+// The lot's corrals of every lot of a query: each row's own answer, from one
+// statement the connection prepared once and ran once per row.
+TEST_F(Routines, ARoutineRunsOneKeptStatementForEveryRow) {
+    auto db = connect();
+    const char* query =
+        "SELECT ID_LOTE_ABATE, ZELTA_PEC.PKG_LOTE_ABATE.CURRAIS(ID_LOTE_ABATE) C"
+        " FROM ZELTA_PEC.LOTE_ABATE ORDER BY ID_LOTE_ABATE";
+    const auto corrals = [&] {
+        std::map<int, QString> out;
+        for (const auto& row : db->execute(query).rows) out[row[0].toInt()] = row[1].toString();
+        return out;
+    };
+    const auto runsOfTheRoutine = [&] {
+        int runs = 0, statements = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db->session().db, nullptr); s;
+             s = sqlite3_next_stmt(db->session().db, s))
+            if (QString::fromUtf8(sqlite3_sql(s))
+                    .startsWith("SELECT DISTINCT CURRAL FROM ZELTA_PEC__LOTE_ABATE_CURRAL")) {
+                runs += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0);
+                ++statements;
+            }
+        EXPECT_EQ(statements, 1);
+        return runs;
+    };
+
+    auto found = corrals();
+    EXPECT_EQ(found[401], "C01, C02");
+    EXPECT_EQ(found[402], "C03");
+    EXPECT_EQ(found[390], "C07");
+    EXPECT_EQ(runsOfTheRoutine(), 4);
+
+    // what changed since is seen at the next run
+    db->execute(
+        "INSERT INTO ZELTA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE, ID_ITEM_RECEBIMENTO_GADO, CURRAL, QUANTIDADE)"
+        " VALUES (390, 301, 'C06', 1)");
+    found = corrals();
+    EXPECT_EQ(found[390], "C06, C07");
+    EXPECT_EQ(found[401], "C01, C02");
+    EXPECT_EQ(runsOfTheRoutine(), 8);
 }
 
 // of the demo seed itself

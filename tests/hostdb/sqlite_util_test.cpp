@@ -31,4 +31,43 @@ TEST(SqliteUtil, ARoutineStoresAValueAsTheEngineDoes) {
     EXPECT_EQ(rows[0][3].toString(), "x");
 }
 
+// A routine whose statement calls the routine again: the inner call finds the
+// kept statement running and prepares one of its own.
+void countDown(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto& cache = *static_cast<hostdb::sql::StatementCache*>(sqlite3_user_data(ctx));
+    const int n = sqlite3_value_int(argv[0]);
+    if (n <= 0) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    try {
+        const auto rows = hostdb::sql::Statement(cache, "SELECT CONTA(?1) + 1").bind(1, core::Variant(n - 1)).rows();
+        sqlite3_result_int64(ctx, rows.at(0).at(0).toInt64());
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+TEST(SqliteUtil, AKeptStatementServesEveryUseAndOneWithinItself) {
+    testsupport::TempDir dir;
+    data::sqlite::Engine engine(dir.file("t.db"), "ZELTA", "", true);
+    sqlite3* db = engine.session().db;
+    hostdb::sql::StatementCache cache(db);
+    ASSERT_EQ(sqlite3_create_function_v2(db, "CONTA", 1, SQLITE_UTF8, &cache, countDown, nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    for (int n : {3, 0, 5}) {
+        SCOPED_TRACE(n);
+        const auto rows = hostdb::sql::Statement(cache, "SELECT CONTA(?1) + 1").bind(1, core::Variant(n)).rows();
+        EXPECT_EQ(rows.at(0).at(0).toInt64(), n + 1);
+    }
+    // a value bound for one use is gone at the next
+    EXPECT_TRUE(hostdb::sql::Statement(cache, "SELECT ?1").rows().at(0).at(0).isNull());
+    EXPECT_EQ(hostdb::sql::scalar(cache, "SELECT ?1", {core::Variant(7)}).toInt64(), 7);
+    EXPECT_TRUE(hostdb::sql::Statement(cache, "SELECT ?1").rows().at(0).at(0).isNull());
+    EXPECT_TRUE(hostdb::sql::tableExists(cache, "DUAL"));
+    EXPECT_FALSE(hostdb::sql::tableExists(cache, "NENHUMA"));
+    EXPECT_THROW(hostdb::sql::Statement(cache, "SELECT * FROM NENHUMA"), data::sqlite::DatabaseError);
+}
+
 }  // namespace

@@ -85,6 +85,8 @@ struct Engine::Impl {
     ~Impl() {
         statements.clear();
         if (functions.nextval) sqlite3_finalize(functions.nextval);
+        // a statement the extension kept would leave the connection open past its close
+        session.kept.reset();
         if (db) sqlite3_close_v2(db);
     }
 

@@ -82,12 +82,18 @@ struct Bind {
     core::Variant value;
 };
 
+// What an extension keeps per connection beyond values (the statements its routines prepared).
+struct ExtensionState {
+    virtual ~ExtensionState() = default;
+};
+
 // What the database's own routines see of the calling session.
 struct Session {
     sqlite3* db = nullptr;
     QString databasePath;
     QString user;                              // the login name, upper case
     std::map<QString, core::Variant> values;   // routines' session state (company, role ...), by upper-case name
+    std::shared_ptr<ExtensionState> kept;      // dropped before the connection closes
 };
 
 // The database's own routines: SQL functions used inside queries, procedures

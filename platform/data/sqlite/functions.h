@@ -3,6 +3,7 @@
 // Registration helpers shared by the function files. A function body may raise
 // DatabaseError; the guard turns it into the statement's error.
 
+#include "platform/data/sqlite/function_time.h"
 #include "platform/data/sqlite/values.h"
 
 #include <exception>
@@ -13,6 +14,7 @@ using Scalar = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 template <Scalar F>
 void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const functionTime::Scope counted;
     try {
         F(ctx, argc, argv);
     } catch (const std::exception& e) {

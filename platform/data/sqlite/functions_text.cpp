@@ -176,6 +176,7 @@ void listaggStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void listaggFinal(sqlite3_context* ctx) {
+    const functionTime::Scope counted;
     auto** slot = static_cast<ListAgg**>(sqlite3_aggregate_context(ctx, 0));
     if (!slot || !*slot) { sqlite3_result_null(ctx); return; }
     ListAgg* agg = *slot;
