@@ -394,16 +394,18 @@ public:
     // other (wrapped, cut short, of several lines) as the style lays it out,
     // found once by painting the cell on a recorder. A cell with an icon, one
     // edited, the current one or one selected whose highlight follows its
-    // text is left to the style whole.
+    // text is left to the style whole, and so is every cell under a style
+    // sheet: the host may style its application, and a sheet's rules for an
+    // item (its colour, font, padding) reach the text only through the style.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& i) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, i);
+        const QWidget* widget = opt.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
         const bool ours = !opt.text.isEmpty() && !(opt.features & QStyleOptionViewItem::HasDecoration) &&
                           !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus)) &&
                           (opt.showDecorationSelected || !(opt.state & QStyle::State_Selected)) &&
-                          opt.direction == Qt::LeftToRight;
-        const QWidget* widget = opt.widget;
-        const QStyle* style = widget ? widget->style() : QApplication::style();
+                          opt.direction == Qt::LeftToRight && !style->inherits("QStyleSheetStyle");
         // as QStyledItemDelegate paints, its option made once
         if (!ours) return style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 

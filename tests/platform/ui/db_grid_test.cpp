@@ -7,11 +7,13 @@
 #include "platform/ui/guard.h"
 #include "tests/platform/data/data_fixture.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
@@ -363,6 +365,7 @@ TEST_F(GridTest, CellsPaintAsTheStyleDoes) {
         int width;
         bool decorationSelected = false;  // the whole cell highlighted when selected, as some styles do
         bool wrap = false;                // as the grid asks by default
+        const char* sheet = nullptr;      // the host application's style sheet
     };
     const Look looks[] = {
         {"as listed", QStyle::State_Enabled | QStyle::State_Active, 90},
@@ -376,8 +379,12 @@ TEST_F(GridTest, CellsPaintAsTheStyleDoes) {
         {"an odd width, whole cell", QStyle::State_Enabled | QStyle::State_Active, 77, true},
         {"wrapping", QStyle::State_Enabled | QStyle::State_Active, 90, false, true},
         {"wrapping, narrow", QStyle::State_Enabled | QStyle::State_Active, 23, false, true},
+        {"under the host's sheet", QStyle::State_Enabled | QStyle::State_Active, 90, false, false,
+         "QTableView::item { color: red; }"},
     };
     for (const Look& look : looks) {
+        qApp->setStyleSheet(QString::fromLatin1(look.sheet));
+        const auto noSheet = qScopeGuard([] { qApp->setStyleSheet({}); });
         QStyleOptionViewItem option;
         option.initFrom(grid->viewport());
         option.widget = grid;
@@ -402,14 +409,19 @@ TEST_F(GridTest, CellsPaintAsTheStyleDoes) {
             }
     }
 
-    // and the whole grid as the view paints it, its current row selected
+    // and the whole grid as the view paints it, its current row selected,
+    // plain and under the host's sheet
     q.SetRecNo(2);
-    const QImage ours = grid->grab().toImage();
-    auto* own = grid->itemDelegate();
-    QStyledItemDelegate qt;
-    grid->setItemDelegate(&qt);
-    EXPECT_EQ(differences(ours, grid->grab().toImage()), "");
-    grid->setItemDelegate(own);
+    for (const char* sheet : {"", "QTableView::item { color: red; }"}) {
+        qApp->setStyleSheet(QString::fromLatin1(sheet));
+        const auto noSheet = qScopeGuard([] { qApp->setStyleSheet({}); });
+        const QImage ours = grid->grab().toImage();
+        auto* own = grid->itemDelegate();
+        QStyledItemDelegate qt;
+        grid->setItemDelegate(&qt);
+        EXPECT_EQ(differences(ours, grid->grab().toImage()), "") << sheet;
+        grid->setItemDelegate(own);
+    }
 }
 
 // A change of the query that adds or drops rows resets the grid once, however
