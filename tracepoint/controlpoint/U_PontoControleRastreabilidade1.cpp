@@ -9,6 +9,7 @@
 #include "platform/serial/com_led.h"
 #include "platform/ui/button.h"
 #include "platform/ui/check_combo_box.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/control.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/guard.h"
@@ -85,7 +86,7 @@ QLabel* rotulo(QWidget* pai, const char* nome, QRect geometria, const QString& t
 // panel, the inner panel the state machine enables and disables, and the list.
 struct Atalho { const char* nome; QRect geometria; QString tecla; QString dica; };
 struct Painel { const char* nome; QRect geometria; QString titulo; };
-template <class Lista = QComboBox>
+template <class Lista = ui::ComboBox>
 std::tuple<QLabel*, QLabel*, QLabel*, Lista*> campoLookup(QWidget* pai, const Atalho& a, const Painel& p,
                                                           const char* nomeInterno, const char* nomeLista) {
     QLabel* quadro = atalho(pai, a.nome, a.geometria, a.tecla, a.dica);

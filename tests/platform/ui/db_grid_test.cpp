@@ -5,6 +5,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/text_recorder.h"
 #include "tests/platform/data/data_fixture.h"
 
 #include <QApplication>
@@ -264,6 +265,42 @@ TEST_F(GridTest, EventsBandsFooterAndStyle) {
     EXPECT_EQ(grid->FooterText(), "Total : 2");
     q.Cancel();
     EXPECT_EQ(grid->FooterText(), "Total : 1");
+}
+
+// A column's title, and a band's, shows whole where it fits and ends in "…"
+// where its column is too narrow, never cut at both sides.
+TEST_F(GridTest, TitlesShowWholeOrEndInAnEllipsis) {
+    grid->Columns(1).SetCaption(QStringLiteral("Documento de Identificação Animal"));
+    grid->Columns(5).SetCaption(QStringLiteral("Data Nascimento"));
+    const int band = grid->AddBand(QStringLiteral("Recebimento do Gado em Pé"));
+    grid->Columns(2).SetBand(band);
+    form.resize(640, 240);
+    form.show();
+    QHeaderView* header = grid->horizontalHeader();
+    header->resizeSection(0, 100);
+    header->resizeSection(1, 140);
+    header->resizeSection(2, 60);
+    header->resizeSection(3, 60);
+    header->resizeSection(5, 200);
+
+    ui::TextRecorder recorder(header->logicalDpiY());
+    header->render(&recorder);
+    QStringList texts;
+    for (const ui::TextRecorder::Text& t : recorder.texts()) texts << t.text;
+    const QString ellipsis(QChar(0x2026));
+    EXPECT_TRUE(texts.contains("Data Nascimento")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("Imprime")) << texts.join('|').toStdString();
+    auto cut = [&](const QString& whole) {
+        for (const QString& t : texts)
+            if (t.endsWith(ellipsis) && t.size() > 1 && whole.startsWith(t.chopped(1))) return true;
+        return false;
+    };
+    EXPECT_TRUE(cut("Documento de Identificação Animal")) << texts.join('|').toStdString();
+    EXPECT_TRUE(cut("Recebimento do Gado em Pé")) << texts.join('|').toStdString();
+
+    // a column fitted to its contents still measures its whole title
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    EXPECT_GT(header->sectionSize(1), header->fontMetrics().horizontalAdvance("Documento de Identificação Animal"));
 }
 
 TEST_F(GridTest, TabMovesFromCellToCellWhenAsked) {
