@@ -1,8 +1,9 @@
 #pragma once
 
 // What a screen reader is told of a field's caption: the field's own name, and
-// the labels of its window that say they name it. Under Linux a list's name is
-// the item it shows; its caption reaches the reader through the label alone.
+// the labels of its window that say they name it. Qt's interface of a list
+// answers its name with the item it shows; the accessibility bus gives the
+// name the list was given, so that is what is read of a list.
 
 #include "tests/support/qt_print.h"
 
