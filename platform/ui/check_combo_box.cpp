@@ -1,12 +1,10 @@
 #include "platform/ui/check_combo_box.h"
 
 #include <QStandardItemModel>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
 
 namespace ui {
 
-CheckComboBox::CheckComboBox(QWidget* parent) : QComboBox(parent) {
+CheckComboBox::CheckComboBox(QWidget* parent) : ComboBox(parent) {
     auto* model = new QStandardItemModel(this);
     setModel(model);
     // a tick changes what the box shows, not only what the list shows
@@ -24,16 +22,6 @@ QString CheckComboBox::displayText() const {
     for (int i = 0; i < items()->rowCount(); ++i)
         if (items()->item(i)->checkState() == Qt::Checked) ticked << items()->item(i)->text();
     return ticked.join(QStringLiteral(", "));
-}
-
-void CheckComboBox::paintEvent(QPaintEvent*) {
-    QStylePainter painter(this);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    option.currentText = displayText();
-    option.currentIcon = {};
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QComboBox>
+#include "platform/ui/combo_box.h"
+
 #include <QString>
 
 class QStandardItemModel;
@@ -10,7 +11,7 @@ namespace ui {
 // A drop-down list of items the user ticks. Its box shows the ticked items'
 // texts, joined, as the workstation's check combo does: never the current
 // item, which says nothing of what is ticked.
-class CheckComboBox : public QComboBox {
+class CheckComboBox : public ComboBox {
 public:
     explicit CheckComboBox(QWidget* parent = nullptr);
 
@@ -19,7 +20,7 @@ public:
     QString displayText() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    QString shownText() const override { return displayText(); }
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include "platform/ui/form.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QWidget>
 
 namespace ui {
@@ -57,6 +58,11 @@ void SetVisible(QWidget* control, bool visible) {
     detail::BeginDeferredExits();
     control->setVisible(visible);
     detail::EndDeferredExits();
+}
+
+void NameByCaption(QWidget* control, QLabel* caption) {
+    caption->setBuddy(control);
+    control->setAccessibleName(QString(caption->text()).remove(QLatin1Char('&')));
 }
 
 QFrame* ColourPanel(const QString& name, const QColor& colour, QWidget* parent) {

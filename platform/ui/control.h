@@ -7,6 +7,7 @@
 #include <functional>
 
 class QFrame;
+class QLabel;
 class QWidget;
 
 namespace ui {
@@ -66,6 +67,11 @@ bool CanFocus(const QWidget* control);
 // its Exit handler after the change, with its exceptions reaching the caller.
 void SetEnabled(QWidget* control, bool enabled);
 void SetVisible(QWidget* control, bool visible);
+
+// The caption names its control for a screen reader and for every outside
+// view: the label is the control's buddy, and the control takes the caption's
+// text as its name (a buddy alone names only a control of the label's own panel).
+void NameByCaption(QWidget* control, QLabel* caption);
 
 // The free integer every control carries.
 // A plain panel filled with one colour (the tool-bar strips of the base forms).

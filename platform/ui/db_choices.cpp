@@ -128,7 +128,7 @@ void DBRadioGroup::chosen(int index) {
 // ---------------------------------------------------------------------------
 
 DBComboBox::DBComboBox(const QString& name, QWidget* parent, bool dropDownList)
-    : QComboBox(parent), Link([this] { show(); }, [this] { write(); }) {
+    : ComboBox(parent), Link([this] { show(); }, [this] { write(); }) {
     setObjectName(name);
     setEditable(!dropDownList);
     connect(this, &QComboBox::activated, this, [this](int index) {
@@ -175,7 +175,8 @@ void DBComboBox::focusOutEvent(QFocusEvent* event) {
 // ---------------------------------------------------------------------------
 
 DBLookupComboBox::DBLookupComboBox(const QString& name, QWidget* parent)
-    : QComboBox(parent), Link([this] {
+    : ComboBox(parent),
+      Link([this] {
           const data::Field* f = Link.Field();
           if (f) key_ = f->Value();
           showKey();

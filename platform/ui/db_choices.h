@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/core/variant.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/field_link.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QStringList>
 #include <functional>
@@ -70,7 +70,7 @@ private:
 
 // A list of texts to choose from (a drop-down list) or to type into; the field
 // holds the text.
-class DBComboBox : public QComboBox {
+class DBComboBox : public ComboBox {
     Q_OBJECT
 
 public:
@@ -94,7 +94,7 @@ private:
 // KeyField. The chosen key is KeyValue, written to the bound field when there
 // is one. A key set from code positions the list's query on its row; a key not
 // in the list shows nothing and leaves the list where it was.
-class DBLookupComboBox : public QComboBox {
+class DBLookupComboBox : public ComboBox {
     Q_OBJECT
 
 public:

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QStaticText>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QtMath>
@@ -222,6 +223,7 @@ public:
     explicit BandedHeader(DBGrid& grid) : QHeaderView(Qt::Horizontal, &grid), grid_(grid) {
         setSectionsClickable(true);
         setHighlightSections(false);
+        setTextElideMode(Qt::ElideRight);
     }
 
     int bandHeight() const { return grid_.BandCount() > 0 ? QHeaderView::sizeHint().height() : 0; }
@@ -233,6 +235,15 @@ public:
     }
 
 protected:
+    // A title wider than its column ends in "…": Qt's header cuts it at both sides.
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        QStyleOptionHeader sized = *option;
+        sized.rect = QRect(0, 0, sectionSize(logicalIndex), height() - bandHeight());
+        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &sized, this).width();
+        option->text = option->fontMetrics.elidedText(option->text, textElideMode(), room);
+    }
+
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
         QHeaderView::paintSection(painter, rect.adjusted(0, bandHeight(), 0, 0), logicalIndex);
     }
@@ -252,8 +263,10 @@ protected:
                 right = std::max(right, sectionViewportPosition(c) + sectionSize(c));
             }
             if (left >= right) continue;
-            QStyleOptionHeader opt;
+            QStyleOptionHeaderV2 opt;
             initStyleOption(&opt);
+            opt.textElideMode = textElideMode();
+            opt.fontMetrics = QFontMetrics(bold);  // cut by the font it is drawn in
             opt.rect = QRect(left, 0, right - left, h);
             opt.section = b;
             opt.text = grid_.BandCaption(b);
@@ -394,16 +407,18 @@ public:
     // other (wrapped, cut short, of several lines) as the style lays it out,
     // found once by painting the cell on a recorder. A cell with an icon, one
     // edited, the current one or one selected whose highlight follows its
-    // text is left to the style whole.
+    // text is left to the style whole, and so is every cell under a style
+    // sheet: the host may style its application, and a sheet's rules for an
+    // item (its colour, font, padding) reach the text only through the style.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& i) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, i);
+        const QWidget* widget = opt.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
         const bool ours = !opt.text.isEmpty() && !(opt.features & QStyleOptionViewItem::HasDecoration) &&
                           !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus)) &&
                           (opt.showDecorationSelected || !(opt.state & QStyle::State_Selected)) &&
-                          opt.direction == Qt::LeftToRight;
-        const QWidget* widget = opt.widget;
-        const QStyle* style = widget ? widget->style() : QApplication::style();
+                          opt.direction == Qt::LeftToRight && !style->inherits("QStyleSheetStyle");
         // as QStyledItemDelegate paints, its option made once
         if (!ours) return style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 

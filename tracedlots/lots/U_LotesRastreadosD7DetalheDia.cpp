@@ -93,17 +93,22 @@ TF_LotesRastreadosD7DetalheDia::TF_LotesRastreadosD7DetalheDia(TF_LotesRastreado
     data::DataSource* ds = &detalhe->ds_Dia;
     rotulo("GTA", this, 16, 52);
     DBText1 = campo(new ui::DBText("DBText1", this), ds, "NUMERO_GTA", 16, 68, 200, 21);
-    rotulo("Documento de Identificação Animal (F2)", this, 16, 96);
+    // each caption names the field under it
+    QLabel* legenda = rotulo("Documento de Identificação Animal (F2)", this, 16, 96);
     DBEdit3 = campo(new ui::DBEdit("DBEdit3", this), ds, "NUMERO_DIA", 16, 112, 200, 21);
+    ui::NameByCaption(DBEdit3, legenda);
     dbRgSexo = campo(new ui::DBRadioGroup("dbRgSexo", "Sexo (F3)", this), ds, "SEXO", 16, 140, 200, 60);
     dbRgSexo->SetItems({"Macho", QString::fromUtf8("Fêmea")}, {"M", "F"});
     dbRgSexo->SetColumns(2);
-    rotulo("Data de Nascimento (F4)", this, 16, 208);
+    legenda = rotulo("Data de Nascimento (F4)", this, 16, 208);
     dbDataNascimento = campo(new ui::DBDateEdit("dbDataNascimento", this), ds, "DATA_NASCIMENTO", 16, 224, 110, 21);
-    rotulo("Idade Meses (F6)", this, 240, 208);
+    ui::NameByCaption(dbDataNascimento, legenda);
+    legenda = rotulo("Idade Meses (F6)", this, 240, 208);
     dbIdadeMeses = campo(new ui::DBSpinEdit("dbIdadeMeses", this), ds, "IDADE_MESES", 240, 224, 80, 21);
-    rotulo("Raça (F5)", this, 16, 254);
+    ui::NameByCaption(dbIdadeMeses, legenda);
+    legenda = rotulo("Raça (F5)", this, 16, 254);
     dbLkpRaca = campo(new ui::DBLookupComboBox("dbLkpRaca", this), ds, "ID_RACA", 16, 270, 300, 22);
+    ui::NameByCaption(dbLkpRaca, legenda);
     dbLkpRaca->SetListSource(&ds_Raca, "ID_RACA", "DESCRICAO");
     FirstTabField = DBEdit3;
 

@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/char_case.h"
 #include "platform/ui/check_combo_box.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/control.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/guard.h"
@@ -86,12 +87,12 @@ QLabel* rotulo(QWidget* pai, const char* nome, QRect geometria, const QString& t
 // panel, the inner panel the state machine enables and disables, and the list.
 struct Atalho { const char* nome; QRect geometria; QString tecla; QString dica; };
 struct Painel { const char* nome; QRect geometria; QString titulo; };
-template <class Lista = QComboBox>
+template <class Lista = ui::ComboBox>
 std::tuple<QLabel*, QLabel*, QLabel*, Lista*> campoLookup(QWidget* pai, const Atalho& a, const Painel& p,
                                                           const char* nomeInterno, const char* nomeLista) {
     QLabel* quadro = atalho(pai, a.nome, a.geometria, a.tecla, a.dica);
     QLabel* externo = painel(pai, p.nome, p.geometria);
-    rotulo(externo, nullptr, QRect(8, 3, p.geometria.width() - 16, 16), p.titulo, 9, false);
+    QLabel* legenda = rotulo(externo, nullptr, QRect(8, 3, p.geometria.width() - 16, 16), p.titulo, 9, false);
     const int largura = p.geometria.width() - 10;
     QLabel* interno = painel(externo, nomeInterno, QRect(5, 21, largura, 44));
     interno->setFrameShape(QFrame::NoFrame);
@@ -99,6 +100,7 @@ std::tuple<QLabel*, QLabel*, QLabel*, Lista*> campoLookup(QWidget* pai, const At
     lista->setObjectName(QString::fromLatin1(nomeLista));
     lista->setGeometry(0, 2, largura, 40);
     lista->setFont(fonte(14));
+    ui::NameByCaption(lista, legenda);
     return {quadro, externo, interno, lista};
 }
 
@@ -331,7 +333,7 @@ void TF_PontoControleRastreabilidade1::CriaCamposLote(QWidget* area) {
     lblDescricaoDestino = rotulo(pnlLote, "lblDescricaoDestino", QRect(300, 20, 145, 36), QStringLiteral("?"), 20);
 
     pnlDataAbate = painel(area, "pnlDataAbate", QRect(510, 5, 238, 60));
-    rotulo(pnlDataAbate, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Data Abate"), 9, false);
+    QLabel* legenda = rotulo(pnlDataAbate, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Data Abate"), 9, false);
     edtDataAbate = new QDateEdit(pnlDataAbate);
     edtDataAbate->setObjectName(QStringLiteral("edtDataAbate"));
     edtDataAbate->setGeometry(8, 20, 222, 34);
@@ -339,6 +341,7 @@ void TF_PontoControleRastreabilidade1::CriaCamposLote(QWidget* area) {
     edtDataAbate->setFont(fonte(16));
     edtDataAbate->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edtDataAbate->setEnabled(false);
+    ui::NameByCaption(edtDataAbate, legenda);
 }
 
 // The ear tag and, at its right, the confirmation.
@@ -346,11 +349,12 @@ void TF_PontoControleRastreabilidade1::CriaCampoBrinco(QWidget* area) {
     pnlAtalhoBrinco = atalho(area, "pnlAtalhoBrinco", QRect(5, 70, 45, 60), QStringLiteral("F2"),
                              QStringLiteral("Informa o Brinco"));
     pnlBrinco = painel(area, "pnlBrinco", QRect(55, 70, 500, 60));
-    rotulo(pnlBrinco, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Brinco"), 9, false);
+    QLabel* legenda = rotulo(pnlBrinco, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Brinco"), 9, false);
     pnlEdtBrinco = painel(pnlBrinco, "pnlEdtBrinco", QRect(5, 19, 490, 38));
     pnlEdtBrinco->setFrameShape(QFrame::NoFrame);
     edtBrinco = campo(pnlEdtBrinco, "edtBrinco", QRect(0, 0, 490, 38));
     ui::SetUpperCase(edtBrinco);
+    ui::NameByCaption(edtBrinco, legenda);
     pnlAguardandoBrinco = painel(pnlBrinco, "pnlAguardandoBrinco", QRect(5, 19, 490, 38),
                                  QStringLiteral("Aguardando Leitura de Brinco ..."));
     pnlAguardandoBrinco->setFont(fonte(14));
@@ -373,14 +377,15 @@ void TF_PontoControleRastreabilidade1::CriaCamposCracha(QWidget* area) {
     pnlEdtCracha = painel(pnlCracha, "pnlEdtCracha", QRect(5, 19, 300, 38));
     pnlEdtCracha->setFrameShape(QFrame::NoFrame);
     edtCracha = campo(pnlEdtCracha, "edtCracha", QRect(0, 0, 300, 38));
+    ui::NameByCaption(edtCracha, lblTopoCracha);
     pnlAvisoPontoCracha = painel(pnlCracha, "pnlAvisoPontoCracha", QRect(310, 19, 245, 38),
                                  QStringLiteral("Exec no Ponto de Ctrl #2"));
     pnlAvisoPontoCracha->setFont(fonte(12));
     pnlAvisoPontoCracha->hide();  // only for a company whose badge is read at point 2
 
     pnlIdentificadorRFIDContainer = painel(area, "pnlIdentificadorRFIDContainer", QRect(620, 245, 128, 60));
-    rotulo(pnlIdentificadorRFIDContainer, nullptr, QRect(5, 3, 120, 16), QStringLiteral("Identificador RFID"), 8,
-           false);
+    QLabel* legenda = rotulo(pnlIdentificadorRFIDContainer, nullptr, QRect(5, 3, 120, 16),
+                             QStringLiteral("Identificador RFID"), 8, false);
     pnlEdtIdentificadorRFID = painel(pnlIdentificadorRFIDContainer, "pnlEdtIdentificadorRFID", QRect(3, 19, 122, 38));
     pnlEdtIdentificadorRFID->setFrameShape(QFrame::NoFrame);
     edtIdentificadorRFID = campo(pnlEdtIdentificadorRFID, "edtIdentificadorRFID", QRect(0, 0, 122, 38), 9);
@@ -388,6 +393,7 @@ void TF_PontoControleRastreabilidade1::CriaCamposCracha(QWidget* area) {
     edtIdentificadorRFID->setMaxLength(15);
     ui::SetUpperCase(edtIdentificadorRFID);
     mostraInteiro(edtIdentificadorRFID);
+    ui::NameByCaption(edtIdentificadorRFID, legenda);
 }
 
 // The main message over the technical line. The technical line spans the
@@ -428,11 +434,12 @@ void TF_PontoControleRastreabilidade1::CriaCamposAnimal(QWidget* area) {
     pnlAtalhoSexo = atalho(area, "pnlAtalhoSexo", QRect(5, 310, 45, 60), QStringLiteral("F5"),
                            QStringLiteral("Informar Sexo"));
     pnlSexo = painel(area, "pnlSexo", QRect(55, 310, 160, 150));
-    rotulo(pnlSexo, nullptr, QRect(8, 3, 140, 16), QStringLiteral("Sexo"), 9, false);
+    QLabel* legendaSexo = rotulo(pnlSexo, nullptr, QRect(8, 3, 140, 16), QStringLiteral("Sexo"), 9, false);
     pnlEdtSexo = painel(pnlSexo, "pnlEdtSexo", QRect(5, 19, 60, 38));
     pnlEdtSexo->setFrameShape(QFrame::NoFrame);
     edtSexo = campo(pnlEdtSexo, "edtSexo", QRect(0, 0, 60, 38));
     edtSexo->setMaxLength(1);
+    ui::NameByCaption(edtSexo, legendaSexo);
     mmLegendaSexo = new QPlainTextEdit(pnlSexo);
     mmLegendaSexo->setObjectName(QStringLiteral("mmLegendaSexo"));
     mmLegendaSexo->setGeometry(5, 62, 150, 83);
@@ -444,10 +451,11 @@ void TF_PontoControleRastreabilidade1::CriaCamposAnimal(QWidget* area) {
     pnlAtalhoIdade = atalho(area, "pnlAtalhoIdade", QRect(220, 310, 45, 60), QStringLiteral("F6"),
                             QStringLiteral("Informar a Idade"));
     pnlIdade = painel(area, "pnlIdade", QRect(270, 310, 300, 150));
-    rotulo(pnlIdade, nullptr, QRect(8, 3, 80, 16), QStringLiteral("Idade"), 9, false);
+    QLabel* legendaIdade = rotulo(pnlIdade, nullptr, QRect(8, 3, 80, 16), QStringLiteral("Idade"), 9, false);
     pnlEdtIdade = painel(pnlIdade, "pnlEdtIdade", QRect(5, 19, 80, 38));
     pnlEdtIdade->setFrameShape(QFrame::NoFrame);
     edtIdade = campo(pnlEdtIdade, "edtIdade", QRect(0, 0, 80, 38));
+    ui::NameByCaption(edtIdade, legendaIdade);
     rotulo(pnlIdade, nullptr, QRect(92, 3, 100, 16), QStringLiteral("Idade Meses"), 9, false);
     lblDescricaoIdadeMeses = rotulo(pnlIdade, "lblDescricaoIdadeMeses", QRect(92, 19, 100, 38), {}, 18);
     mmLegendaIdade = new QPlainTextEdit(pnlIdade);
@@ -458,7 +466,8 @@ void TF_PontoControleRastreabilidade1::CriaCamposAnimal(QWidget* area) {
     mmLegendaIdade->setFont(fonte(9, false));
 
     pnlSequenciaAbate = painel(area, "pnlSequenciaAbate", QRect(575, 310, 173, 150));
-    rotulo(pnlSequenciaAbate, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Seq. Abate"), 9, false);
+    QLabel* legendaSequencia =
+        rotulo(pnlSequenciaAbate, nullptr, QRect(8, 3, 150, 16), QStringLiteral("Seq. Abate"), 9, false);
     lblDescricaoSeqAbate = rotulo(pnlSequenciaAbate, "lblDescricaoSeqAbate", QRect(8, 19, 157, 50), {}, 26);
     lblDescricaoSeqAbate->setAlignment(Qt::AlignCenter);
     PanelSequenciaAbate = painel(pnlSequenciaAbate, "PanelSequenciaAbate", QRect(5, 80, 163, 60));
@@ -468,6 +477,7 @@ void TF_PontoControleRastreabilidade1::CriaCamposAnimal(QWidget* area) {
     edtSequenciaAbate->setFont(fonte(16));
     edtSequenciaAbate->SetDecimals(0);
     edtSequenciaAbate->SetShowSeparator(true);
+    ui::NameByCaption(edtSequenciaAbate, legendaSequencia);
     PanelSequenciaAbate->hide();
 
     std::tie(pnlAtalhoRaca, pnlRaca, pnlEdtRaca, dblkRaca) =
@@ -670,6 +680,7 @@ void TF_PontoControleRastreabilidade1::MostraMetodoIdentificacao() {
         lblTopoCracha->setText(QStringLiteral("Crachá"));
         pnlAtalhoCracha->setText(QStringLiteral("F4"));
     }
+    ui::NameByCaption(edtCracha, lblTopoCracha);
 }
 
 void TF_PontoControleRastreabilidade1::CarregaLegendaIdade() {

@@ -5,13 +5,16 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/text_recorder.h"
 #include "tests/platform/data/data_fixture.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
@@ -264,6 +267,42 @@ TEST_F(GridTest, EventsBandsFooterAndStyle) {
     EXPECT_EQ(grid->FooterText(), "Total : 1");
 }
 
+// A column's title, and a band's, shows whole where it fits and ends in "…"
+// where its column is too narrow, never cut at both sides.
+TEST_F(GridTest, TitlesShowWholeOrEndInAnEllipsis) {
+    grid->Columns(1).SetCaption(QStringLiteral("Documento de Identificação Animal"));
+    grid->Columns(5).SetCaption(QStringLiteral("Data Nascimento"));
+    const int band = grid->AddBand(QStringLiteral("Recebimento do Gado em Pé"));
+    grid->Columns(2).SetBand(band);
+    form.resize(640, 240);
+    form.show();
+    QHeaderView* header = grid->horizontalHeader();
+    header->resizeSection(0, 100);
+    header->resizeSection(1, 140);
+    header->resizeSection(2, 60);
+    header->resizeSection(3, 60);
+    header->resizeSection(5, 200);
+
+    ui::TextRecorder recorder(header->logicalDpiY());
+    header->render(&recorder);
+    QStringList texts;
+    for (const ui::TextRecorder::Text& t : recorder.texts()) texts << t.text;
+    const QString ellipsis(QChar(0x2026));
+    EXPECT_TRUE(texts.contains("Data Nascimento")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("Imprime")) << texts.join('|').toStdString();
+    auto cut = [&](const QString& whole) {
+        for (const QString& t : texts)
+            if (t.endsWith(ellipsis) && t.size() > 1 && whole.startsWith(t.chopped(1))) return true;
+        return false;
+    };
+    EXPECT_TRUE(cut("Documento de Identificação Animal")) << texts.join('|').toStdString();
+    EXPECT_TRUE(cut("Recebimento do Gado em Pé")) << texts.join('|').toStdString();
+
+    // a column fitted to its contents still measures its whole title
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    EXPECT_GT(header->sectionSize(1), header->fontMetrics().horizontalAdvance("Documento de Identificação Animal"));
+}
+
 TEST_F(GridTest, TabMovesFromCellToCellWhenAsked) {
     auto* after = new QLineEdit(&form);
     after->setObjectName("after");
@@ -363,6 +402,7 @@ TEST_F(GridTest, CellsPaintAsTheStyleDoes) {
         int width;
         bool decorationSelected = false;  // the whole cell highlighted when selected, as some styles do
         bool wrap = false;                // as the grid asks by default
+        const char* sheet = nullptr;      // the host application's style sheet
     };
     const Look looks[] = {
         {"as listed", QStyle::State_Enabled | QStyle::State_Active, 90},
@@ -376,8 +416,12 @@ TEST_F(GridTest, CellsPaintAsTheStyleDoes) {
         {"an odd width, whole cell", QStyle::State_Enabled | QStyle::State_Active, 77, true},
         {"wrapping", QStyle::State_Enabled | QStyle::State_Active, 90, false, true},
         {"wrapping, narrow", QStyle::State_Enabled | QStyle::State_Active, 23, false, true},
+        {"under the host's sheet", QStyle::State_Enabled | QStyle::State_Active, 90, false, false,
+         "QTableView::item { color: red; }"},
     };
     for (const Look& look : looks) {
+        qApp->setStyleSheet(QString::fromLatin1(look.sheet));
+        const auto noSheet = qScopeGuard([] { qApp->setStyleSheet({}); });
         QStyleOptionViewItem option;
         option.initFrom(grid->viewport());
         option.widget = grid;
@@ -402,14 +446,19 @@ TEST_F(GridTest, CellsPaintAsTheStyleDoes) {
             }
     }
 
-    // and the whole grid as the view paints it, its current row selected
+    // and the whole grid as the view paints it, its current row selected,
+    // plain and under the host's sheet
     q.SetRecNo(2);
-    const QImage ours = grid->grab().toImage();
-    auto* own = grid->itemDelegate();
-    QStyledItemDelegate qt;
-    grid->setItemDelegate(&qt);
-    EXPECT_EQ(differences(ours, grid->grab().toImage()), "");
-    grid->setItemDelegate(own);
+    for (const char* sheet : {"", "QTableView::item { color: red; }"}) {
+        qApp->setStyleSheet(QString::fromLatin1(sheet));
+        const auto noSheet = qScopeGuard([] { qApp->setStyleSheet({}); });
+        const QImage ours = grid->grab().toImage();
+        auto* own = grid->itemDelegate();
+        QStyledItemDelegate qt;
+        grid->setItemDelegate(&qt);
+        EXPECT_EQ(differences(ours, grid->grab().toImage()), "") << sheet;
+        grid->setItemDelegate(own);
+    }
 }
 
 // A change of the query that adds or drops rows resets the grid once, however

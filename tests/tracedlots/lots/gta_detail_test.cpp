@@ -2,6 +2,7 @@
 // permit's lock, the header's lookups, the slaughter-lot choice, the band
 // totals and leaving.
 
+#include "tests/support/caption_names.h"
 #include "tests/tracedlots/lots/gta_fixture.h"
 #include "tests/tracedlots/support/other_station.h"
 
@@ -11,6 +12,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/guard.h"
 #include "tracedlots/framework/C_PesquisaGlobal5.h"
+#include "tracedlots/lots/U_LotesRastreadosD7DetalheDia.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -67,6 +69,35 @@ TEST_F(GtaFixture, PagesFollowTheModelAndTheStateOfThePermit) {
         EXPECT_EQ(paginas(tela->PageControlGTA), QStringList({"TabGuia072006"}));
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// Each header field of the permit, and each field of its DIA entry, is named
+// by its caption for a screen reader and an outside view.
+TEST_F(GtaFixture, TheFieldsAreNamedByTheirCaptions) {
+    struct Case {
+        QWidget* tela;
+        const char* controle;
+        const char* legenda;
+    };
+    QWidget* entrada = tela->F_LotesRastreadosD7DetalheDia;
+    const Case casos[] = {
+        {tela, "DBEdit1", "Número GTA"},
+        {tela, "DBEdit34", "Série"},
+        {tela, "DBEdit35", "UF"},
+        {tela, "cxDBDataEmissao", "Data Emissão"},
+        {tela, "cxDBDataValidade", "Data Validade"},
+        {tela, "cmbSeqLote", "Seq. Lote"},
+        {tela, "DBEdit19", "NF. Produtor"},
+        {tela, "DBEdit33", "Valor GTA"},
+        {tela, "edtCodEstabelecimento", "Cód. Estabelecimento"},
+        {entrada, "DBEdit3", "Documento de Identificação Animal (F2)"},
+        {entrada, "dbDataNascimento", "Data de Nascimento (F4)"},
+        {entrada, "dbIdadeMeses", "Idade Meses (F6)"},
+        {entrada, "dbLkpRaca", "Raça (F5)"},
+    };
+    for (const Case& c : casos)
+        testsupport::ExpectNamedByCaption(c.tela, c.tela->findChild<QWidget*>(c.controle),
+                                          QString::fromUtf8(c.legenda));
 }
 
 TEST_F(GtaFixture, AClosedPermitIsLockedButCanBeReopened) {

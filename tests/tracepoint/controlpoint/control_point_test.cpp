@@ -11,6 +11,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/platform/serial/pseudo_terminal.h"
+#include "tests/support/caption_names.h"
 #include "tests/support/library_fixture.h"
 #include "tracepoint/frame/U_Biblioteca.h"
 #include "tracepoint/frame/U_Global_Library.h"
@@ -196,6 +197,40 @@ TEST_F(ControlPointScreen, BadgeMethodShowsCrachaAndF4) {
     EXPECT_EQ(texto(tela, "lblTopoCracha"), "Crachá");
     EXPECT_EQ(texto(tela, "pnlAtalhoCracha"), "F4");
     EXPECT_FALSE(visivel(tela, "B_Impressora")) << "the printer belongs to the label method";
+}
+
+// Each field is named by its caption, as a screen reader and an outside view find it.
+TEST_F(ControlPointScreen, EveryFieldIsNamedByItsCaption) {
+    struct Case {
+        const char* controle;
+        const char* legenda;
+    };
+    const Case casos[] = {
+        {"edtDataAbate", "Data Abate"},
+        {"edtBrinco", "Brinco"},
+        {"edtCracha", "Etiqueta"},  // the label method, without parameters
+        {"edtIdentificadorRFID", "Identificador RFID"},
+        {"edtSexo", "Sexo"},
+        {"edtIdade", "Idade"},
+        {"edtSequenciaAbate", "Seq. Abate"},
+        {"dblkRaca", "Raça"},
+        {"dblkDesclassificacao", "Desclassificação"},
+        {"DBLkGenero", "Gênero"},
+        {"dblkCarimbo", "Carimbo"},
+        {"DBLkTipificacao", "Tipificação"},
+        {"DBLkQualidade", "Qualidade"},
+    };
+    auto nomeado = [](TF_PontoControleRastreabilidade1* tela, const char* nome, const QString& legenda) {
+        testsupport::ExpectNamedByCaption(tela, tela->findChild<QWidget*>(QString::fromLatin1(nome)), legenda);
+    };
+    auto tela = abre();
+    for (const Case& c : casos) nomeado(tela.get(), c.controle, QString::fromUtf8(c.legenda));
+
+    // the badge field's caption follows the company's method, and so does its name
+    parametros(", METODO_IDENTIFICA_ANIMAL_ABATE, PONTO_LEITURA_CRACHA_RASTREAB| , 'C', 1");
+    tela->Hide();
+    tela->Show();
+    nomeado(tela.get(), "edtCracha", QStringLiteral("Crachá"));
 }
 
 TEST_F(ControlPointScreen, PopupLeavesItsKeysToTheFields) {
