@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QScopeGuard>
 #include <atomic>
 #include <sqlite3.h>
 
@@ -270,13 +271,14 @@ void Engine::begin() {
 }
 
 void Engine::commit() {
+    // a COMMIT that fails may still end the transaction (a full disk): the next station goes at once
+    const auto turnEnds = qScopeGuard([this] { impl_->statements.endTurnWithTransaction(); });
     if (inTransaction()) exec(impl_->db, "COMMIT");
-    impl_->statements.endTurnWithTransaction();
 }
 
 void Engine::rollback() {
+    const auto turnEnds = qScopeGuard([this] { impl_->statements.endTurnWithTransaction(); });
     if (inTransaction()) exec(impl_->db, "ROLLBACK");
-    impl_->statements.endTurnWithTransaction();
 }
 
 bool Engine::inTransaction() const { return sqlite3_get_autocommit(impl_->db) == 0; }

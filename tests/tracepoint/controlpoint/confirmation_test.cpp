@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <functional>
@@ -490,6 +491,31 @@ TEST_F(Confirmation, ADatabaseKeptBusyByAnotherStationIsToldOnTheScreen) {
 
     confirma();  // the other station is done: the operator confirms again
     EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
+}
+
+// A commit that fails and takes the transaction with it (a full disk; here a
+// hook that refuses it) gives the station's write turn back at once: the next
+// station need not wait until this one reads its next animal.
+TEST_F(Confirmation, AFailedCommitGivesTheWriteTurnBackAtOnce) {
+    abre();
+    Probe::Parametros(*tela).tipo_leitor = "";
+    data::sqlite::Engine estacao2(lib.databasePath(), "ZELTA", QString());
+    estacao2.setBusyTimeout(200);
+    sqlite3* db = Global_Library->DBXConnection.engine().handle();
+    sqlite3_commit_hook(
+        db, [](void*) { return 1; }, nullptr);
+    animal();
+    confirma();
+    sqlite3_commit_hook(db, nullptr, nullptr);
+    EXPECT_NE(mensagem(), "CONFIRMADO!");
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
+    EXPECT_NO_THROW(estacao2.begin()) << "the other station goes";
+    estacao2.rollback();
+
+    confirma();
+    EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
+    EXPECT_NO_THROW(estacao2.begin()) << "as after a confirmation that succeeds";
+    estacao2.rollback();
 }
 
 // A label that fails after the commit leaves the screen on the animal: its
