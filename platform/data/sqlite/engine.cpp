@@ -106,6 +106,7 @@ struct Engine::Impl {
         }
         statements.db = db;
         statements.databasePath = file;
+        statements.file = OpenedFile(db, file);
         sqlite3_busy_timeout(db, statements.busyTimeoutMs);
         exec(db, "PRAGMA journal_mode = WAL");
         exec(db, "PRAGMA synchronous = FULL");
@@ -130,7 +131,7 @@ struct Engine::Impl {
                 exec(db, "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))");
                 exec(db, "INSERT INTO DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)");
             }
-            exec(db, "COMMIT");
+            statements.commit();
         } catch (...) {
             exec(db, "ROLLBACK", true);
             statements.endTurnWithTransaction();
@@ -273,7 +274,7 @@ void Engine::begin() {
 void Engine::commit() {
     // a COMMIT that fails may still end the transaction (a full disk): the next station goes at once
     const auto turnEnds = qScopeGuard([this] { impl_->statements.endTurnWithTransaction(); });
-    if (inTransaction()) exec(impl_->db, "COMMIT");
+    if (inTransaction()) impl_->statements.commit();
 }
 
 void Engine::rollback() {

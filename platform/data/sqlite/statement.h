@@ -7,6 +7,7 @@
 // transaction runs in one of its own.
 
 #include "platform/data/sqlite/engine.h"
+#include "platform/data/sqlite/opened_file.h"
 #include "platform/data/sqlite/write_turn.h"
 
 #include <QHash>
@@ -43,9 +44,14 @@ public:
     void beginImmediate();
     // The next station goes once the transaction has ended, however it ended.
     void endTurnWithTransaction();
+    // COMMIT, when the path still names the file that is open; otherwise the
+    // transaction is rolled back, since nothing of it could reach a file anyone
+    // opens, and the operator's message raised.
+    void commit();
 
     sqlite3* db = nullptr;
     QString databasePath;
+    OpenedFile file;
     int busyTimeoutMs = 30000;
 
 private:
