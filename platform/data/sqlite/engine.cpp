@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QScopeGuard>
+#include <algorithm>
 #include <atomic>
 #include <sqlite3.h>
 
@@ -283,6 +284,19 @@ void Engine::rollback() {
 }
 
 bool Engine::inTransaction() const { return sqlite3_get_autocommit(impl_->db) == 0; }
+
+bool Engine::readsOnly(const QString& sql) {
+    try {
+        Impl::Cached scratch;
+        const Rewritten& r = *impl_->cached(sql, scratch, nullptr).rewritten;
+        return std::all_of(r.steps.begin(), r.steps.end(), [&](const Step& s) {
+            return s.kind == Step::Empty ||
+                   (s.kind == Step::Sql && impl_->statements.readsOnly(s.sql, r.quotedNames, r.headings));
+        });
+    } catch (const DatabaseError&) {
+        return false;  // told when it runs
+    }
+}
 
 Session& Engine::session() { return impl_->session; }
 

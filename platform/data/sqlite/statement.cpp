@@ -253,6 +253,11 @@ void Statements::commit() {
     exec(db, "COMMIT");
 }
 
+bool Statements::readsOnly(const QString& sql, const QSet<QString>& quotedNames, const std::vector<QString>& headings) {
+    const Prepared& p = prepare(sql, quotedNames, headings);
+    return p.readOnly && !p.drawsSequence && !p.columns.empty();
+}
+
 void Statements::clear() {
     for (Prepared* p : cache_) {
         sqlite3_finalize(p->stmt);

@@ -37,6 +37,9 @@ public:
     void run(const QString& sql, const QSet<QString>& quotedNames, const std::vector<Bind>& binds, Result& result,
              Handle* handle = nullptr, const std::vector<QString>* headings = nullptr);
     void clear();
+    // A query that reads the file and draws no sequence (BEGIN and COMMIT, which
+    // SQLite also calls read-only, return no columns).
+    bool readsOnly(const QString& sql, const QSet<QString>& quotedNames, const std::vector<QString>& headings);
 
     // BEGIN IMMEDIATE once this connection's turn has come; the turn is held
     // until the transaction ends. Raises the operator's busy message when the
