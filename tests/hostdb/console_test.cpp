@@ -109,7 +109,9 @@ TEST_F(Console, ReadsTakeNoWriteTurnAndWritesWaitForIt) {
         errStream.flush();
         EXPECT_EQ(code, 0) << err.toStdString();
         EXPECT_EQ(waited, c.waits);
-        if (c.out) EXPECT_EQ(out, c.out);
+        if (c.out) {
+            EXPECT_EQ(out, c.out);
+        }
     }
 }
 

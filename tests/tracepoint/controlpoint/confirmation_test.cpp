@@ -36,6 +36,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -498,19 +499,29 @@ TEST_F(Confirmation, ADatabaseKeptBusyByAnotherStationIsToldOnTheScreen) {
 }
 
 // A commit that fails and takes the transaction with it (a full disk; here a
-// hook that refuses it) gives the station's write turn back at once: the next
-// station need not wait until this one reads its next animal.
+// hook that refuses the commit of a slaughter record) gives the station's
+// write turn back at once: the next station need not wait until this one reads
+// its next animal.
 TEST_F(Confirmation, AFailedCommitGivesTheWriteTurnBackAtOnce) {
     abre();
     Probe::Parametros(*tela).tipo_leitor = "";
     data::sqlite::Engine estacao2(lib.databasePath(), "ZELTA", QString());
     estacao2.setBusyTimeout(200);
     sqlite3* db = Global_Library->DBXConnection.engine().handle();
+    bool registro = false;  // the transaction wrote a slaughter record
+    sqlite3_update_hook(
+        db,
+        [](void* flag, int, const char*, const char* table, sqlite3_int64) {
+            if (QByteArray(table).compare("ZELTA_PEC__REGISTRO_ABATE", Qt::CaseInsensitive) == 0)
+                *static_cast<bool*>(flag) = true;
+        },
+        &registro);
     sqlite3_commit_hook(
-        db, [](void*) { return 1; }, nullptr);
+        db, [](void* flag) { return std::exchange(*static_cast<bool*>(flag), false) ? 1 : 0; }, &registro);
     animal();
     confirma();
     sqlite3_commit_hook(db, nullptr, nullptr);
+    sqlite3_update_hook(db, nullptr, nullptr);
     EXPECT_NE(mensagem(), "CONFIRMADO!");
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
     EXPECT_NO_THROW(estacao2.begin()) << "the other station goes";
