@@ -18,7 +18,9 @@ using core::Variant;
 namespace {
 
 Session& sessionOf(sqlite3_context* ctx) { return *static_cast<Session*>(sqlite3_user_data(ctx)); }
-sqlite3* dbOf(sqlite3_context* ctx) { return sqlite3_context_db_handle(ctx); }
+sqlite3* dbOf(sqlite3_context* ctx) {
+    return sqlite3_context_db_handle(ctx);
+}
 
 void resultVariant(sqlite3_context* ctx, const Variant& v) {
     if (v.isNullOrEmpty()) {
@@ -87,8 +89,9 @@ void getNoDelete(sqlite3_context* ctx, int, sqlite3_value**) { guarded(ctx, [&] 
 
 void permissaoEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
-        sql::Statement s(dbOf(ctx),
-                         "SELECT 1 FROM SUBST__PERMISSAO_EMPRESA WHERE USUARIO = ?1 AND CODIGO_EMPRESA = ?2 AND PERMITIDO = 0");
+        sql::Statement s(
+            dbOf(ctx),
+            "SELECT 1 FROM SUBST__PERMISSAO_EMPRESA WHERE USUARIO = ?1 AND CODIGO_EMPRESA = ?2 AND PERMITIDO = 0");
         s.bind(1, sessionOf(ctx).user.toUpper()).bindValue(2, argv[0]);
         return Variant(s.rows().empty() ? 1 : 0);
     });
@@ -128,7 +131,8 @@ void nomePecuaristaLote(sqlite3_context* ctx, int, sqlite3_value** argv) {
                       QString("SELECT DISTINCT E.NOME %1"
                               " JOIN ZELTA_PEC__RECEBIMENTO_GADO R ON R.ID_RECEBIMENTO_GADO = IR.ID_RECEBIMENTO_GADO"
                               " JOIN ZELTA_VEN__ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE_PROPRIETARIO"
-                              " WHERE LC.ID_LOTE_ABATE = ?1 ORDER BY E.NOME").arg(kLotItems),
+                              " WHERE LC.ID_LOTE_ABATE = ?1 ORDER BY E.NOME")
+                          .arg(kLotItems),
                       {argv[0]}, ", ");
     });
 }
@@ -149,7 +153,8 @@ void propriedadeRuralLote(sqlite3_context* ctx, int, sqlite3_value** argv) {
                       QString("SELECT DISTINCT P.DESCRICAO %1"
                               " JOIN ZELTA_PEC__RECEBIMENTO_GADO R ON R.ID_RECEBIMENTO_GADO = IR.ID_RECEBIMENTO_GADO"
                               " JOIN ZELTA_PEC__PROPRIEDADE_RURAL P ON P.ID_PROPRIEDADE_RURAL = R.ID_PROPRIEDADE_RURAL"
-                              " WHERE LC.ID_LOTE_ABATE = ?1 ORDER BY P.DESCRICAO").arg(kLotItems),
+                              " WHERE LC.ID_LOTE_ABATE = ?1 ORDER BY P.DESCRICAO")
+                          .arg(kLotItems),
                       {argv[0]}, ", ");
     });
 }
@@ -171,7 +176,8 @@ void especieGado(sqlite3_context* ctx, int, sqlite3_value** argv) {
             return joined(dbOf(ctx),
                           QString("SELECT DISTINCT EG.DESCRICAO %1"
                                   " JOIN ZELTA_PEC__ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = IR.ID_ESPECIE_GADO"
-                                  " WHERE LC.ID_LOTE_ABATE = ?1 ORDER BY EG.DESCRICAO").arg(kLotItems),
+                                  " WHERE LC.ID_LOTE_ABATE = ?1 ORDER BY EG.DESCRICAO")
+                              .arg(kLotItems),
                           {argv[2]}, ", ");
         return joined(dbOf(ctx),
                       "SELECT DISTINCT EG.DESCRICAO FROM ZELTA_PEC__ITEM_ORDEM_COMPRA_GADO IO"

@@ -189,8 +189,7 @@ CURLcode drive(CURLM* multi, CURL* h, Transfer& transfer, int readTimeoutMs) {
 // Each failure as its fixed text.
 [[noreturn]] void raiseFailure(CURLcode result, CURL* h, const QUrl& url, const char* errorText) {
     switch (result) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-        raise(Error::Kind::Socket, "Socket Error: host not found (" + url.host() + ").");
+    case CURLE_COULDNT_RESOLVE_HOST: raise(Error::Kind::Socket, "Socket Error: host not found (" + url.host() + ").");
     case CURLE_COULDNT_CONNECT:
         raise(Error::Kind::Socket, "Socket Error: connection refused (" + hostText(url) + ").");
     case CURLE_OPERATION_TIMEDOUT:

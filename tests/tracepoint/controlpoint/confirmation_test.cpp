@@ -522,10 +522,11 @@ TEST_F(Confirmation, AFailedCommitGivesTheWriteTurnBackAtOnce) {
     confirma();
     sqlite3_commit_hook(db, nullptr, nullptr);
     sqlite3_update_hook(db, nullptr, nullptr);
-    EXPECT_NE(mensagem(), "CONFIRMADO!");
-    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
+    // before any other statement of this station, which would end the turn too
     EXPECT_NO_THROW(estacao2.begin()) << "the other station goes";
     estacao2.rollback();
+    EXPECT_NE(mensagem(), "CONFIRMADO!");
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
 
     confirma();
     EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
