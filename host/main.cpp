@@ -2,6 +2,7 @@
 // calls its exports in the host's order: connection text, company, show the
 // screen; LibExit before it unloads the library.
 
+#include "host/end_on_signal.h"
 #include "host/host_options.h"
 #include "host/plugin.h"
 #include "hostdb/hostdb.h"
@@ -86,6 +87,14 @@ struct HostWindow {
     void addButton(QPushButton* button) { window.layout()->addWidget(button); }
 };
 
+// The run ends as when the operator closes the screens: each closes, the loops end, then LibExit.
+void endRun(QApplication& app, bool& quitRequested) {
+    quitRequested = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->close();
+    app.quit();
+}
+
 // --quit-after ends the run, the picture first so that it shows what the run came to;
 // without it the picture is taken 0.8 s in. Set before a screen shows, since a modal one
 // keeps the call until it closes.
@@ -93,10 +102,7 @@ void scheduleEnd(QApplication& app, const HostOptions& options, bool& quitReques
     if (options.quitAfterMs >= 0) {
         QTimer::singleShot(options.quitAfterMs, [&app, &options, &quitRequested] {
             if (!options.screenshot.isEmpty()) takeScreenshot(options.screenshot);
-            quitRequested = true;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible()) w->close();
-            app.quit();
+            endRun(app, quitRequested);
         });
     } else if (!options.screenshot.isEmpty()) {
         QTimer::singleShot(800, [&options] { takeScreenshot(options.screenshot); });
@@ -296,6 +302,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     bool quitRequested = false;
+    const EndOnSignal endOnSignal([&app, &quitRequested] { endRun(app, quitRequested); });
     if (!refused.empty()) {
         scheduleEnd(app, *options, quitRequested);
         return failedStart(refused.c_str());

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -151,15 +152,19 @@ int sqlCommand(const QStringList& args, QTextStream& out) {
         if (!ok) throw UsageError("--company espera um número: " + *company);
         setCompany(engine.session(), core::Variant(code));
     }
-    // every statement in one transaction: a failure leaves nothing half done
+    // one ";" may end a statement typed here; two statements in one argument are refused as one text
+    QStringList texts;
+    for (const QString& argument : statements) {
+        const QStringList pieces = splitStatements(argument);
+        texts << (pieces.size() == 1 ? pieces.front() : argument);
+    }
+    // every statement in one transaction: a failure leaves nothing half done. Reads
+    // alone take none, so they do not wait for a station's turn to write.
     QString output;
     QTextStream buffer(&output);
-    engine.begin();
+    if (!std::all_of(texts.begin(), texts.end(), [&](const QString& t) { return engine.readsOnly(t); })) engine.begin();
     try {
-        for (const QString& argument : statements) {
-            // one ";" may end a statement typed here; two statements in one argument are refused as one text
-            const QStringList pieces = splitStatements(argument);
-            const QString statement = pieces.size() == 1 ? pieces.front() : argument;
+        for (const QString& statement : texts) {
             std::vector<Bind> used;
             for (const auto& b : binds)
                 if (statement.contains(":" + b.name, Qt::CaseInsensitive)) used.push_back(b);

@@ -9,6 +9,7 @@
 #include "tools/fakeservice/local_http_server.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QUrl>
 #include <arpa/inet.h>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -120,6 +122,50 @@ TEST(HostEndToEnd, TheHostProgramRunsAndEnds) {
     ASSERT_TRUE(host.waitForFinished(60000));
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
     EXPECT_TRUE(station.log().contains("SET ROLE ZELTA_USER IDENTIFIED BY ***"));
+}
+
+// A shutdown, a logout, a kill or Ctrl+C ends the host as the operator's close
+// does: LibExit closes the database, and its log and shared memory go with it.
+TEST(HostEndToEnd, ASignalToEndClosesTheDatabaseAsTheOperatorsCloseDoes) {
+    struct Case {
+        const char* name;
+        int signal;  // 0: the run ends by --quit-after
+        bool modal;
+    };
+    const Case cases[] = {
+        {"the operator's close", 0, false},
+        {"SIGTERM", SIGTERM, false},
+        {"SIGINT under a modal screen", SIGINT, true},
+        {"SIGHUP", SIGHUP, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Station station;
+        QProcess host;
+        station.prepare(host);
+        QStringList args{"tracepoint", "--db", station.database, "--library", TRACEPOINT_LIBRARY};
+        if (c.modal) args << "--modal";
+        if (!c.signal)
+            args << "--quit-after"
+                 << "300";
+        host.start(ZELTA_HOST, args);
+        ASSERT_TRUE(host.waitForStarted());
+        if (c.signal) {
+            // the company set a second time: the connection is open and the screen on its way
+            const QString company = "BEGIN ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa); END;";
+            QDeadlineTimer deadline(60000);
+            while (station.log().count(company) < 2 && host.state() == QProcess::Running && !deadline.hasExpired())
+                QTest::qWait(20);
+            ASSERT_EQ(station.log().count(company), 2) << host.readAllStandardError().toStdString();
+            ASSERT_TRUE(QFileInfo::exists(station.database + "-wal")) << "the database is open";
+            ASSERT_EQ(::kill(static_cast<pid_t>(host.processId()), c.signal), 0);
+        }
+        ASSERT_TRUE(host.waitForFinished(60000));
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(station.database + "-wal"));
+        EXPECT_FALSE(QFileInfo::exists(station.database + "-shm"));
+    }
 }
 
 // The traced-lots list of the demo plant, searched on its opening day, and its picture.

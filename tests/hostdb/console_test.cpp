@@ -1,6 +1,10 @@
 #include "tests/hostdb/fixture.h"
 
+#include "hostdb/console.h"
+#include "platform/data/sqlite/write_turn.h"
+
 #include <QFileInfo>
+#include <QTextStream>
 
 namespace hostdbtest {
 namespace {
@@ -60,6 +64,55 @@ TEST_F(Console, AFailureExitsOneWithTheDatabasesErrorAndUndoesEverything) {
     EXPECT_EQ(value(*db, "SELECT COUNT(*) FROM ZELTA_PEC.GTA WHERE NUMERO_GTA = '000000'").toInt(), 0);
     // the log keeps its row, as the host's log does
     EXPECT_EQ(value(*db, "SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG").toInt(), 1);
+}
+
+// A station in the middle of its turn to write: reads go past it at once,
+// a write waits in the queue behind it (and goes once the turn ahead ends).
+TEST_F(Console, ReadsTakeNoWriteTurnAndWritesWaitForIt) {
+    struct Case {
+        const char* name;
+        QStringList statements;
+        bool waits;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"a read", {"SELECT NUMERO_GTA FROM ZELTA_PEC.GTA WHERE ID_GTA = 1"}, false, "NUMERO_GTA\n123456\n"},
+        {"two reads",
+         {"SELECT COUNT(*) N FROM ZELTA_PEC.GTA;", "SELECT MAX(ID_GTA) M FROM ZELTA_PEC.GTA"},
+         false,
+         "N\n2\nM\n3\n"},
+        {"a write", {"UPDATE ZELTA_PEC.GTA SET VALOR_GTA = 26 WHERE ID_GTA = 1"}, true, "1 linha(s) afetada(s)\n"},
+        {"a read, then a write",
+         {"SELECT VALOR_GTA FROM ZELTA_PEC.GTA WHERE ID_GTA = 1",
+          "UPDATE ZELTA_PEC.GTA SET VALOR_GTA = 27 WHERE ID_GTA = 1"},
+         true,
+         "VALOR_GTA\n26\n1 linha(s) afetada(s)\n"},
+        {"a sequence drawn in a query", {"SELECT ZELTA_PEC.SQ_REGISTRO_ABATE.NEXTVAL N FROM DUAL"}, true, nullptr},
+    };
+    const data::sqlite::WriteTurn::WaitNotice before = data::sqlite::WriteTurn::waitNotice();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ahead = std::make_unique<data::sqlite::WriteTurn>(created.databasePath, 1000);
+        bool waited = false;
+        // the station ahead ends its turn as soon as the console starts waiting behind it
+        data::sqlite::WriteTurn::setWaitNotice([&](bool waiting) {
+            if (!waiting) return;
+            waited = true;
+            ahead.reset();
+        });
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        const int code =
+            hostdb::runCommand(QStringList{"sql", created.databasePath} + c.statements, outStream, errStream);
+        data::sqlite::WriteTurn::setWaitNotice(before);
+        outStream.flush();
+        errStream.flush();
+        EXPECT_EQ(code, 0) << err.toStdString();
+        EXPECT_EQ(waited, c.waits);
+        if (c.out) {
+            EXPECT_EQ(out, c.out);
+        }
+    }
 }
 
 TEST_F(Console, BadUsageIsRefusedWithoutTouchingTheDatabase) {

@@ -14,7 +14,7 @@ public:
             for (const BlockStep& piece : block.block) step(piece);
             if (savepoint_) exec(db_, "RELEASE ora_blk");
             savepoint_ = false;
-            if (own_ && !sqlite3_get_autocommit(db_)) exec(db_, "COMMIT");
+            if (own_ && !sqlite3_get_autocommit(db_)) s_.commit();
             s_.endTurnWithTransaction();
         } catch (...) {
             undo();
@@ -47,10 +47,15 @@ private:
     }
 
     // Oracle's COMMIT and ROLLBACK end the whole transaction; what follows opens a new one.
-    void end(const char* how) {
+    void end(bool commit) {
         if (savepoint_) exec(db_, "RELEASE ora_blk");
         savepoint_ = false;
-        if (!sqlite3_get_autocommit(db_)) exec(db_, how);
+        if (!sqlite3_get_autocommit(db_)) {
+            if (commit)
+                s_.commit();
+            else
+                exec(db_, "ROLLBACK");
+        }
         s_.endTurnWithTransaction();
         own_ = false;
     }
@@ -58,8 +63,8 @@ private:
     void step(const BlockStep& piece) {
         switch (piece.kind) {
         case BlockStep::Null: return;
-        case BlockStep::Commit: end("COMMIT"); return;
-        case BlockStep::Rollback: end("ROLLBACK"); return;
+        case BlockStep::Commit: end(true); return;
+        case BlockStep::Rollback: end(false); return;
         case BlockStep::Dml: {
             open();
             Result r;

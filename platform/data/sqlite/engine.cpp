@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QScopeGuard>
+#include <algorithm>
 #include <atomic>
 #include <sqlite3.h>
 
@@ -107,6 +109,7 @@ struct Engine::Impl {
         }
         statements.db = db;
         statements.databasePath = file;
+        statements.file = OpenedFile(db, file);
         sqlite3_busy_timeout(db, statements.busyTimeoutMs);
         exec(db, "PRAGMA journal_mode = WAL");
         exec(db, "PRAGMA synchronous = FULL");
@@ -131,7 +134,7 @@ struct Engine::Impl {
                 exec(db, "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))");
                 exec(db, "INSERT INTO DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)");
             }
-            exec(db, "COMMIT");
+            statements.commit();
         } catch (...) {
             exec(db, "ROLLBACK", true);
             statements.endTurnWithTransaction();
@@ -272,16 +275,30 @@ void Engine::begin() {
 }
 
 void Engine::commit() {
-    if (inTransaction()) exec(impl_->db, "COMMIT");
-    impl_->statements.endTurnWithTransaction();
+    // a COMMIT that fails may still end the transaction (a full disk): the next station goes at once
+    const auto turnEnds = qScopeGuard([this] { impl_->statements.endTurnWithTransaction(); });
+    if (inTransaction()) impl_->statements.commit();
 }
 
 void Engine::rollback() {
+    const auto turnEnds = qScopeGuard([this] { impl_->statements.endTurnWithTransaction(); });
     if (inTransaction()) exec(impl_->db, "ROLLBACK");
-    impl_->statements.endTurnWithTransaction();
 }
 
 bool Engine::inTransaction() const { return sqlite3_get_autocommit(impl_->db) == 0; }
+
+bool Engine::readsOnly(const QString& sql) {
+    try {
+        Impl::Cached scratch;
+        const Rewritten& r = *impl_->cached(sql, scratch, nullptr).rewritten;
+        return std::all_of(r.steps.begin(), r.steps.end(), [&](const Step& s) {
+            return s.kind == Step::Empty ||
+                   (s.kind == Step::Sql && impl_->statements.readsOnly(s.sql, r.quotedNames, r.headings));
+        });
+    } catch (const DatabaseError&) {
+        return false;  // told when it runs
+    }
+}
 
 Session& Engine::session() { return impl_->session; }
 

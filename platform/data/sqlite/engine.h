@@ -158,6 +158,10 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // Whether the text only reads (a query that draws no sequence): it then
+    // needs neither a turn nor a transaction. A text that does not prepare counts
+    // as a write; its error is told when it runs.
+    bool readsOnly(const QString& sql);
 
     Session& session();
     sqlite3* handle();

@@ -243,6 +243,21 @@ void Statements::endTurnWithTransaction() {
     if (turn_ && sqlite3_get_autocommit(db)) turn_.reset();
 }
 
+void Statements::commit() {
+    try {
+        file.checkStillThere();
+    } catch (const DatabaseError&) {
+        exec(db, "ROLLBACK", true);
+        throw;
+    }
+    exec(db, "COMMIT");
+}
+
+bool Statements::readsOnly(const QString& sql, const QSet<QString>& quotedNames, const std::vector<QString>& headings) {
+    const Prepared& p = prepare(sql, quotedNames, headings);
+    return p.readOnly && !p.drawsSequence && !p.columns.empty();
+}
+
 void Statements::clear() {
     for (Prepared* p : cache_) {
         sqlite3_finalize(p->stmt);
@@ -348,7 +363,7 @@ void Statements::run(const QString& sql, const QSet<QString>& quotedNames, const
     const long long changes = p.readOnly ? 0 : sqlite3_changes64(db);
     if (ownTransaction) {
         try {
-            exec(db, "COMMIT");
+            commit();
         } catch (const DatabaseError&) {
             exec(db, "ROLLBACK", true);
             endTurnWithTransaction();

@@ -7,6 +7,7 @@
 // transaction runs in one of its own.
 
 #include "platform/data/sqlite/engine.h"
+#include "platform/data/sqlite/opened_file.h"
 #include "platform/data/sqlite/write_turn.h"
 
 #include <QHash>
@@ -36,6 +37,9 @@ public:
     void run(const QString& sql, const QSet<QString>& quotedNames, const std::vector<Bind>& binds, Result& result,
              Handle* handle = nullptr, const std::vector<QString>* headings = nullptr);
     void clear();
+    // A query that reads the file and draws no sequence (BEGIN and COMMIT, which
+    // SQLite also calls read-only, return no columns).
+    bool readsOnly(const QString& sql, const QSet<QString>& quotedNames, const std::vector<QString>& headings);
 
     // BEGIN IMMEDIATE once this connection's turn has come; the turn is held
     // until the transaction ends. Raises the operator's busy message when the
@@ -43,9 +47,14 @@ public:
     void beginImmediate();
     // The next station goes once the transaction has ended, however it ended.
     void endTurnWithTransaction();
+    // COMMIT, when the path still names the file that is open; otherwise the
+    // transaction is rolled back, since nothing of it could reach a file anyone
+    // opens, and the operator's message raised.
+    void commit();
 
     sqlite3* db = nullptr;
     QString databasePath;
+    OpenedFile file;
     int busyTimeoutMs = 30000;
 
 private:

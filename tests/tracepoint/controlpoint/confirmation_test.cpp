@@ -8,6 +8,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
 #include "platform/data/sqlite/engine.h"
+#include "platform/data/sqlite/opened_file.h"
 #include "platform/data/statement_log.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -23,14 +24,19 @@
 #include <QTest>
 #include <QStandardItemModel>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -533,6 +539,67 @@ TEST_F(Confirmation, ADatabaseKeptBusyByAnotherStationIsToldOnTheScreen) {
 
     confirma();  // the other station is done: the operator confirms again
     EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
+}
+
+// A commit that fails and takes the transaction with it (a full disk; here a
+// hook that refuses the commit of a slaughter record) gives the station's
+// write turn back at once: the next station need not wait until this one reads
+// its next animal.
+TEST_F(Confirmation, AFailedCommitGivesTheWriteTurnBackAtOnce) {
+    abre();
+    Probe::Parametros(*tela).tipo_leitor = "";
+    data::sqlite::Engine estacao2(lib.databasePath(), "ZELTA", QString());
+    estacao2.setBusyTimeout(200);
+    sqlite3* db = Global_Library->DBXConnection.engine().handle();
+    bool registro = false;  // the transaction wrote a slaughter record
+    sqlite3_update_hook(
+        db,
+        [](void* flag, int, const char*, const char* table, sqlite3_int64) {
+            if (QByteArray(table).compare("ZELTA_PEC__REGISTRO_ABATE", Qt::CaseInsensitive) == 0)
+                *static_cast<bool*>(flag) = true;
+        },
+        &registro);
+    sqlite3_commit_hook(
+        db, [](void* flag) { return std::exchange(*static_cast<bool*>(flag), false) ? 1 : 0; }, &registro);
+    animal();
+    confirma();
+    sqlite3_commit_hook(db, nullptr, nullptr);
+    sqlite3_update_hook(db, nullptr, nullptr);
+    // before any other statement of this station, which would end the turn too
+    EXPECT_NO_THROW(estacao2.begin()) << "the other station goes";
+    estacao2.rollback();
+    EXPECT_NE(mensagem(), "CONFIRMADO!");
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
+
+    confirma();
+    EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
+    EXPECT_NO_THROW(estacao2.begin()) << "as after a confirmation that succeeds";
+    estacao2.rollback();
+}
+
+// The database file replaced under the station (a backup moved over it): the
+// confirmation is refused and nothing reaches the file that stands there now,
+// where a second station would otherwise take the same animal again.
+TEST_F(Confirmation, ADatabaseFileReplacedWhileOpenConfirmsNothing) {
+    abre();
+    Probe::Parametros(*tela).tipo_leitor = "";
+    const QString path = lib.databasePath();
+    sqlite3_wal_checkpoint_v2(Global_Library->DBXConnection.engine().handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                              nullptr, nullptr);
+    ASSERT_TRUE(QFile::copy(path, path + ".copia"));
+    ASSERT_EQ(std::rename(QFile::encodeName(path + ".copia").constData(), QFile::encodeName(path).constData()), 0);
+    animal();
+    tela->lblMensagem->setText("antes");
+    confirma();
+    EXPECT_EQ(mensagem(), "antes");
+    EXPECT_EQ(tecnica(), QString::fromUtf8("Mensagem Técnica: ") +
+                             data::sqlite::OpenedFile::goneMessage(QFileInfo(path).absoluteFilePath()));
+    EXPECT_FALSE(Global_Library->DBXConnection.InTransaction());
+    data::sqlite::Engine depois(path, "ZELTA", QString());
+    depois.setBusyTimeout(200);
+    EXPECT_EQ(depois.execute("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE").rows.at(0).at(0).toInt(), 0);
+    EXPECT_NO_THROW(depois.begin()) << "the refused station holds no turn";
+    depois.rollback();
 }
 
 // A label that fails after the commit leaves the screen on the animal: its

@@ -248,6 +248,31 @@ TEST_F(EngineTest, ATurnEndsWithTheTransactionWhateverEndsIt) {
     b.rollback();
 }
 
+// A COMMIT that fails and ends the transaction with it (a full disk; here a
+// hook that refuses it) gives the turn back at once, not at the station's next
+// statement, which may be an animal away.
+TEST_F(EngineTest, AFailedCommitGivesTheTurnBackAtOnce) {
+    run("CREATE TABLE T (N NUMBER)");
+    Engine b(path, "b", "", false);
+    b.setBusyTimeout(200);
+    sqlite3_commit_hook(
+        engine->handle(), [](void*) { return 1; }, nullptr);
+    engine->begin();
+    run("INSERT INTO T VALUES (1)");
+    EXPECT_THROW(engine->commit(), DatabaseError);
+    ASSERT_FALSE(engine->inTransaction()) << "the failed COMMIT ended the transaction";
+    EXPECT_NO_THROW(b.begin()) << "the next station goes";
+    b.rollback();
+
+    sqlite3_commit_hook(engine->handle(), nullptr, nullptr);
+    engine->begin();
+    run("INSERT INTO T VALUES (2)");
+    engine->commit();
+    EXPECT_NO_THROW(b.begin()) << "as after a commit that succeeds";
+    EXPECT_EQ(text(b.execute("SELECT NVL(SUM(N), 0) FROM T").rows.at(0).at(0)), "2");
+    b.rollback();
+}
+
 // The queue file sits beside the database, readable by its owner alone.
 TEST_F(EngineTest, TheWriteQueueIsAFileOfTheOwnerOnly) {
     engine->begin();
