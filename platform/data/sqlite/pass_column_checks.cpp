@@ -153,16 +153,10 @@ void addKeyColumns(const Tokens& t, size_t first, size_t last, QSet<QString>& ke
 // the table constraints only add their key columns.
 std::vector<ColumnDef> columnDefs(const Tokens& t, size_t open, size_t close, QSet<QString>& keyColumns) {
     std::vector<ColumnDef> columns;
-    size_t start = open + 1;
-    int depth = 0;
-    for (size_t k = open + 1; k <= close; ++k) {
-        if (t[k].isOp("(")) { ++depth; continue; }
-        if (t[k].isOp(")") && k != close) { --depth; continue; }
-        if (!(k == close || (depth == 0 && t[k].isOp(",")))) continue;
+    for (const auto& [start, end] : argumentSpans(t, open, close)) {
         const size_t first = nextSig(t, start);
-        const size_t last = prevSig(t, k);
-        start = k + 1;
-        if (first == npos || first >= k) continue;
+        const size_t last = prevSig(t, end);
+        if (first == npos || first >= end) continue;
         const Token& head = t[first];
         if (head.is("CONSTRAINT") || head.is("PRIMARY") || head.is("UNIQUE") || head.is("CHECK") || head.is("FOREIGN")) {
             addKeyColumns(t, first, last, keyColumns);

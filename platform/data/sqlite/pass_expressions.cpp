@@ -14,25 +14,6 @@ namespace {
 
 using Range = std::pair<size_t, size_t>;  // first and last token, inclusive
 
-Tokens slice(const Tokens& t, size_t from, size_t to) {
-    if (from == npos || to == npos || from > to || to >= t.size()) return {};
-    return Tokens(t.begin() + static_cast<long>(from), t.begin() + static_cast<long>(to) + 1);
-}
-
-void replace(Tokens& t, size_t from, size_t to, const Tokens& with) {
-    t.erase(t.begin() + static_cast<long>(from), t.begin() + static_cast<long>(to) + 1);
-    t.insert(t.begin() + static_cast<long>(from), with.begin(), with.end());
-}
-
-size_t openingParen(const Tokens& t, size_t close) {
-    int depth = 0;
-    for (size_t i = close + 1; i-- > 0;) {
-        if (t[i].isOp(")")) ++depth;
-        else if (t[i].isOp("(") && --depth == 0) return i;
-    }
-    return npos;
-}
-
 // The operand of `||` that ends at `end`: a literal, a parameter, a dotted
 // name, a call or a parenthesised expression.
 size_t operandStart(const Tokens& t, size_t end) {
@@ -95,20 +76,16 @@ bool endsOperand(const Token& t) {
 
 // A CASE ... END at either end of an operand, matched at its own nesting.
 size_t matchingEnd(const Tokens& t, size_t caseAt) {
-    int depth = 0;
-    for (size_t k = caseAt; k < t.size(); ++k) {
-        if (t[k].is("CASE")) ++depth;
-        else if (t[k].is("END") && --depth == 0) return k;
-    }
+    Level level{.cases = true};
+    for (size_t k = caseAt; k < t.size(); ++k)
+        if (!level.step(t[k]) && level.depth == 0 && t[k].is("END")) return k;
     return npos;
 }
 
 size_t matchingCase(const Tokens& t, size_t endAt) {
-    int depth = 0;
-    for (size_t k = endAt + 1; k-- > 0;) {
-        if (t[k].is("END")) ++depth;
-        else if (t[k].is("CASE") && --depth == 0) return k;
-    }
+    Level level{.backwards = true, .cases = true};
+    for (size_t k = endAt + 1; k-- > 0;)
+        if (!level.step(t[k]) && level.depth == 0 && t[k].is("CASE")) return k;
     return npos;
 }
 
@@ -163,10 +140,6 @@ std::vector<Range> arguments(const Tokens& t, size_t open, size_t close) {
     return out;
 }
 
-void append(Tokens& to, const Tokens& t, Range r) {
-    to.insert(to.end(), t.begin() + static_cast<long>(r.first), t.begin() + static_cast<long>(r.second) + 1);
-}
-
 // What a result of DECODE is, as far as its text tells: Oracle gives the whole
 // DECODE the type of its first result.
 enum class Kind { Unknown, Number, Text };
@@ -177,15 +150,11 @@ Kind kindOf(const Tokens& t, Range r);
 Kind selectKind(const Tokens& t, size_t select, size_t last) {
     size_t from = nextSig(t, select + 1);
     if (from != npos && (t[from].is("DISTINCT") || t[from].is("ALL"))) from = nextSig(t, from + 1);
-    int depth = 0;
+    Level level;
     for (size_t k = from; k != npos && k <= last; k = nextSig(t, k + 1)) {
-        if (t[k].isOp("("))
-            ++depth;
-        else if (t[k].isOp(")"))
-            --depth;
-        else if (depth == 0 && t[k].isOp(","))
-            return Kind::Unknown;
-        else if (depth == 0 && t[k].is("FROM")) {
+        if (!level.step(t[k]) || level.depth != 0) continue;
+        if (t[k].isOp(",")) return Kind::Unknown;
+        if (t[k].is("FROM")) {
             size_t end = prevSig(t, k);
             // an alias names the item
             const size_t before = prevSig(t, end);
@@ -216,15 +185,9 @@ Kind kindOf(const Tokens& t, Range r) {
         return t[a].kind == Token::String || t[a].is("NULL") ? Kind::Text : Kind::Unknown;
     }
     if ((t[a].isOp("-") || t[a].isOp("+")) && nextSig(t, a + 1) == b && t[b].kind == Token::Number) return Kind::Number;
-    int depth = 0;
-    for (size_t k = a; k <= b; ++k) {
-        if (t[k].isOp("(") || t[k].is("CASE"))
-            ++depth;
-        else if (t[k].isOp(")") || t[k].is("END"))
-            --depth;
-        else if (depth == 0 && k != a && isArithmetic(t, k))
-            return Kind::Number;
-    }
+    Level level{.cases = true};
+    for (size_t k = a; k <= b; ++k)
+        if (level.step(t[k]) && level.depth == 0 && k != a && isArithmetic(t, k)) return Kind::Number;
     const size_t open = nextSig(t, a + 1);
     if (t[a].kind != Token::Ident || !t[open].isOp("(") || closingParen(t, open) != b) return Kind::Unknown;
     const QString name = t[a].upper();
@@ -247,9 +210,9 @@ bool isNull(const Tokens& t, Range r) {
 Tokens nvl(const Tokens& t, const std::vector<Range>& args) {
     if (args.size() != 2) throw DatabaseError("ORA-00909: invalid number of arguments");
     Tokens with{word("COALESCE"), op("("), word("NULLIF"), op("(")};
-    append(with, t, args[0]);
+    append(with, t, args[0].first, args[0].second + 1);
     with.insert(with.end(), {op(","), space(), Token{Token::String, "''"}, op(")"), op(","), space()});
-    append(with, t, args[1]);
+    append(with, t, args[1].first, args[1].second + 1);
     with.push_back(op(")"));
     return with;
 }
@@ -267,26 +230,26 @@ Tokens decode(const Tokens& t, const std::vector<Range>& args) {
     const Range result1 = args[2];
     auto key = [&](Tokens& to, Range x) {
         to.insert(to.end(), {word("ORA_DECODE_KEY"), op("(")});
-        append(to, t, x);
+        append(to, t, x.first, x.second + 1);
         to.insert(to.end(), {op(","), space()});
-        append(to, t, search1);
+        append(to, t, search1.first, search1.second + 1);
         to.push_back(op(")"));
     };
     const Kind kind = kindOf(t, result1);
     auto result = [&](Tokens& to, Range r) {
         if (r == result1 || isNull(t, r) || (kind != Kind::Unknown && kindOf(t, r) == kind)) {
-            append(to, t, r);
+            append(to, t, r.first, r.second + 1);
             return;
         }
         to.insert(to.end(), {word("ORA_DECODE_AS"), op("(")});
-        append(to, t, r);
+        append(to, t, r.first, r.second + 1);
         to.insert(to.end(), {op(","), space()});
         if (kind == Kind::Number)
             to.push_back(Token{Token::Number, "0"});
         else if (kind == Kind::Text)
             to.push_back(word("NULL"));
         else
-            append(to, t, result1);
+            append(to, t, result1.first, result1.second + 1);
         to.push_back(op(")"));
     };
     Tokens with{word("CASE"), space()};
@@ -310,18 +273,15 @@ Tokens decode(const Tokens& t, const std::vector<Range>& args) {
 
 std::vector<std::pair<size_t, size_t>> argumentSpans(const Tokens& t, size_t open, size_t close) {
     std::vector<std::pair<size_t, size_t>> out;
-    int depth = 0;
+    Level level;
     size_t start = open + 1;
-    for (size_t k = open + 1; k <= close; ++k) {
-        if (t[k].isOp("("))
-            ++depth;
-        else if (t[k].isOp(")") && k != close)
-            --depth;
-        else if ((depth == 0 && t[k].isOp(",")) || k == close) {
+    for (size_t k = open + 1; k < close; ++k) {
+        if (level.step(t[k]) && level.depth == 0 && t[k].isOp(",")) {
             out.push_back({start, k});
             start = k + 1;
         }
     }
+    out.push_back({start, close});
     if (out.size() == 1 && nextSig(t, out[0].first) >= out[0].second) out.clear();  // f()
     return out;
 }
@@ -336,12 +296,9 @@ void aggregates(Tokens& t) {
         if (t[i].is("CAST")) {
             // CAST(e AS VARCHAR2(n)): Oracle's type cuts nothing on SQLite, SUBSTR does
             size_t as = npos;
-            int depth = 0;
-            for (size_t k = open + 1; k < close; ++k) {
-                if (t[k].isOp("(")) ++depth;
-                else if (t[k].isOp(")")) --depth;
-                else if (depth == 0 && t[k].is("AS")) as = k;
-            }
+            Level level;
+            for (size_t k = open + 1; k < close; ++k)
+                if (level.step(t[k]) && level.depth == 0 && t[k].is("AS")) as = k;
             if (as == npos) continue;
             const size_t type = nextSig(t, as + 1);
             if (!(t[type].is("VARCHAR2") || t[type].is("VARCHAR") || t[type].is("CHAR"))) continue;
@@ -350,11 +307,10 @@ void aggregates(Tokens& t) {
             const size_t n = nextSig(t, lp + 1);
             if (n == npos || t[n].kind != Token::Number) unsupported("CAST length", t, i);
             Tokens with{word("SUBSTR"), op("("), word("CAST"), op("(")};
-            const Tokens expr = slice(t, open + 1, prevSig(t, as));
-            with.insert(with.end(), expr.begin(), expr.end());
+            append(with, t, open + 1, prevSig(t, as) + 1);
             with.insert(with.end(), {space(), word("AS"), space(), word("TEXT"), op(")"), op(","), space(),
                                      Token{Token::Number, "1"}, op(","), space(), t[n], op(")")});
-            replace(t, i, close, with);
+            replace(t, i, close + 1, with);
         } else if (t[i].is("WM_CONCAT")) {
             t.insert(t.begin() + static_cast<long>(close), {op(","), space(), Token{Token::String, "','"}});
             t[i].text = "group_concat";
@@ -374,13 +330,11 @@ void aggregates(Tokens& t) {
             if (t[keyEnd].is("DESC")) unsupported("LISTAGG ordered descending", t, i);
             if (t[keyEnd].is("ASC")) keyEnd = prevSig(t, keyEnd);
             Tokens with{word("ORA_LISTAGG")};
-            const Tokens args = slice(t, open, close - 1);
-            with.insert(with.end(), args.begin(), args.end());
+            append(with, t, open, close);
             with.insert(with.end(), {op(","), space()});
-            const Tokens key = slice(t, nextSig(t, by + 1), keyEnd);
-            with.insert(with.end(), key.begin(), key.end());
+            append(with, t, nextSig(t, by + 1), keyEnd + 1);
             with.push_back(op(")"));
-            replace(t, i, rp, with);
+            replace(t, i, rp + 1, with);
         }
     }
 }
@@ -408,11 +362,10 @@ void concatenation(Tokens& t) {
         Tokens with{word("ORA_CONCAT"), op("(")};
         for (size_t k = 0; k < operands.size(); ++k) {
             if (k) with.insert(with.end(), {op(","), space()});
-            const Tokens o = slice(t, operands[k].first, operands[k].second);
-            with.insert(with.end(), o.begin(), o.end());
+            append(with, t, operands[k].first, operands[k].second + 1);
         }
         with.push_back(op(")"));
-        replace(t, first, last, with);
+        replace(t, first, last + 1, with);
         i = first;
     }
 }
@@ -474,7 +427,7 @@ void conditionals(Tokens& t) {
         if (close == npos) unsupported("unbalanced parentheses", t, i);
         const std::vector<Range> args = arguments(t, open, close);
         // the arguments keep their own NVL and DECODE, rewritten when the loop reaches them
-        replace(t, i, close, t[i].is("NVL") ? nvl(t, args) : decode(t, args));
+        replace(t, i, close + 1, t[i].is("NVL") ? nvl(t, args) : decode(t, args));
     }
 }
 
@@ -486,14 +439,13 @@ void nullOrdering(Tokens& t) {
         // the items of the clause, up to its end at this level
         std::vector<size_t> itemEnds;
         size_t lastSig = npos;
-        int depth = 0;
-        size_t k = by + 1;
-        for (; k < t.size(); ++k) {
+        Level level;
+        for (size_t k = by + 1; k < t.size(); ++k) {
             const Token& tok = t[k];
             if (!tok.significant()) continue;
-            if (tok.isOp("(")) ++depth;
-            else if (tok.isOp(")")) { if (depth == 0) break; --depth; }
-            else if (depth == 0) {
+            if (!level.step(tok)) {
+                if (level.depth < 0) break;
+            } else if (level.depth == 0) {
                 if (tok.isOp(",")) {
                     if (lastSig == npos || lastSig == by || t[lastSig].isOp(",")) unsupported("empty ORDER BY item", t, k);
                     itemEnds.push_back(lastSig);

@@ -35,11 +35,6 @@ QString dotted(const Tokens& t, const std::vector<size_t>& parts, const QString&
     return s;
 }
 
-void replace(Tokens& t, size_t from, size_t to, const Tokens& with) {
-    t.erase(t.begin() + static_cast<long>(from), t.begin() + static_cast<long>(to) + 1);
-    t.insert(t.begin() + static_cast<long>(from), with.begin(), with.end());
-}
-
 bool isFunction(const QString& name) {
     const auto ext = extension();
     return ext && ext->isFunction(name);
@@ -66,7 +61,7 @@ void sequences(Tokens& t) {
         const auto parts = pathAt(t, i);
         if (parts.size() < 2 || !t[parts.back()].is("NEXTVAL")) continue;
         const QString name = dotted(t, {parts.begin(), parts.end() - 1}, ".");
-        replace(t, i, parts.back(),
+        replace(t, i, parts.back() + 1,
                 {word("ORA_NEXTVAL"), op("("), Token{Token::String, "'" + name + "'"}, op(")")});
     }
 }
@@ -92,7 +87,7 @@ void routines(Tokens& t) {
         }
         Tokens with{word(dotted(t, parts, "__"))};
         if (!call) with.insert(with.end(), {op("("), op(")")});
-        replace(t, i, parts.back(), with);
+        replace(t, i, parts.back() + 1, with);
     }
 }
 
@@ -118,7 +113,7 @@ void tables(Tokens& t) {
         const QString bare = t[parts[1]].upper();
         const size_t before = prevSig(t, i);
         const bool fromItem = clause.back() == "FROM" || clause.back() == "JOIN";
-        replace(t, i, parts[1], {word(tok.upper() + "__" + bare)});
+        replace(t, i, parts[1] + 1, {word(tok.upper() + "__" + bare)});
         if (!fromItem || (before != npos && t[before].is("DELETE"))) continue;
         const size_t after = nextSig(t, i + 1);
         const bool aliased = after != npos && ((t[after].kind == Token::Ident && !isReservedWord(t[after])) ||
@@ -135,7 +130,7 @@ void bareIdentifiers(Tokens& t) {
         if (before != npos && t[before].isOp(".")) continue;
         if (after != npos && (t[after].isOp("(") || t[after].isOp("=>") || t[after].isOp("."))) continue;
         const QString fn = t[i].is("SYSDATE") ? "ORA_SYSDATE" : "ORA_USER";
-        replace(t, i, i, {word(fn), op("("), op(")")});
+        replace(t, i, i + 1, {word(fn), op("("), op(")")});
     }
 }
 

@@ -54,13 +54,11 @@ void collect(const Tokens& t, size_t from, size_t to, std::map<QString, Outer>& 
         }
         // path (+)? op path (+)?
         size_t cmp = npos;
-        int depth = 0;
+        Level level;
         for (size_t i = c.first; i <= c.second; ++i) {
-            if (t[i].isOp("(")) ++depth;
-            else if (t[i].isOp(")")) --depth;
-            else if (depth == 0 && t[i].kind == Token::Op &&
-                     (t[i].text == "=" || t[i].text == "<" || t[i].text == ">" || t[i].text == "<=" ||
-                      t[i].text == ">=" || t[i].text == "<>" || t[i].text == "!="))
+            if (level.step(t[i]) && level.depth == 0 && t[i].kind == Token::Op &&
+                (t[i].text == "=" || t[i].text == "<" || t[i].text == ">" || t[i].text == "<=" || t[i].text == ">=" ||
+                 t[i].text == "<>" || t[i].text == "!="))
                 cmp = i;
         }
         if (cmp == npos) unsupported("(+) outside a comparison", t, c.first);
@@ -80,23 +78,6 @@ void collect(const Tokens& t, size_t from, size_t to, std::map<QString, Outer>& 
         removed.push_back({c, t[sideStart].upper(), text.simplified()});
     }
 }
-
-// The parentheses met along a walk, forwards or backwards: depth 0 is the
-// level the walk began on, a negative depth is outside it.
-struct Level {
-    bool backwards = false;
-    int depth = 0;
-    // Counts the token in; true when it is no parenthesis.
-    bool step(const Token& tok) {
-        if (tok.isOp(backwards ? ")" : "("))
-            ++depth;
-        else if (tok.isOp(backwards ? "(" : ")"))
-            --depth;
-        else
-            return true;
-        return false;
-    }
-};
 
 // The table whose NULL row a condition `X.c <op> ...` (=, <, >, IN, LIKE, BETWEEN ...)
 // can never let through: an outer join to X that the WHERE filters so is an inner
@@ -127,7 +108,7 @@ QString aliasOf(const Tokens& t, const Range& item) {
 
 // The WHERE a mark belongs to, looking outwards through its AND groups.
 size_t whereOf(const Tokens& t, size_t mark) {
-    Level level{true};
+    Level level{.backwards = true};
     for (size_t i = mark; i-- > 0;) {
         if (!level.step(t[i]) || level.depth > 0) continue;
         if (t[i].is("WHERE")) return i;
@@ -137,7 +118,7 @@ size_t whereOf(const Tokens& t, size_t mark) {
 }
 
 size_t fromOf(const Tokens& t, size_t where, size_t mark) {
-    Level level{true};
+    Level level{.backwards = true};
     for (size_t i = where; i-- > 0;) {
         if (!level.step(t[i])) {
             if (level.depth < 0) break;
@@ -177,7 +158,7 @@ QSet<QString> qualifiers(const QStringList& predicates) {
 // A bare `*` in the select list of the query that owns the FROM at `from`: its
 // columns follow the FROM's order, which then stays as written.
 bool selectsBareStar(const Tokens& t, size_t from) {
-    Level level{true};
+    Level level{.backwards = true};
     for (size_t i = from; i-- > 0;) {
         if (!level.step(t[i])) {
             if (level.depth < 0) return false;
@@ -239,20 +220,16 @@ QString whereWithout(const Tokens& t, size_t where, size_t whereEnd, const std::
 
 std::vector<std::pair<size_t, size_t>> conjuncts(const Tokens& t, size_t from, size_t to) {
     std::vector<std::pair<size_t, size_t>> out;
-    int depth = 0;
+    Level level;
     int betweens = 0;
     size_t start = nextSig(t, from);
     for (size_t i = from; i <= to; ++i) {
-        if (!t[i].significant()) continue;
-        if (t[i].isOp("("))
-            ++depth;
-        else if (t[i].isOp(")"))
-            --depth;
-        else if (depth == 0 && t[i].is("BETWEEN"))
+        if (!t[i].significant() || !level.step(t[i]) || level.depth != 0) continue;
+        if (t[i].is("BETWEEN"))
             ++betweens;
-        else if (depth == 0 && t[i].is("OR") && findMark(t, from, to) != npos)
+        else if (t[i].is("OR") && findMark(t, from, to) != npos)
             unsupported("(+) join beside OR", t, i);
-        else if (depth == 0 && t[i].is("AND")) {
+        else if (t[i].is("AND")) {
             if (betweens > 0) {
                 --betweens;
                 continue;

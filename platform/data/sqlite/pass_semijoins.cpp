@@ -72,10 +72,6 @@ bool filtersByValue(const Tokens& t, const Range& c, const QSet<QString>& inner)
            (t[value].kind == Token::Param || t[value].kind == Token::Number || t[value].kind == Token::String);
 }
 
-Tokens slice(const Tokens& t, size_t from, size_t to) {
-    return Tokens(t.begin() + static_cast<long>(from), t.begin() + static_cast<long>(to) + 1);
-}
-
 // The IN that stands for the EXISTS at `c`, when it has the shape above.
 std::optional<Tokens> asIn(const Tokens& t, const Range& c) {
     if (!t[c.first].is("EXISTS")) return std::nullopt;
@@ -84,17 +80,13 @@ std::optional<Tokens> asIn(const Tokens& t, const Range& c) {
     const size_t select = nextSig(t, open + 1);
     if (select == npos || !t[select].is("SELECT")) return std::nullopt;
     size_t from = npos, where = npos;
-    int depth = 0;
+    Level level;
     for (size_t i = select + 1; i < c.second; ++i) {
-        if (t[i].isOp("("))
-            ++depth;
-        else if (t[i].isOp(")"))
-            --depth;
-        else if (t[i].is("SELECT"))
-            return std::nullopt;  // a subquery of its own: its names are not told apart
-        else if (depth == 0 && t[i].is("FROM") && from == npos)
+        if (!level.step(t[i])) continue;
+        if (t[i].is("SELECT")) return std::nullopt;  // a subquery of its own: its names are not told apart
+        if (level.depth == 0 && t[i].is("FROM") && from == npos)
             from = i;
-        else if (depth == 0 && t[i].is("WHERE") && where == npos)
+        else if (level.depth == 0 && t[i].is("WHERE") && where == npos)
             where = i;
     }
     if (from == npos || where == npos || prevSig(t, whereEndOf(t, where) + 1) != prevSig(t, c.second))
@@ -120,20 +112,17 @@ std::optional<Tokens> asIn(const Tokens& t, const Range& c) {
         }
     }
     if (!link || !filtered) return std::nullopt;
-    Tokens in = slice(t, link->rightQualifier, link->rightEnd);
+    Tokens in = slice(t, link->rightQualifier, link->rightEnd + 1);
     in.insert(in.end(), {space(), word("IN"), space(), op("("), word("SELECT"), space()});
-    const Tokens column = slice(t, link->leftQualifier, link->leftEnd);
-    in.insert(in.end(), column.begin(), column.end());
+    append(in, t, link->leftQualifier, link->leftEnd + 1);
     in.push_back(space());
-    const Tokens fromList = slice(t, from, where);
-    in.insert(in.end(), fromList.begin(), fromList.end());
+    append(in, t, from, where + 1);
     bool first = true;
     for (size_t k = 0; k < conditions.size(); ++k) {
         if (k == linkAt) continue;
         in.insert(in.end(), {space()});
         if (!first) in.insert(in.end(), {word("AND"), space()});
-        const Tokens condition = slice(t, conditions[k].first, conditions[k].second);
-        in.insert(in.end(), condition.begin(), condition.end());
+        append(in, t, conditions[k].first, conditions[k].second + 1);
         first = false;
     }
     in.push_back(op(")"));
@@ -145,8 +134,7 @@ bool rewriteOne(Tokens& t) {
         if (!t[w].is("WHERE")) continue;
         for (const Range& c : conjuncts(t, w + 1, whereEndOf(t, w))) {
             if (auto in = asIn(t, c)) {
-                t.erase(t.begin() + static_cast<long>(c.first), t.begin() + static_cast<long>(c.second) + 1);
-                t.insert(t.begin() + static_cast<long>(c.first), in->begin(), in->end());
+                replace(t, c.first, c.second + 1, *in);
                 return true;
             }
         }

@@ -2,7 +2,7 @@
 
 // The rewriter's passes over one statement's tokens, in the order they run.
 
-#include "platform/data/sqlite/tokenizer.h"
+#include "platform/data/sqlite/token_tools.h"
 
 namespace data::sqlite::passes {
 
@@ -31,9 +31,9 @@ void all(Tokens& t);
 // that starts at `where` ends.
 std::vector<std::pair<size_t, size_t>> conjuncts(const Tokens& t, size_t from, size_t to);
 size_t whereEndOf(const Tokens& t, size_t where);
-// The arguments of the call whose parentheses are at `open` and `close`, split at
-// top-level commas: each from the token after "(" or "," up to the next one, not
-// included; none for "()".
+// What stands between the parentheses at `open` and `close` (a call's arguments,
+// a table's column definitions), split at top-level commas: each from the token
+// after "(" or "," up to the next one, not included; none for "()".
 std::vector<std::pair<size_t, size_t>> argumentSpans(const Tokens& t, size_t open, size_t close);
 
 // Raises the rewriter's error for a construct it cannot handle.

@@ -10,24 +10,20 @@ namespace data::sqlite {
 
 namespace {
 
-Tokens slice(const Tokens& t, size_t from, size_t to) {
-    if (from == npos || from > to) return {};
-    return Tokens(t.begin() + static_cast<long>(from), t.begin() + static_cast<long>(std::min(to, t.size())));
-}
-
 // Splits at top-level semicolons; pieces without a significant token are dropped.
 std::vector<Tokens> splitStatements(const Tokens& t) {
     std::vector<Tokens> out;
-    int depth = 0;
+    Level level;
     size_t start = 0;
     auto flush = [&](size_t end) {
         Tokens piece = slice(t, start, end);
         if (nextSig(piece, 0) != npos) out.push_back(std::move(piece));
     };
     for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i].isOp("(")) ++depth;
-        else if (t[i].isOp(")")) --depth;
-        else if (depth == 0 && t[i].isOp(";")) { flush(i); start = i + 1; }
+        if (level.step(t[i]) && level.depth == 0 && t[i].isOp(";")) {
+            flush(i);
+            start = i + 1;
+        }
     }
     flush(t.size());
     return out;
@@ -117,10 +113,9 @@ Step createTempTable(const Tokens& t, size_t create) {
     const size_t close = closingParen(body, open);
     if (close == npos) throw DatabaseError("ORA-00907: missing right parenthesis");
     Tokens ddl = tokenize("CREATE TEMP TABLE IF NOT EXISTS ");
-    const Tokens name = slice(t, nameAt, nameEnd + 1);
-    ddl.insert(ddl.end(), name.begin(), name.end());
+    append(ddl, t, nameAt, nameEnd + 1);
     ddl.push_back(space());
-    ddl.insert(ddl.end(), body.begin() + static_cast<long>(open), body.begin() + static_cast<long>(close) + 1);
+    append(ddl, body, open, close + 1);
     passes::columnChecks(ddl);
     passes::tables(ddl);
     Step s;
@@ -156,7 +151,7 @@ BlockStep::Argument callArgument(Tokens a, const Tokens& t, size_t first) {
         arg.param = a[s].text.mid(1);
     } else {
         Tokens select = tokenize("SELECT ");
-        select.insert(select.end(), a.begin() + static_cast<long>(s), a.end());
+        append(select, a, s, a.size());
         arg.sql = rewriteTokens(select);
     }
     return arg;
@@ -245,13 +240,14 @@ std::vector<QString> headings(const Tokens& t) {
         for (size_t k : item) text += t[k].kind == Token::QuotedIdent ? t[k].text : t[k].upper();
         return text;
     };
-    int depth = 0;
+    Level level;
     for (; i < t.size(); ++i) {
         const Token& tok = t[i];
         if (!tok.significant()) continue;
-        if (depth == 0 && (tok.isOp(",") || tok.is("FROM") || tok.is("INTO") || tok.is("UNION") ||
-                           tok.is("INTERSECT") || tok.is("MINUS") || tok.is("EXCEPT") || tok.is("WHERE") ||
-                           tok.is("GROUP") || tok.is("ORDER") || tok.isOp(";"))) {
+        if (level.step(tok) && level.depth == 0 &&
+            (tok.isOp(",") || tok.is("FROM") || tok.is("INTO") || tok.is("UNION") || tok.is("INTERSECT") ||
+             tok.is("MINUS") || tok.is("EXCEPT") || tok.is("WHERE") || tok.is("GROUP") || tok.is("ORDER") ||
+             tok.isOp(";"))) {
             const auto h = heading();
             if (!h) return out;
             out.push_back(*h);
@@ -259,8 +255,6 @@ std::vector<QString> headings(const Tokens& t) {
             if (!tok.isOp(",")) break;
             continue;
         }
-        if (tok.isOp("(")) ++depth;
-        else if (tok.isOp(")")) --depth;
         item.push_back(i);
     }
     if (!item.empty())

@@ -95,15 +95,6 @@ size_t prevSig(const Tokens& t, size_t before) {
     return npos;
 }
 
-size_t closingParen(const Tokens& t, size_t open) {
-    int depth = 0;
-    for (size_t i = open; i < t.size(); ++i) {
-        if (t[i].isOp("(")) ++depth;
-        else if (t[i].isOp(")") && --depth == 0) return i;
-    }
-    return npos;
-}
-
 bool isReservedWord(const Token& t) {
     if (t.kind != Token::Ident) return false;
     static const QSet<QString> words = {

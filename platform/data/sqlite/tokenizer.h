@@ -31,8 +31,6 @@ QString join(const Tokens& tokens, size_t from, size_t to);
 constexpr size_t npos = static_cast<size_t>(-1);
 size_t nextSig(const Tokens& t, size_t from);
 size_t prevSig(const Tokens& t, size_t before);
-// The index of the parenthesis that closes the one at `open`, or npos.
-size_t closingParen(const Tokens& t, size_t open);
 
 // Words that end an expression or a FROM item: never an alias.
 bool isReservedWord(const Token& t);

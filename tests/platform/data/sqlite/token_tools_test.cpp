@@ -1,0 +1,82 @@
+// The passes' shared toolkit: every piece is [from, to) as for join(), so a
+// piece taken, appended or replaced is the same tokens that join() shows.
+
+#include "platform/data/sqlite/token_tools.h"
+
+#include <gtest/gtest.h>
+
+using namespace data::sqlite;
+
+namespace {
+
+size_t indexOf(const Tokens& t, const char* text, int nth = 0) {
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i].text == QLatin1String(text) && nth-- == 0) return i;
+    return npos;
+}
+
+}  // namespace
+
+TEST(TokenTools, ParenthesesMatchBothWays) {
+    const Tokens t = tokenize("f(a, (b), g(c)) + (d");
+    const size_t outer = indexOf(t, "(");
+    const size_t close = indexOf(t, ")", 2);
+    EXPECT_EQ(closingParen(t, outer), close);
+    EXPECT_EQ(openingParen(t, close), outer);
+    EXPECT_EQ(closingParen(t, indexOf(t, "(", 1)), indexOf(t, ")"));
+    EXPECT_EQ(openingParen(t, indexOf(t, ")", 1)), indexOf(t, "(", 2));
+    // an unclosed one, and a close with nothing before it to open
+    EXPECT_EQ(closingParen(t, indexOf(t, "(", 3)), npos);
+    EXPECT_EQ(openingParen(tokenize("a)"), 1), npos);
+}
+
+TEST(TokenTools, LevelCountsCaseOnlyWhenAsked) {
+    const Tokens t = tokenize("CASE WHEN (a) THEN CASE b END END");
+    Level parens, cases{.cases = true}, back{.backwards = true, .cases = true};
+    std::vector<int> parenDepths, caseDepths, backDepths;
+    for (const Token& tok : t) {
+        if (!tok.significant()) continue;
+        parens.step(tok);
+        cases.step(tok);
+        parenDepths.push_back(parens.depth);
+        caseDepths.push_back(cases.depth);
+    }
+    for (size_t i = t.size(); i-- > 0;) {
+        if (!t[i].significant()) continue;
+        back.step(t[i]);
+        backDepths.insert(backDepths.begin(), back.depth);
+    }
+    EXPECT_EQ(parenDepths, (std::vector<int>{0, 0, 1, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(caseDepths, (std::vector<int>{1, 1, 2, 2, 1, 1, 2, 2, 1, 0}));
+    EXPECT_EQ(backDepths, (std::vector<int>{0, 1, 1, 2, 2, 1, 1, 2, 2, 1}));
+}
+
+TEST(TokenTools, PiecesEndBeforeTheirEnd) {
+    const Tokens t = tokenize("a + b * c");
+    struct Case {
+        size_t from, to;
+        const char* piece;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {2, 5, "+ b"},
+        {0, t.size(), "a + b * c"},
+        {4, npos, "b * c"},  // cut at the end
+        {3, 3, ""},
+        {5, 2, ""},
+        {npos, 4, ""},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piece);
+        EXPECT_EQ(join(slice(t, c.from, c.to)), QString(c.piece));
+        Tokens out = tokenize("x ");
+        append(out, t, c.from, c.to);
+        EXPECT_EQ(join(out), "x " + QString(c.piece));
+    }
+    Tokens edited = t;
+    replace(edited, 2, 5, {op("-"), space(), word("d")});
+    EXPECT_EQ(join(edited), "a - d * c");
+    replace(edited, 0, 0, {word("z"), space()});
+    EXPECT_EQ(join(edited), "z a - d * c");
+}
