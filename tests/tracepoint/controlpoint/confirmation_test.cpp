@@ -424,7 +424,9 @@ TEST_F(Confirmation, FailureMidTransactionLeavesNothingOfTheAnimal) {
     EXPECT_GT(tecnica().size(), QString::fromUtf8("Mensagem Técnica: ").size());
     EXPECT_EQ(cor(tela->lblMensagemTecnica), branco);
     EXPECT_EQ(tela->lblMensagemTecnica->font().pointSize(), 11);
-    EXPECT_EQ(mensagem(), "antes");
+    // the operator reads in the main message that nothing was kept, not only on the technical line
+    EXPECT_EQ(mensagem(), QString::fromUtf8("Falha ao gravar a confirmação: nada foi registrado. Tente de novo; se a "
+                                            "falha continuar, chame o suporte."));
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
     EXPECT_TRUE(Probe::operacaoTela(*tela).leuBrinco) << "the operator can correct and confirm again";
     EXPECT_FALSE(Global_Library->DBXConnection.InTransaction());
@@ -481,6 +483,9 @@ TEST_F(Confirmation, ADatabaseKeptBusyByAnotherStationIsToldOnTheScreen) {
     estacao2.rollback();
     EXPECT_EQ(tecnica(), QString::fromUtf8("Mensagem Técnica: Banco de dados ocupado: outra estação não liberou a "
                                            "gravação em 0,2 segundos. Nada foi gravado; tente novamente."));
+    EXPECT_EQ(mensagem(), QString::fromUtf8("Falha ao gravar a confirmação: nada foi registrado. O banco de dados "
+                                            "está ocupado por outra estação. Tente de novo em instantes."));
+    EXPECT_EQ(cor(tela->lblMensagem), vermelho);
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
     EXPECT_FALSE(Global_Library->DBXConnection.InTransaction());
     bool logged = false;
