@@ -31,6 +31,32 @@ QString MensagemFalhaGravacao(const QString& tecnica) {
     return QStringLiteral("Falha ao gravar a confirmação: nada foi registrado. ") + conselho;
 }
 
+// Whether the record is in the file as a new start of the station will read it:
+// a session of its own looks, after the failed one is closed.
+bool registroNoArquivo(data::Connection& conexao, const core::Variant& idRegistro) {
+    try {
+        conexao.Reconnect();
+        data::Query q(conexao);
+        q.SQL = {"SELECT 1 FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE"};
+        q.ParamByName("ID_REGISTRO_ABATE").SetAsFloat(idRegistro.toDouble());
+        q.Open();
+        return !q.IsEmpty();
+    } catch (const std::exception&) {  // the file cannot be read now: the commit's own failure is the one to tell
+        return false;
+    }
+}
+
+// A commit refused by the disk (a sync that failed) may still be in the file:
+// the record found there is confirmed, labels and all; only one that is not
+// there is a refusal, with nothing written.
+void confirmaCommit(data::Connection& conexao, const core::Variant& idRegistro) {
+    try {
+        conexao.Commit();
+    } catch (const std::exception&) {
+        if (!registroNoArquivo(conexao, idRegistro)) throw;
+    }
+}
+
 // A value bound with the statement's declared type; Null stays NULL.
 void liga(data::Query& q, const char* nome, data::FieldType tipo, const core::Variant& valor) {
     data::Param& p = q.ParamByName(nome);
@@ -343,7 +369,7 @@ void TF_PontoControleRastreabilidade1::GravaConfirmacao() {
         // inside: a database kept busy by other stations is told on the screen like any failure
         conexao.StartTransaction();
         GravaRegistroConfirmado();
-        conexao.Commit();
+        confirmaCommit(conexao, RegistroAbate.idRegistroAbate);
         gravou = true;
         vRegistroConfirmado = RegistroAbate.idRegistroAbate;
         ConcluiConfirmacao();
