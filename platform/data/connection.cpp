@@ -2,6 +2,9 @@
 
 #include "platform/data/error.h"
 
+#include <map>
+#include <optional>
+
 namespace data {
 
 Connection::Connection() : CustomConnection(MappingRules::Connection) {}
@@ -16,6 +19,16 @@ void Connection::Open() {
             [this] {
                 if (AfterConnect) AfterConnect(*this);
             });
+}
+
+void Connection::Reconnect() {
+    // the session's state (company, role) goes on as the host left it, not as a first start sets it
+    std::optional<std::map<QString, core::Variant>> state;
+    if (engine_) state = engine_->session().values;
+    engine_ = nullptr;
+    own_.reset();
+    Open();
+    if (state) engine_->session().values = std::move(*state);
 }
 
 }  // namespace data

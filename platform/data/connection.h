@@ -26,6 +26,10 @@ public:
 
     void Open() override;
     void SetConnected(bool on) { on ? Open() : Close(); }
+    // The session closed and opened again, its datasets left open (their rows
+    // are fetched whole): the new session reads the file as a new start of the
+    // station would. A transaction still open is rolled back by the close.
+    void Reconnect();
 };
 
 }  // namespace data

@@ -16,4 +16,10 @@ public:
     using Error::Error;
 };
 
+// A cached row whose stored row another user changed since it was read: nothing was written.
+class RowChangedError : public UpdateError {
+public:
+    using UpdateError::UpdateError;
+};
+
 }  // namespace data

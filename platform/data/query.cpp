@@ -603,11 +603,7 @@ void Query::Delete() {
     fire(AfterScroll);
 }
 
-void Query::writeRow(UpdateKind kind, const Row& row) {
-    if (!UpdateObject) throw UpdateError(displayName() + ": no update object to write the row");
-    const QString text = UpdateObject->SQL(kind).Text();
-    if (text.trimmed().isEmpty())
-        throw UpdateError(QString("%1: the update object has no %2 statement").arg(displayName(), updateKindName(kind)));
+std::vector<sqlite::Bind> Query::rowBinds(const QString& text, UpdateKind kind, const Row& row) const {
     std::vector<sqlite::Bind> binds;
     for (const QString& name : parameterNames(text)) {
         if (std::any_of(binds.begin(), binds.end(),
@@ -623,7 +619,33 @@ void Query::writeRow(UpdateKind kind, const Row& row) {
         if (v.isText() && v.toString().isEmpty()) v = core::Variant::Null();
         binds.push_back({name, v});
     }
-    const sqlite::Result r = link().execute(text, std::move(binds));
+    return binds;
+}
+
+void Query::SetReadValue(const QString& fieldName, const core::Variant& value) {
+    requireActive("SetReadValue");
+    const std::size_t i = FieldByName(fieldName).Index();
+    if (state_ != DataSetState::Insert && current_ >= 0 && current_ < int(rows_.size())) {
+        Row& row = rows_[current_];
+        if (!row.old.empty()) row.old[i] = value;
+        row.values[i] = value;
+    }
+    if (buffer_) buffer_->values[i] = value;
+    notify(DataEvent::RecordChange);
+}
+
+void Query::writeRow(UpdateKind kind, const Row& row) {
+    if (!UpdateObject) throw UpdateError(displayName() + ": no update object to write the row");
+    const QString text = UpdateObject->SQL(kind).Text();
+    if (text.trimmed().isEmpty())
+        throw UpdateError(
+            QString("%1: the update object has no %2 statement").arg(displayName(), updateKindName(kind)));
+    if (kind == UpdateKind::Modify && !UpdateObject->CheckSQL.Text().trimmed().isEmpty()) {
+        const QString check = UpdateObject->CheckSQL.Text();
+        if (link().execute(check, rowBinds(check, kind, row)).rows.empty())
+            throw RowChangedError(displayName() + ": the row was changed by another user since it was read");
+    }
+    const sqlite::Result r = link().execute(text, rowBinds(text, kind, row));
     if (r.rowsAffected != 1)
         throw UpdateError(QString("%1: the %2 statement of the update object touched %3 rows instead of one")
                               .arg(displayName(), updateKindName(kind))

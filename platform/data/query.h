@@ -106,6 +106,10 @@ public:
     void Cancel();
     void Delete();
     bool Modified() const { return modified_; }
+    // A value the database now holds for the current row, written there by other
+    // means (a server routine): the row takes it as read, old value included, and
+    // an edit in progress takes it too; no event runs.
+    void SetReadValue(const QString& fieldName, const core::Variant& value);
 
     // Cached updates
     bool CachedUpdates = false;
@@ -170,6 +174,7 @@ private:
     void afterMove();
     void beginInsert(bool append);
     void writeRow(UpdateKind kind, const Row& row);
+    std::vector<sqlite::Bind> rowBinds(const QString& text, UpdateKind kind, const Row& row) const;
     bool onlySelectionChanged(const Row& edited, const Row& stored) const;
     Row newRow() const;
     // The values before the cache's changes; a fetched row keeps no copy of them until it changes.

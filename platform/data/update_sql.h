@@ -13,6 +13,10 @@ public:
     StringList ModifySQL;
     StringList InsertSQL;
     StringList DeleteSQL;
+    // Run before a row's modify, in its transaction, with the same parameters:
+    // it gives a row back only while the stored row is still as it was read, so
+    // a save never writes over another user's change unseen. Empty: no check.
+    StringList CheckSQL;
 
     StringList& SQL(UpdateKind kind);
     const StringList& SQL(UpdateKind kind) const;

@@ -1,6 +1,7 @@
 #include "tracedlots/entry/U_Erro.h"
 
 #include "platform/core/exception.h"
+#include "platform/data/user_advice.h"
 #include "platform/data/query.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
@@ -72,6 +73,10 @@ void TF_Erro::Translate(const std::exception& e) {
         // without the server's text the user still learns what failed
         shown = message;
     }
+    // an engine's or the disk's own text the server does not translate is told in the user's words
+    const QString conselho = data::userAdvice(message);
+    if (shown == message && !conselho.isEmpty())
+        shown = QString::fromUtf8("Falha no banco de dados: a operação não foi concluída. ") + conselho;
     Memo1->setPlainText(shown);
     ShowModal();
 }

@@ -1,6 +1,7 @@
 #include "tracedlots/framework/C_DetailGrid5.h"
 
 #include "platform/core/exception.h"
+#include "platform/data/error.h"
 #include "platform/data/query.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
@@ -244,6 +245,13 @@ void TF_DetailGrid5::Grava() {
         if (OnCommit) OnCommit(false);
         // also a transaction the caller started: its rows go with this save
         if (db.InTransaction()) db.Commit();
+    } catch (const data::RowChangedError&) {
+        if (db.InTransaction()) db.Rollback();
+        // what the user typed was made on a row that is no more: the row as stored now is shown
+        Cancela();
+        MessageDlg(MensagemAlteradoPorOutro, ui::MsgIcon::Warning, ui::MsgButtons::Ok);
+        if (LeRegistroNovamente) LeRegistroNovamente();
+        throw TRegistroRelido();
     } catch (...) {
         if (db.InTransaction()) db.Rollback();
         try {
@@ -309,6 +317,9 @@ void TF_DetailGrid5::Sair1Click() {
 
 void TF_DetailGrid5::FormCreate() {
     OnCommit = [](bool) {};
+    MensagemAlteradoPorOutro = QString::fromUtf8(
+        "Outro usuário alterou este registro depois que ele foi lido. "
+        "Nada foi gravado: o registro será lido novamente.");
     FirstTabField = ActiveControl();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/exception.h"
 #include "platform/ui/form.h"
 #include "tracedlots/framework/siLang.h"
 
@@ -46,6 +47,11 @@ std::function<void(data::Query&)> PostaAntesDaTransacao(data::Query& query);
 // before the error goes on; the hourglass shows meanwhile.
 void OrdenaQuery(data::Query& query, const QString& campo, const QString& direcao, bool whereSempre);
 
+// A save refused because another user changed the row since it was read: the
+// user was told and the row read again, so nothing of the refused action is to
+// be put back. Silent, as any abort.
+class TRegistroRelido : public core::Abort {};
+
 // The base of the library's modal record editors. A browse screen keeps one and
 // hands it its main query for each operation; the form saves by a post (whose
 // questions come before any lock is taken) and one transaction (apply the
@@ -78,6 +84,10 @@ public:
     data::Query* MainTable = nullptr;  // the browse screen's, not owned
     std::function<void(bool exclusao)> OnCommit;
     QWidget* FirstTabField = nullptr;
+    // Another user changed the edited row since it was read: the save writes
+    // nothing, shows this text and has the descendant read the row again.
+    QString MensagemAlteradoPorOutro;
+    std::function<void()> LeRegistroNovamente;
     bool NO_Insert = false;
     bool NO_Update = false;
     bool NO_Delete = false;

@@ -2,6 +2,7 @@
 
 #include "platform/core/exception.h"
 #include "platform/data/custom_connection.h"
+#include "platform/data/error.h"
 #include "platform/data/query.h"
 #include "tracedlots/framework/C_DetailGrid5.h"
 #include "tracedlots/framework/siLang.h"
@@ -101,6 +102,8 @@ void gravaLote(const TelaDesclassificacao& tela, const std::function<void()>& hi
             historico();
             tela.grava();  // its commit takes the history rows with the permit row
         });
+    } catch (const TRegistroRelido&) {  // the row is as stored now: nothing to give back
+        throw;
     } catch (...) {
         antes.repoe(gta);
         throw;
@@ -125,6 +128,9 @@ void gravaDIA(const TelaDesclassificacao& tela, const std::function<void()>& his
         });
         dia.CommitUpdates();
         if (aposPost) aposPost(dia);
+    } catch (const data::RowChangedError&) {
+        if (tela.diaAlterado) tela.diaAlterado();
+        throw TRegistroRelido();
     } catch (...) {
         try {
             if (emEdicao(dia)) {
@@ -183,6 +189,19 @@ void chamaRotinaFechamento(data::Query& gta, const QString& chamada) {
     bloco.SQL = {" begin ", chamada, "  commit ;", " end;"};
     bloco.ParamByName("id_gta").SetValue(valor(gta, "ID_GTA"));
     bloco.ExecSQL();
+}
+
+// What the closing routine stored is what the row has read, so the next save of
+// the row does not take the routine's own write for another user's.
+void leFechamentoGravado(data::Query& gta) {
+    data::Query lidos;
+    lidos.SetConnection(&BancoDe(gta));
+    lidos.SQL = {"SELECT FECHADO, DATA_FECHAMENTO, USUARIO_FECHAMENTO FROM ZELTA_PEC.GTA WHERE ID_GTA = :ID_GTA"};
+    lidos.ParamByName("ID_GTA").SetValue(valor(gta, "ID_GTA"));
+    lidos.Open();
+    if (lidos.IsEmpty()) return;
+    for (const char* c : {"FECHADO", "DATA_FECHAMENTO", "USUARIO_FECHAMENTO"})
+        gta.SetReadValue(c, lidos.FieldByName(c).Value());
 }
 
 }  // namespace
@@ -489,6 +508,7 @@ bool FechaGTA(const TelaDesclassificacao& tela) {
         antes.repoe(gta);
         throw;
     }
+    leFechamentoGravado(gta);
     gta.Edit();
     return true;
 }
@@ -504,12 +524,15 @@ bool ReabreGTA(const TelaDesclassificacao& tela) {
     gta.FieldByName("FECHADO").SetAsInteger(0);
     gta.FieldByName("DATA_FECHAMENTO").Clear();
     gta.FieldByName("USUARIO_FECHAMENTO").Clear();
+    bool recusado = false;
     try {
         gta.Post();
     } catch (const core::Abort&) {  // refused by a rule, which told the user why
-        return true;
+        recusado = true;
     }
-    gta.Edit();
+    // read after the post: its rules see the reopening as the change it is
+    leFechamentoGravado(gta);
+    if (!recusado) gta.Edit();
     return true;
 }
 

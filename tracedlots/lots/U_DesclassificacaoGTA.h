@@ -77,6 +77,7 @@ struct TelaDesclassificacao {
     data::Query* dia = nullptr;  // Q_Dia
     core::Variant gtaPorLote;    // CADASTRAR_GTA_LOTE_ABATE of the company
     std::function<void()> grava;            // the base save, then the row back into edit
+    std::function<void()> diaAlterado;      // another user changed the DIA: told, and the DIAs read again
     std::function<void()> focaSeqLote;      // "Seq. Lote" takes the focus when it can
     std::function<void()> focaNumeroGTA;    // "Número GTA" likewise
     std::function<bool()> temAbates;        // Q_Rastreabilidade for the receipt has rows

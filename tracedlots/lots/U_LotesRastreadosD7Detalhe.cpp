@@ -120,6 +120,10 @@ TF_LotesRastreadosD7Detalhe::TF_LotesRastreadosD7Detalhe(TF_LotesRastreadosD7* l
     OnShow = [this] { FormShow(); };
     OnClose = [this](ui::CloseAction& action) { FormClose(action); };
     FirstTabField = DBEdit1;
+    MensagemAlteradoPorOutro = QString::fromUtf8(
+        "Outro usuário alterou esta GTA depois que ela foi lida. "
+        "Nada foi gravado: a GTA será lida novamente.");
+    LeRegistroNovamente = [this] { releGTA(); };
 }
 
 TF_LotesRastreadosD7Detalhe::~TF_LotesRastreadosD7Detalhe() {
@@ -578,6 +582,20 @@ void TF_LotesRastreadosD7Detalhe::gravaPermissaoSeEditando() {
     if (!editando(MainTable)) return;
     Grava();
     Altera();
+}
+
+void TF_LotesRastreadosD7Detalhe::releGTA() {
+    const core::Variant id = campo("ID_GTA").Value();
+    MainTable->Close();
+    MainTable->Open();
+    if (!MainTable->Locate("ID_GTA", id)) {  // gone from the list: nothing left to edit here
+        Close();
+        return;
+    }
+    Altera();
+    // the lock, the captions and the pages follow the row as stored
+    FormShow();
+    ReabreDia();
 }
 
 void TF_LotesRastreadosD7Detalhe::B_ImportarPreSumarioClick() {

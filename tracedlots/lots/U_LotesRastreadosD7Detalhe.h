@@ -132,6 +132,12 @@ public:
     void CarregaSequenciaLote();
     // Q_Dia reopened for the permit on screen (which drops its cache).
     void ReabreDia();
+    // Another user changed a DIA since Q_Dia read it and nothing was written: the
+    // user is told, and the DIAs are read again, on the same DIA when it is still there.
+    void ReleDiasAlterados();
+    static constexpr const char* kDIAAlterado =
+        "Outro usuário alterou este D.I.A. depois que ele foi lido. "
+        "Nada foi gravado: os D.I.A.s serão lidos novamente.";
     void InverteSelecaoDIA();
     void MarcaTodosDIA(int valor);
     bool SelecionaDIAMarcados();
@@ -199,6 +205,8 @@ private:
     data::Field& campo(const char* nome) const;
     // The permit row in edit or insert: saved, and put back into edit.
     void gravaPermissaoSeEditando();
+    // After another user's save of the permit: the list's row read again and shown in edit.
+    void releGTA();
     // Slaughtered or not, the current DIA row's commands and cells.
     void aplicaAbateDia(bool modificaSegue);
     void volteFocoPara(QWidget* control);

@@ -117,6 +117,15 @@ TF_LotesRastreadosD7DetalheDia::TF_LotesRastreadosD7DetalheDia(TF_LotesRastreado
     OnCommit = [detalhe](bool exclusao) {
         if (!exclusao) detalhe->Q_DiaConfereNumeroGravado();
     };
+    MensagemAlteradoPorOutro = QString::fromUtf8(TF_LotesRastreadosD7Detalhe::kDIAAlterado);
+    LeRegistroNovamente = [this, detalhe] {
+        const core::Variant id = MainTable->FieldByName("ID_DIA").Value();
+        detalhe->ReabreDia();
+        if (MainTable->Locate("ID_DIA", id))
+            Altera();
+        else
+            Close();
+    };
     OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
     B_Novo->OnClick = [this] { B_NovoClick(); };
     B_Grava->OnClick = [this] { gravando([this] { B_GravaClick(); }); };

@@ -63,6 +63,7 @@ TelaDesclassificacao TF_LotesRastreadosD7Detalhe::telaDesclassificacao() {
         Grava();
         Altera();
     };
+    tela.diaAlterado = [this] { ReleDiasAlterados(); };
     tela.focaSeqLote = [this] {
         if (ui::CanFocus(cmbSeqLote)) SetFocus(cmbSeqLote);
     };

@@ -5,6 +5,7 @@
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe.h"
 
 #include "platform/core/exception.h"
+#include "platform/data/error.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
 #include "platform/ui/db_edits.h"
@@ -167,8 +168,21 @@ void TF_LotesRastreadosD7Detalhe::Q_DiaBeforePost(data::Query& DataSet) {
 
 void TF_LotesRastreadosD7Detalhe::Q_DiaAfterPost(data::Query& DataSet) {
     if (vDesabilitaScroll) return;
-    DataSet.ApplyUpdates();
+    try {
+        DataSet.ApplyUpdates();
+    } catch (const data::RowChangedError&) {
+        ReleDiasAlterados();
+        throw TRegistroRelido();
+    }
     DataSet.CommitUpdates();
+}
+
+void TF_LotesRastreadosD7Detalhe::ReleDiasAlterados() {
+    const core::Variant id =
+        Q_Dia.Active() && !Q_Dia.IsEmpty() ? Q_Dia.FieldByName("ID_DIA").Value() : core::Variant::Null();
+    MessageDlg(QString::fromUtf8(kDIAAlterado), ui::MsgIcon::Warning, ui::MsgButtons::Ok);
+    ReabreDia();
+    if (!id.isNullOrEmpty()) Q_Dia.Locate("ID_DIA", id);
 }
 
 void TF_LotesRastreadosD7Detalhe::Q_DiaConfereNumeroGravado() {

@@ -106,6 +106,18 @@ void PreparaUpdDia(data::UpdateSql& upd) {
                      "       ID_IDADE = :ID_IDADE,",
                      "       ID_RACA = :ID_RACA",
                      " WHERE ID_DIA = :OLD_ID_DIA"};
+    // the grid's rows may be old: another user's disqualification or transfer is not written over
+    upd.CheckSQL = {"SELECT 1 FROM ZELTA_PEC.DIA",
+                    " WHERE ID_DIA = :OLD_ID_DIA",
+                    "   AND DECODE(ID_GTA, :OLD_ID_GTA, 1, 0) = 1",
+                    "   AND DECODE(DESCLASSIFICADO, :OLD_DESCLASSIFICADO, 1, 0) = 1",
+                    "   AND DECODE(NUMERO_DIA, :OLD_NUMERO_DIA, 1, 0) = 1",
+                    "   AND DECODE(MOTIVO_DESCLASSIFICACAO, :OLD_MOTIVO_DESCLASSIFICACAO, 1, 0) = 1",
+                    "   AND DECODE(SEXO, :OLD_SEXO, 1, 0) = 1",
+                    "   AND DECODE(DATA_NASCIMENTO, :OLD_DATA_NASCIMENTO, 1, 0) = 1",
+                    "   AND DECODE(IDADE_MESES, :OLD_IDADE_MESES, 1, 0) = 1",
+                    "   AND DECODE(ID_IDADE, :OLD_ID_IDADE, 1, 0) = 1",
+                    "   AND DECODE(ID_RACA, :OLD_ID_RACA, 1, 0) = 1"};
 }
 
 data::StringList SqlRastreabilidade() {

@@ -75,6 +75,15 @@ QString Parametro(const QString& coluna) {
     return ":" + campo;
 }
 
+// The stored column still holds what the row read: the value the modify would
+// put in its place, taken from the old values (DECODE matches Null with Null).
+QString Inalterada(const QString& coluna) {
+    QString lida = Parametro(coluna);
+    lida.replace(":", ":OLD_");
+    const QString guardada = lida.startsWith("NVL(") ? "NVL(" + coluna + ",0)" : coluna;
+    return "DECODE(" + guardada + ", " + lida + ", 1, 0) = 1";
+}
+
 }  // namespace
 
 data::StringList SqlEmpresa() {
@@ -181,18 +190,23 @@ void DeclaraCamposMainTable(data::Query& q) {
 }
 
 void PreparaUpdMainTable(data::UpdateSql& upd) {
-    QStringList colunas, valores, atribuicoes;
+    QStringList colunas, valores, atribuicoes, inalteradas;
     for (const char* c : kColunasGta) {
         const QString coluna = QString::fromLatin1(c);
         colunas << coluna;
         valores << Parametro(coluna);
-        if (!SemCodigoDeChave(coluna)) atribuicoes << coluna + " = " + Parametro(coluna);
+        if (SemCodigoDeChave(coluna)) continue;
+        atribuicoes << coluna + " = " + Parametro(coluna);
+        inalteradas << Inalterada(coluna);
     }
     upd.InsertSQL = {"INSERT INTO ZELTA_PEC.GTA", "  (" + colunas.join(", ") + ")", "VALUES",
                      "  (" + valores.join(", ") + ")"};
     upd.ModifySQL = {"UPDATE ZELTA_PEC.GTA", "   SET " + atribuicoes.join(",\n       "),
                      " WHERE ID_GTA = :OLD_ID_GTA"};
     upd.DeleteSQL = {"DELETE /*PRG# 7386*/ FROM ZELTA_PEC.GTA", " WHERE ID_GTA = :OLD_ID_GTA"};
+    // the list's row may be old: a close or a count another clerk saved since is not written over
+    upd.CheckSQL = {"SELECT 1 FROM ZELTA_PEC.GTA", " WHERE ID_GTA = :OLD_ID_GTA",
+                    "   AND " + inalteradas.join("\n   AND ")};
 }
 
 data::StringList SqlEscalaAbateFechada() {

@@ -9,6 +9,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/first_failure.h"
 #include "platform/core/format.h"
+#include "platform/data/user_advice.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,6 +24,38 @@
 using namespace pontocontrole;
 
 namespace {
+// The operator's word on a confirmation the database refused: nothing of it was kept.
+QString MensagemFalhaGravacao(const QString& tecnica) {
+    QString conselho = data::userAdvice(tecnica);
+    if (conselho.isEmpty()) conselho = QStringLiteral("Tente de novo; se a falha continuar, chame o suporte.");
+    return QStringLiteral("Falha ao gravar a confirmação: nada foi registrado. ") + conselho;
+}
+
+// Whether the record is in the file as a new start of the station will read it:
+// a session of its own looks, after the failed one is closed.
+bool registroNoArquivo(data::Connection& conexao, const core::Variant& idRegistro) {
+    try {
+        conexao.Reconnect();
+        data::Query q(conexao);
+        q.SQL = {"SELECT 1 FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE"};
+        q.ParamByName("ID_REGISTRO_ABATE").SetAsFloat(idRegistro.toDouble());
+        q.Open();
+        return !q.IsEmpty();
+    } catch (const std::exception&) {  // the file cannot be read now: the commit's own failure is the one to tell
+        return false;
+    }
+}
+
+// A commit refused by the disk (a sync that failed) may still be in the file:
+// the record found there is confirmed, labels and all; only one that is not
+// there is a refusal, with nothing written.
+void confirmaCommit(data::Connection& conexao, const core::Variant& idRegistro) {
+    try {
+        conexao.Commit();
+    } catch (const std::exception&) {
+        if (!registroNoArquivo(conexao, idRegistro)) throw;
+    }
+}
 
 // A value bound with the statement's declared type; Null stays NULL.
 void liga(data::Query& q, const char* nome, data::FieldType tipo, const core::Variant& valor) {
@@ -328,21 +361,33 @@ void TF_PontoControleRastreabilidade1::GravaConfirmacao() {
 
     data::Connection& conexao = Global_Library->DBXConnection;
     if (conexao.InTransaction()) conexao.Rollback();
+    // a step that refuses writes its own main message; emptied here, so a failure that wrote none shows
+    const QString mensagemAnterior = lblMensagem->text();
+    MostraMensagem(QString());
+    bool gravou = false;
     try {
         // inside: a database kept busy by other stations is told on the screen like any failure
         conexao.StartTransaction();
         GravaRegistroConfirmado();
-        conexao.Commit();
+        confirmaCommit(conexao, RegistroAbate.idRegistroAbate);
+        gravou = true;
         vRegistroConfirmado = RegistroAbate.idRegistroAbate;
         ConcluiConfirmacao();
     } catch (const std::exception& e) {
         // swallowed: a confirmation that failed is told on the screen and the animal stays on it for another try
         if (conexao.InTransaction()) conexao.Rollback();
+        const QString tecnica = core::exceptionText(e);
+        if (lblMensagem->text().isEmpty()) {
+            if (gravou)
+                MostraMensagem(mensagemAnterior);
+            else
+                MostraMensagem(MensagemFalhaGravacao(tecnica), Qt::red);
+        }
         pintaFonte(lblMensagemTecnica, Qt::white);
         QFont fonte = lblMensagemTecnica->font();
         fonte.setPointSize(11);
         lblMensagemTecnica->setFont(fonte);
-        MostraFalhaTecnica(core::exceptionText(e));
+        MostraFalhaTecnica(tecnica);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "tracepoint/frame/U_Biblioteca.h"
 
 #include "platform/core/codepage.h"
+#include "platform/core/exception.h"
 #include "platform/core/format.h"
+#include "platform/data/user_advice.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qt_translations.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
@@ -62,7 +64,15 @@ void ConectaBiblioteca(const char* textoConexao) {
     c.UserName = valores.value("USER NAME");
     c.Password = valores.value("PASSWORD");
     c.Params.SetValue("DEFAULT COMPANY", valores.value("DEFAULT COMPANY"));  // empty removes it
-    c.Open();
+    try {
+        c.Open();
+    } catch (const core::Exception& e) {
+        // the station's operator reads this one: what failed and what can be done, the engine's text after it
+        const QString conselho = data::userAdvice(e.message());
+        if (conselho.isEmpty()) throw;
+        throw core::Exception(QString::fromUtf8("Não foi possível conectar ao banco de dados. ") + conselho + " (" +
+                              e.message() + ")");
+    }
 }
 
 void DefineEmpresa(double empresa) { Global_Library->SetEmpresa(empresa); }

@@ -77,6 +77,37 @@ TEST(ErrorDialog, WhenTheTranslationFailsTheMessageItselfIsShown) {
     EXPECT_EQ(F_Erro->sMensagemTecnica, "ORA-12541: sem listener");
 }
 
+// A save on a full disk, an unreadable one or a write queue that cannot be
+// opened: the clerk reads what failed and what to do; the engine's text stays
+// the technical one. A text the server translates keeps its translation.
+TEST(ErrorDialog, TheDatabasesOwnFailuresAreToldInTheUsersWords) {
+    testsupport::HostSession host;
+    host.sync();
+    ui::ScriptedDialogs dialogs;
+    QString memo;
+    dialogs.onModal = [&](ui::Form&) { memo = F_Erro->Memo1->toPlainText(); };
+    const QString falha = QString::fromUtf8("Falha no banco de dados: a operação não foi concluída. ");
+    struct Case {
+        const char* tecnica;
+        const char* conselho;
+    };
+    const Case cases[] = {
+        {"database or disk is full", "O disco do banco de dados está cheio. Libere espaço no disco e tente de novo."},
+        {"Cannot open the write queue /srv/plant.db-turns: Permission denied",
+         "Não foi possível abrir a fila de gravação do banco de dados. Verifique se a pasta do banco de dados permite "
+         "gravação ou chame o suporte."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tecnica);
+        ui::HandleException(core::Exception(c.tecnica));
+        EXPECT_EQ(memo, falha + QString::fromUtf8(c.conselho));
+        EXPECT_EQ(F_Erro->sMensagemTecnica, c.tecnica);
+    }
+    host.engine().execute("insert into subst.mensagem_erro (trecho, mensagem) values ('disk is full', 'Disco cheio')");
+    ui::HandleException(core::Exception("database or disk is full"));
+    EXPECT_EQ(memo, "Disco cheio");
+}
+
 TEST(ErrorDialog, LivesFromStartUpToLibExit) {
     {
         testsupport::HostSession host;

@@ -13,12 +13,14 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tools/fakeservice/fake_trace_service.h"
+#include "tests/support/failing_sync_vfs.h"
 #include "tests/support/library_fixture.h"
 #include "tests/support/waiting_stations.h"
 #include "tracepoint/frame/U_Biblioteca.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -102,6 +104,20 @@ protected:
         return linhas(
             "SELECT H.MOTIVO_DESCLASSIFICACAO, H.RESULTADO_CLASSIFICACAO, H.PONTO_CONTROLE "
             "  FROM ZELTA_PEC.HISTORICO_ANOMALIA H ORDER BY H.ID_HISTORICO_ANOMALIA");
+    }
+
+    // The slaughter records a new start reads: the database and its log copied
+    // as a killed station leaves them (no shared index), then opened afresh.
+    int registrosAposNovoInicio() {
+        const QString copia = lib.dir.path() + "/novo-inicio.db";
+        for (const QString& fim : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(copia + fim);
+        EXPECT_TRUE(QFile::copy(lib.databasePath(), copia));
+        if (QFile::exists(lib.databasePath() + "-wal")) {
+            EXPECT_TRUE(QFile::copy(lib.databasePath() + "-wal", copia + "-wal"));
+        }
+        data::sqlite::Engine novo(copia, "ZELTA", QString());
+        return novo.execute("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE").rows.at(0).at(0).toInt();
     }
 
     QString tecnica() const { return tela->lblMensagemTecnica->text(); }
@@ -473,7 +489,9 @@ TEST_F(Confirmation, FailureMidTransactionLeavesNothingOfTheAnimal) {
     EXPECT_GT(tecnica().size(), QString::fromUtf8("Mensagem Técnica: ").size());
     EXPECT_EQ(cor(tela->lblMensagemTecnica), branco);
     EXPECT_EQ(tela->lblMensagemTecnica->font().pointSize(), 11);
-    EXPECT_EQ(mensagem(), "antes");
+    // the operator reads in the main message that nothing was kept, not only on the technical line
+    EXPECT_EQ(mensagem(), QString::fromUtf8("Falha ao gravar a confirmação: nada foi registrado. Tente de novo; se a "
+                                            "falha continuar, chame o suporte."));
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
     EXPECT_TRUE(Probe::operacaoTela(*tela).leuBrinco) << "the operator can correct and confirm again";
     EXPECT_FALSE(Global_Library->DBXConnection.InTransaction());
@@ -530,6 +548,9 @@ TEST_F(Confirmation, ADatabaseKeptBusyByAnotherStationIsToldOnTheScreen) {
     estacao2.rollback();
     EXPECT_EQ(tecnica(), QString::fromUtf8("Mensagem Técnica: Banco de dados ocupado: outra estação não liberou a "
                                            "gravação em 0,2 segundos. Nada foi gravado; tente novamente."));
+    EXPECT_EQ(mensagem(), QString::fromUtf8("Falha ao gravar a confirmação: nada foi registrado. O banco de dados "
+                                            "está ocupado por outra estação. Tente de novo em instantes."));
+    EXPECT_EQ(cor(tela->lblMensagem), vermelho);
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
     EXPECT_FALSE(Global_Library->DBXConnection.InTransaction());
     bool logged = false;
@@ -629,6 +650,41 @@ TEST_F(Confirmation, CommittedAnimalIsNotConfirmedTwice) {
     confirma();
     EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 1);
+}
+
+// The disk refuses the sync of the confirmation's commit once. The screen
+// tells only what a new start of the station will read: the file, copied as a
+// station killed at that moment leaves it, holds no record of a refused animal,
+// and the next confirmation goes through on the same screen.
+TEST_F(Confirmation, ACommitWhoseSyncFailsIsToldAsTheNextStartWillReadIt) {
+    testsupport::FailingSyncVfs disco;
+    abre();
+    Probe::Parametros(*tela).tipo_leitor = "";
+    animal();
+    confirma();  // the log has frames now: the next commit's sync is the commit's own
+    ASSERT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
+
+    animal("105000000000025", 5002);
+    disco.failSyncs("-wal");
+    confirma();
+    ASSERT_EQ(disco.failed(), 1);
+    // the failed sync left the commit's frames in the log, unindexed: this station alone has the
+    // file open, so closing its session drops them, and the operator is told the animal is not kept
+    const int registros = registrosAposNovoInicio();
+    EXPECT_EQ(registros, 1) << "refused on the screen, yet a restart would find the animal";
+    EXPECT_EQ(mensagem(), QString::fromUtf8("Falha ao gravar a confirmação: nada foi registrado. Falha de leitura ou "
+                                            "gravação no disco do banco de dados. Tente de novo; se a falha "
+                                            "continuar, chame o suporte."));
+    EXPECT_EQ(cor(tela->lblMensagem), vermelho);
+    EXPECT_EQ(tecnica(), QString::fromUtf8("Mensagem Técnica: disk I/O error")) << tecnica().toStdString();
+    EXPECT_TRUE(Probe::operacaoTela(*tela).leuBrinco) << "the animal stays for another try";
+    EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), registros);
+    EXPECT_FALSE(Global_Library->DBXConnection.InTransaction());
+
+    animal("105000000000033", 5003);
+    confirma();
+    EXPECT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
+    EXPECT_EQ(registrosAposNovoInicio(), registros + 1);
 }
 
 TEST_F(Confirmation, WithoutTheIntegrationRowNoCorrelationIsAttempted) {

@@ -106,6 +106,26 @@ TEST(LibraryEntry, AWrongRolePasswordFailsTheConnectWithoutShowingIt) {
     qunsetenv("ZELTA_ROLE_PASSWORD");
 }
 
+// A station whose database cannot be opened (a read-only or missing folder)
+// is told in Portuguese what to check; the engine's text follows.
+TEST(LibraryEntry, ADatabaseThatCannotBeOpenedIsToldInPortuguese) {
+    LibraryFixture lib;
+    InicializaBiblioteca();
+    try {
+        ConectaBiblioteca("SERVER NAME=/nonexistent/folder/plant.db\nUSER NAME=ZELTA\n");
+        ADD_FAILURE() << "connected to a database that is not there";
+    } catch (const std::exception& e) {
+        const QString texto = QString::fromUtf8(e.what());
+        EXPECT_TRUE(
+            texto.startsWith(QString::fromUtf8("Não foi possível conectar ao banco de dados. Não foi possível "
+                                               "abrir o arquivo do banco de dados. Verifique")))
+            << e.what();
+        EXPECT_TRUE(texto.contains("unable to open database file")) << e.what();
+    }
+    ConectaBiblioteca(lib.connectionText().constData());  // the usual one still connects
+    EXPECT_TRUE(Global_Library->DBXConnection.Connected());
+}
+
 TEST(LibraryEntry, StartUpCreatesTheDataModuleThenTheSearchDialogs) {
     LibraryFixture lib;
     InicializaBiblioteca();
