@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QTest>
 #include <QUrl>
 #include <arpa/inet.h>
 #include <csignal>

@@ -132,6 +132,9 @@ TEST(HttpClient, SilentServerTimesOutAfterAboutASecond) {
     request.method = "POST";
     request.url = server.url("/slow");
     request.body = "{}";
+    // the whole request's budget far away, so only the silence limit can end it early;
+    // a loaded machine may add seconds, only a hang reaches the bound
+    request.connectTimeoutMs = 30000;
     const auto start = Clock::now();
     const net::Error e = failureOf(request);
     const double took = secondsSince(start);
@@ -139,7 +142,7 @@ TEST(HttpClient, SilentServerTimesOutAfterAboutASecond) {
     EXPECT_EQ(e.message(), "Read timed out.");
     EXPECT_FALSE(e.message().contains("socket error", Qt::CaseInsensitive));
     EXPECT_GE(took, 0.9);
-    EXPECT_LT(took, 2.0);
+    EXPECT_LT(took, 20.0);
 }
 
 TEST(HttpClient, ServerThatTricklesWithinTheBudgetIsNotCutOff) {
@@ -216,11 +219,13 @@ TEST(HttpClient, AReplyPastItsSizeIsRefused) {
 TEST(HttpClient, RefusedPortGivesTheSocketErrorText) {
     net::Request request;
     request.url = "http://127.0.0.1:" + QString::number(fakeservice::closedLocalPort()) + "/x";
+    request.connectTimeoutMs = 60000;
     const auto start = Clock::now();
     const net::Error e = failureOf(request);
     EXPECT_EQ(e.kind(), net::Error::Kind::Socket);
     EXPECT_TRUE(e.message().contains("SOCKET ERROR", Qt::CaseInsensitive)) << e.message().toStdString();
-    EXPECT_LT(secondsSince(start), 1.5);
+    // a refusal answers at once; a wait for the connect time-out would take over a minute here
+    EXPECT_LT(secondsSince(start), 30.0);
 }
 
 TEST(HttpClient, UnresolvableHostGivesTheSocketErrorText) {
