@@ -20,8 +20,9 @@ inline void ExpectNamedByCaption(const QWidget* window, QWidget* field, const QS
     ASSERT_NE(field, nullptr) << caption.toStdString();
     SCOPED_TRACE(field->objectName().toStdString());
     EXPECT_EQ(field->accessibleName(), caption);
-    if (!qobject_cast<QComboBox*>(field))
+    if (!qobject_cast<QComboBox*>(field)) {
         EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), caption);
+    }
     QStringList labels;
     for (const QLabel* l : window->findChildren<QLabel*>())
         if (l->buddy() == field) labels << l->text();
