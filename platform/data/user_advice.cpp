@@ -21,6 +21,8 @@ const Advice kAdvice[] = {
      "Falha de leitura ou gravação no disco do banco de dados. Tente de novo; se a falha "
      "continuar, chame o suporte."},
     {"database disk image is malformed", "O arquivo do banco de dados está danificado. Chame o suporte."},
+    {"foi removido ou substitu",
+     "O arquivo do banco de dados foi removido ou substituído. Feche o sistema e abra-o de novo."},
     {"Banco de dados ocupado", "O banco de dados está ocupado por outra estação. Tente de novo em instantes."},
     {"Cannot open the write queue",
      "Não foi possível abrir a fila de gravação do banco de dados. Verifique se a "

@@ -17,6 +17,9 @@ TEST(UserAdvice, EachKnownFailureSaysWhatTheUserCanDo) {
         {"disk I/O error", "Falha de leitura ou gravação no disco"},
         {"Cannot write the write queue /srv/plant.db-turns: Input/output error", "Falha de leitura ou gravação"},
         {"database disk image is malformed", "O arquivo do banco de dados está danificado."},
+        {"O arquivo do banco de dados /srv/plant.db foi removido ou substituído enquanto estava aberto: nada foi "
+         "gravado. Feche o sistema e abra-o de novo.",
+         "O arquivo do banco de dados foi removido ou substituído."},
         {"Cannot open the write queue /srv/plant.db-turns: Permission denied",
          "Não foi possível abrir a fila de gravação"},
         {"Cannot connect to '/mnt/ro/plant.db' as 'ZELTA': unable to open database file",

@@ -612,7 +612,8 @@ TEST_F(Confirmation, ADatabaseFileReplacedWhileOpenConfirmsNothing) {
     animal();
     tela->lblMensagem->setText("antes");
     confirma();
-    EXPECT_EQ(mensagem(), "antes");
+    EXPECT_EQ(mensagem(), QString::fromUtf8("Falha ao gravar a confirmação: nada foi registrado. O arquivo do banco "
+                                            "de dados foi removido ou substituído. Feche o sistema e abra-o de novo."));
     EXPECT_EQ(tecnica(), QString::fromUtf8("Mensagem Técnica: ") +
                              data::sqlite::OpenedFile::goneMessage(QFileInfo(path).absoluteFilePath()));
     EXPECT_FALSE(Global_Library->DBXConnection.InTransaction());
