@@ -98,4 +98,8 @@ void HostExtension::setRole(Session& session, const QString& role, const QString
     enableRole(session);
 }
 
+void HostExtension::transactionEnded(Session& session) noexcept {
+    checkpointIntegrationLog(session);
+}
+
 }  // namespace hostdb

@@ -13,6 +13,7 @@ public:
                        std::vector<core::Variant>& args) override;
     std::vector<QString> parameterNames(const QString& qualifiedName) const override;
     void setRole(data::sqlite::Session& session, const QString& role, const QString& password) override;
+    void transactionEnded(data::sqlite::Session& session) noexcept override;
 };
 
 }  // namespace hostdb

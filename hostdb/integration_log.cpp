@@ -18,6 +18,8 @@ namespace hostdb {
 namespace {
 
 const char* kLogTable = "ZELTA_MAT__INTEGRACAO_LOG";
+// Set on a session that wrote a row while its transaction held a read of the log.
+const QString kCheckpointDue = QStringLiteral("INTEGRACAO_LOG.CHECKPOINT");
 
 struct Closer {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -58,9 +60,9 @@ void attachIntegrationLog(data::sqlite::Session& session) {
     sql::exec(session.db, QString("CREATE TEMP VIEW %1 AS SELECT * FROM INTEGRACAO_LOG.%1").arg(kLogTable));
 }
 
-void writeIntegrationLog(const QString& databasePath, const IntegrationLogRow& row) {
-    const QString path = integrationLogPath(databasePath);
-    if (!QFileInfo::exists(path)) createIntegrationLog(databasePath);
+void writeIntegrationLog(data::sqlite::Session& session, const IntegrationLogRow& row) {
+    const QString path = integrationLogPath(session.databasePath);
+    if (!QFileInfo::exists(path)) createIntegrationLog(session.databasePath);
     Handle db = open(path, SQLITE_OPEN_READWRITE);
     // one statement: its own write transaction, so the id cannot be taken twice
     sql::Statement s(db.get(),
@@ -72,6 +74,20 @@ void writeIntegrationLog(const QString& databasePath, const IntegrationLogRow& r
     s.bind(5, row.situacao).bind(6, row.jsonEnvio).bind(7, row.jsonRetorno).bind(8, row.mensagemRetorno);
     s.bind(9, core::Variant(row.dataGravacao));
     s.run();
+    if (!sqlite3_get_autocommit(session.db)) session.values[kCheckpointDue] = core::Variant(true);
+}
+
+void checkpointIntegrationLog(data::sqlite::Session& session) noexcept {
+    if (session.values.erase(kCheckpointDue) == 0) return;
+    try {
+        Handle db = open(integrationLogPath(session.databasePath), SQLITE_OPEN_READWRITE);
+        // a new connection finds the file in WAL mode only at its first read
+        sql::tableExists(db.get(), kLogTable);
+        // passive: it never waits for another station, and the next one to log starts the WAL over
+        sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } catch (...) {
+        // the rows are written; a checkpoint missed now is made after the next transaction that logs
+    }
 }
 
 }  // namespace hostdb

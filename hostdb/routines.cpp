@@ -297,7 +297,7 @@ void inserirLogEcotrace(Session& session, std::vector<Variant>& args) {
     row.jsonRetorno = arg(args, 6);
     row.mensagemRetorno = arg(args, 7);
     row.dataGravacao = sysdate(session);
-    writeIntegrationLog(session.databasePath, row);
+    writeIntegrationLog(session, row);
 }
 
 void nothing(Session&, std::vector<Variant>&) {

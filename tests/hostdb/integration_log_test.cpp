@@ -1,6 +1,9 @@
 #include "tests/hostdb/fixture.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace hostdbtest {
 namespace {
@@ -75,6 +78,38 @@ TEST_F(IntegrationLog, RowsAreVisibleBeforeTheCallerCommits) {
     EXPECT_EQ(value(*other, "SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG").toInt(), 1);
     db->commit();
     EXPECT_EQ(value(*db, "SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG").toInt(), 1);
+}
+
+// A station logs inside its own transaction, which holds a read of the attached
+// log from BEGIN to COMMIT: the log's WAL must still start over, as the main
+// file's does, or a shift of confirmations leaves it growing by every row.
+TEST_F(IntegrationLog, TheLogsWalStaysBoundedOverAShiftOfConfirmations) {
+    auto db = connect();
+    auto other = connect();  // an idle station, which holds no read between its own statements
+    const QString wal = created.integrationLogPath + "-wal";
+    const int confirmations = 120;
+    qint64 largest = 0;
+    for (int i = 0; i < confirmations; ++i) {
+        db->begin();
+        db->execute("DELETE FROM ZELTA_PEC.HISTORICO_ANOMALIA WHERE ID_HISTORICO_ANOMALIA = 0");
+        log(*db, "Falha na Execução", "{\"error\": \"timeout\"}");
+        log(*db, "Executada", "{\"success\": true}");
+        db->commit();
+        largest = std::max(largest, QFileInfo(wal).size());
+    }
+    // every row is there, and the file never held more than a few confirmations of them
+    EXPECT_EQ(value(*other, "SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG").toInt(), 2 * confirmations);
+    EXPECT_LT(largest, 1024 * 1024) << "each row is about 5 KB; unbounded, the WAL holds them all";
+
+    // a transaction that rolls back after logging leaves the file bounded too
+    for (int i = 0; i < confirmations; ++i) {
+        db->begin();
+        log(*db, "Falha na Execução", "{\"error\": \"timeout\"}");
+        db->rollback();
+        largest = std::max(largest, QFileInfo(wal).size());
+    }
+    EXPECT_EQ(value(*other, "SELECT COUNT(*) FROM ZELTA_MAT.INTEGRACAO_LOG").toInt(), 3 * confirmations);
+    EXPECT_LT(largest, 1024 * 1024);
 }
 
 TEST_F(IntegrationLog, TheMainConnectionCannotWriteTheLog) {

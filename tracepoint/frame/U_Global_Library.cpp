@@ -56,6 +56,14 @@ void TGlobal_Library::SetEmpresa(double empresa) {
     q.ExecSQL();
 }
 
+void AnotaNotificacao(const QString& mensagem) noexcept {
+    try {
+        if (Global_Library) Global_Library->SaveLog(mensagem);
+    } catch (...) {
+        // nowhere left to say it; the caller's work must not fail for it
+    }
+}
+
 void TGlobal_Library::SaveLog(const QString& mensagem, const QString& prefixo) {
     QString folder = saveLogFolder();
     if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();

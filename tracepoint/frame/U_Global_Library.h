@@ -22,6 +22,10 @@ public:
 
 extern TGlobal_Library* Global_Library;
 
+// A failure the station goes on past, told in the day's notification file
+// (SaveLog); a file that cannot be written is let go like the failure itself.
+void AnotaNotificacao(const QString& mensagem) noexcept;
+
 // The role statement's password: a deployment setting of 29 capital letters
 // and digits, checked before it is pasted into the statement. Raises without
 // the password in the text.

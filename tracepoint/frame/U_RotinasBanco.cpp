@@ -113,13 +113,8 @@ void MarcaUtilizacaoLayoutAposImpressao(double idLayoutExp) noexcept {
     } catch (...) {
         falha = QStringLiteral("Erro desconhecido");
     }
-    try {
-        if (Global_Library)
-            Global_Library->SaveLog("Falha ao registrar a data de utilização do Layout Etiqueta (" +
-                                    core::floatToStr(idLayoutExp) + "): " + falha);
-    } catch (...) {
-        // a log that cannot be written must not fail the label either
-    }
+    AnotaNotificacao("Falha ao registrar a data de utilização do Layout Etiqueta (" + core::floatToStr(idLayoutExp) +
+                     "): " + falha);
 }
 
 void OrdenaBotoesToolBar(QWidget* toolBar) {

@@ -5,6 +5,7 @@
 #include "platform/core/format.h"
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
+#include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/traceservice/DataSetParaJSON.h"
 #include "tracepoint/traceservice/UFMXAutenticacao.h"
 #include "tracepoint/traceservice/UFMXRecursosAPI.h"
@@ -209,6 +210,8 @@ QString TFMXEcoTrace::MontaJSONErro(const QString& AErro, const TJSONValue& ASuc
 
 void TFMXEcoTrace::GravaLog(const QString& AEnvio, const QString& ARetorno) {
     if (ARetorno.trimmed().isEmpty() || !FSQLConexao) return;
+    QString identificador = Identificador;
+    QString situacao;
     try {
         data::Query q(*FSQLConexao);
         q.SQL = {"begin ",
@@ -236,8 +239,8 @@ void TFMXEcoTrace::GravaLog(const QString& AEnvio, const QString& ARetorno) {
             sucesso = "false";
         }
         const bool falhou = sucesso == "false";
+        situacao = falhou ? QString::fromUtf8("Falha na Execução") : QStringLiteral("Executada");
 
-        QString identificador = Identificador;
         if (FIntegracao == TIntegracao::tiCodigoDeBarra) {
             identificador = SeqCodBarras + BandaCodBarras + LoteCodBarras;
             if (!falhou) mensagem = QString::fromUtf8("Código Solicitado com Sucesso");
@@ -247,13 +250,15 @@ void TFMXEcoTrace::GravaLog(const QString& AEnvio, const QString& ARetorno) {
         q.ParamByName("datahora").SetAsString(core::formatDateTime("dd/mm/yyyy  hh:nn:ss", core::now()));
         q.ParamByName("identificador").SetAsString(identificador);
         q.ParamByName("chave").SetAsInteger(recurso);
-        q.ParamByName("situacao").SetAsString(falhou ? QString::fromUtf8("Falha na Execução") : "Executada");
+        q.ParamByName("situacao").SetAsString(situacao);
         q.ParamByName("json_envio").SetAsString(OcultaSegredos(AEnvio));
         q.ParamByName("json_retorno").SetAsString(retornoParaLog(jsonRetorno));
         q.ParamByName("mensagem_retorno").SetAsString(retornoParaLog(mensagem));
         q.ExecSQL();
-    } catch (const std::exception&) {
-        // logging never stops the operation; the row is simply missing
+    } catch (const std::exception& e) {
+        // logging never stops the operation, but a missing row is told where the station's failures are
+        AnotaNotificacao(QString::fromUtf8("Falha ao gravar o log de integração ECOTRACE (") + identificador + " - " +
+                         situacao + "): " + OcultaSegredos(core::exceptionText(e)));
     }
 }
 

@@ -115,6 +115,9 @@ struct Engine::Impl {
         exec(db, "PRAGMA synchronous = FULL");
         exec(db, "PRAGMA foreign_keys = OFF");
         functions.session = &session;
+        statements.transactionEnded = [this] {
+            if (const auto ext = extension()) ext->transactionEnded(session);
+        };
         registerFunctions(db, &functions);
         ensureOwnTables();
         replayTemporaryTables();

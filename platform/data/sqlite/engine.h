@@ -115,6 +115,9 @@ public:
     virtual std::vector<QString> parameterNames(const QString& qualifiedName) const = 0;
     // SET ROLE <role> IDENTIFIED BY <password>: raises DatabaseError on a wrong password.
     virtual void setRole(Session& session, const QString& role, const QString& password) = 0;
+    // The session's transaction has ended, committed or rolled back, and no other
+    // station has begun yet: work that had to wait for the transaction's reads.
+    virtual void transactionEnded(Session&) noexcept {}
 };
 void setExtension(std::shared_ptr<Extension> extension);
 std::shared_ptr<Extension> extension();

@@ -240,7 +240,9 @@ void Statements::beginImmediate() {
 }
 
 void Statements::endTurnWithTransaction() {
-    if (turn_ && sqlite3_get_autocommit(db)) turn_.reset();
+    if (!turn_ || !sqlite3_get_autocommit(db)) return;
+    if (transactionEnded) transactionEnded();
+    turn_.reset();
 }
 
 void Statements::commit() {

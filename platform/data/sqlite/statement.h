@@ -56,6 +56,8 @@ public:
     QString databasePath;
     OpenedFile file;
     int busyTimeoutMs = 30000;
+    // Runs when a transaction has ended, while its turn is still held; must not throw.
+    std::function<void()> transactionEnded;
 
 private:
     Prepared& prepare(const QString& sql, const QSet<QString>& quotedNames, const std::vector<QString>& headings);

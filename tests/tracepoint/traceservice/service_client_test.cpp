@@ -1,3 +1,4 @@
+#include "hostdb/files.h"
 #include "platform/core/clock.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
@@ -10,8 +11,12 @@
 #include "tracepoint/traceservice/UCorrelacionamentoEcoTrace.h"
 #include "tracepoint/traceservice/UMetodosECOTRACE.h"
 
+#include <QDir>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -448,6 +453,42 @@ TEST_F(ServiceClient, LogRowsOutliveTheCallersRollback) {
     EXPECT_TRUE(conexao.InTransaction());
     conexao.Rollback();
     EXPECT_EQ(logRows().size(), 3u);
+}
+
+// Logging never fails the operation; a row the log refuses is said in the
+// station's notification file, with the animal and the outcome it would have held.
+TEST_F(ServiceClient, ALogRowThatCannotBeWrittenIsToldInTheNotificationFile) {
+    setSaveLogFolder(lib.dir.path());
+    const auto restore = qScopeGuard([] { setSaveLogFolder({}); });
+    const QDir logs(lib.dir.file("LogPDV"));
+    service.script(kCorrelacaoPath, {Reply::success(), Reply::success()});
+
+    EXPECT_TRUE(cliente.EnviaCorrelacionamentoAbateEcotraceMETODO(&dataset));
+    EXPECT_EQ(logRows().size(), 1u);
+    EXPECT_TRUE(logs.entryList({"Notificacoes_*.txt"}).isEmpty()) << "a written row is no notification";
+
+    sqlite3* log = nullptr;
+    ASSERT_EQ(sqlite3_open(hostdb::integrationLogPath(lib.databasePath()).toUtf8().constData(), &log), SQLITE_OK);
+    const int rc = sqlite3_exec(log,
+                                "CREATE TRIGGER LOG_CHEIO BEFORE INSERT ON ZELTA_MAT__INTEGRACAO_LOG "
+                                "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
+                                nullptr, nullptr, nullptr);
+    sqlite3_close(log);
+    ASSERT_EQ(rc, SQLITE_OK);
+
+    EXPECT_TRUE(cliente.EnviaCorrelacionamentoAbateEcotraceMETODO(&dataset));
+    EXPECT_EQ(logRows().size(), 1u);
+    const QStringList arquivos = logs.entryList({"Notificacoes_*.txt"});
+    ASSERT_EQ(arquivos.size(), 1);
+    QFile arquivo(logs.filePath(arquivos[0]));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QString linhas = QString::fromLatin1(arquivo.readAll());
+    // the file is in the station's code page, which reads these accents as Latin-1 does
+    EXPECT_TRUE(
+        linhas.contains(u8("Falha ao gravar o log de integração ECOTRACE (Lote 345-2 - Sequencial 12 - Executada): ")))
+        << linhas.toStdString();
+    EXPECT_TRUE(linhas.contains("database or disk is full")) << linhas.toStdString();
+    EXPECT_FALSE(linhas.contains(kSenha));
 }
 
 }  // namespace
