@@ -1,0 +1,79 @@
+// The data grid's horizontal header, private to the grid.
+#pragma once
+
+#include "platform/ui/db_grid.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
+#include <climits>
+
+namespace ui {
+
+// Column titles under a row of band titles.
+class BandedHeader : public QHeaderView {
+public:
+    explicit BandedHeader(DBGrid& grid) : QHeaderView(Qt::Horizontal, &grid), grid_(grid) {
+        setSectionsClickable(true);
+        setHighlightSections(false);
+        setTextElideMode(Qt::ElideRight);
+    }
+
+    int bandHeight() const { return grid_.BandCount() > 0 ? QHeaderView::sizeHint().height() : 0; }
+
+    QSize sizeHint() const override {
+        QSize s = QHeaderView::sizeHint();
+        s.setHeight(s.height() + bandHeight());
+        return s;
+    }
+
+protected:
+    // A title wider than its column ends in "…": Qt's header cuts it at both sides.
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        QStyleOptionHeader sized = *option;
+        sized.rect = QRect(0, 0, sectionSize(logicalIndex), height() - bandHeight());
+        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &sized, this).width();
+        option->text = option->fontMetrics.elidedText(option->text, textElideMode(), room);
+    }
+
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        QHeaderView::paintSection(painter, rect.adjusted(0, bandHeight(), 0, 0), logicalIndex);
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QHeaderView::paintEvent(event);
+        const int h = bandHeight();
+        if (h == 0) return;
+        QPainter p(viewport());
+        QFont bold = font();
+        bold.setBold(true);
+        for (int b = 0; b < grid_.BandCount(); ++b) {
+            int left = INT_MAX, right = INT_MIN;
+            for (int c = 0; c < grid_.ColumnCount(); ++c) {
+                if (grid_.Columns(c).Band() != b || isSectionHidden(c)) continue;
+                left = std::min(left, sectionViewportPosition(c));
+                right = std::max(right, sectionViewportPosition(c) + sectionSize(c));
+            }
+            if (left >= right) continue;
+            QStyleOptionHeaderV2 opt;
+            initStyleOption(&opt);
+            opt.textElideMode = textElideMode();
+            opt.fontMetrics = QFontMetrics(bold);  // cut by the font it is drawn in
+            opt.rect = QRect(left, 0, right - left, h);
+            opt.section = b;
+            opt.text = grid_.BandCaption(b);
+            opt.textAlignment = Qt::AlignCenter;
+            p.setFont(bold);
+            style()->drawControl(QStyle::CE_HeaderSection, &opt, &p, this);
+            style()->drawControl(QStyle::CE_HeaderLabel, &opt, &p, this);
+        }
+    }
+
+private:
+    DBGrid& grid_;
+};
+
+}  // namespace ui
