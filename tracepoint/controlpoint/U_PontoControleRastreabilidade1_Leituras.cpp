@@ -118,7 +118,7 @@ void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura)
     // each reading starts from the prompt colour, so a message that keeps the
     // colour it finds does not inherit an earlier reading's red
     MostraMensagem({}, Qt::white);
-    lblMensagemTecnica->clear();
+    lblMensagemTecnica->setText(QString());  // unlike clear(), an empty line is not painted again
     const QString l = core::trim(leitura);
 
     // the message the reading left keeps the colour its rule gave it: a

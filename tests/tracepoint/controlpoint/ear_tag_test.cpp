@@ -327,9 +327,20 @@ TEST_F(EarTag, AReadingPaintsTheScreenOnceAsItLeavesIt) {
 
         QCoreApplication::processEvents();
         EXPECT_EQ(pinturas.of(t.edtBrinco), 1);
+        EXPECT_EQ(pinturas.of(t.lblMensagemTecnica), 0) << "an empty line that stays empty";
         for (const auto& [widget, vezes] : pinturas.porWidget)
             EXPECT_EQ(vezes, 1) << widget->objectName().toStdString();
     }
+
+    // a line that showed something is emptied, and painted so
+    escolheLote(300, "MI");
+    t.lblMensagemTecnica->setText(QStringLiteral("aviso"));
+    QCoreApplication::processEvents();
+    testsupport::PaintCount pinturas;
+    ASSERT_TRUE(ui::Guard([&] { Probe::InterpretaLeitura(t, QStringLiteral("10500001234560")); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t.lblMensagemTecnica->text(), "");
+    EXPECT_EQ(pinturas.of(t.lblMensagemTecnica), 1);
 }
 
 TEST_F(EarTag, AgeClassOfTheDiaRebuildsTheAdmittedGenres) {
