@@ -8,6 +8,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/first_failure.h"
 #include "platform/core/format.h"
+#include "platform/ui/deferred_paint.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/keys.h"
 
@@ -111,10 +112,13 @@ void TF_PontoControleRastreabilidade1::EntregaCapturaUSB() {
 // Interpretation
 
 void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura) {
+    // the pending messages the reading lets run still run, readings of the other
+    // port among them, but the screen paints once, as the reading leaves it
+    const ui::DeferredPaint umaPintura(this);
     // each reading starts from the prompt colour, so a message that keeps the
     // colour it finds does not inherit an earlier reading's red
     MostraMensagem({}, Qt::white);
-    lblMensagemTecnica->clear();
+    lblMensagemTecnica->setText(QString());  // unlike clear(), an empty line is not painted again
     const QString l = core::trim(leitura);
 
     // the message the reading left keeps the colour its rule gave it: a

@@ -12,6 +12,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/support/library_fixture.h"
+#include "tests/support/paint_count.h"
 #include "tracepoint/frame/U_Aviso.h"
 #include "tracepoint/frame/U_Biblioteca.h"
 #include "tracepoint/frame/U_Global_Library.h"
@@ -21,6 +22,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -289,6 +291,56 @@ TEST_F(EarTag, ReadingHandledDuringTheCorralCorrectionsKeepsItsOwnAnimal) {
     EXPECT_EQ(t.edtIdade->text(), "2") << "the first animal's corral class must not reach the second";
     EXPECT_EQ(Probe::ChaveLookup(t.dblkRaca).toInt(), 1);
     EXPECT_TRUE(operacao().leuBrinco);
+}
+
+// A reading lets the pending messages run (the corral corrections do it midway,
+// the end of the ear tag again), a second reading among them, but paints
+// nothing meanwhile: the screen paints once, as the readings leave it.
+TEST_F(EarTag, AReadingPaintsTheScreenOnceAsItLeavesIt) {
+    struct Caso {
+        const char* leitura;
+        const char* segunda;  // queued while the first runs
+        const char* brincoNaTela;
+    };
+    const Caso casos[] = {
+        {"10500001234560", nullptr, "10500001234560"},
+        {"10500001212120", nullptr, "10500001212120"},  // corrected by the corral record
+        {"10500001212120", "10500001234560", "10500001234560"},
+    };
+    Tela& t = abre();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.leitura) + (c.segunda ? std::string(" then ") + c.segunda : std::string()));
+        escolheLote(300, "MI");
+        QCoreApplication::processEvents();  // the screen as it stands, painted
+        testsupport::PaintCount pinturas;
+        bool segundaLida = false;
+        if (c.segunda)
+            QTimer::singleShot(0, &t, [&] {
+                segundaLida = ui::Guard([&] { Probe::InterpretaLeitura(t, QString::fromLatin1(c.segunda)); });
+            });
+        ASSERT_TRUE(ui::Guard([&] { Probe::InterpretaLeitura(t, QString::fromLatin1(c.leitura)); }))
+            << falhas.join('\n').toStdString();
+        EXPECT_EQ(segundaLida, c.segunda != nullptr) << "the queued reading ran inside the first";
+        EXPECT_EQ(pinturas.total(), 0) << "nothing painted while the reading runs";
+        EXPECT_EQ(t.edtBrinco->text(), QString::fromLatin1(c.brincoNaTela));
+
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pinturas.of(t.edtBrinco), 1);
+        EXPECT_EQ(pinturas.of(t.lblMensagemTecnica), 0) << "an empty line that stays empty";
+        for (const auto& [widget, vezes] : pinturas.porWidget)
+            EXPECT_EQ(vezes, 1) << widget->objectName().toStdString();
+    }
+
+    // a line that showed something is emptied, and painted so
+    escolheLote(300, "MI");
+    t.lblMensagemTecnica->setText(QStringLiteral("aviso"));
+    QCoreApplication::processEvents();
+    testsupport::PaintCount pinturas;
+    ASSERT_TRUE(ui::Guard([&] { Probe::InterpretaLeitura(t, QStringLiteral("10500001234560")); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t.lblMensagemTecnica->text(), "");
+    EXPECT_EQ(pinturas.of(t.lblMensagemTecnica), 1);
 }
 
 TEST_F(EarTag, AgeClassOfTheDiaRebuildsTheAdmittedGenres) {
