@@ -1,3 +1,5 @@
+// The traced-lots list's rules that need no control, kept out of TF_LotesRastreadosD7.
+
 #include "tracedlots/lots/U_LotesRastreadosD7_Regras.h"
 
 #include "platform/core/format.h"
