@@ -10,7 +10,7 @@
 //     gta.gravaSeEditando = [this] { if editing or inserting: Grava(), then Edit() again; };
 //     gta.reabreDias = [this] { reopen Q_Dia with GTA := ID_GTA; };
 //     B_ImportarPreSumarioClick(gta);   // errors go to the error dialog as any handler's
-// Statements run on "data_base", with no transaction of their own.
+// Statements run on "Data_Base", with no transaction of their own.
 
 #include <QString>
 #include <functional>

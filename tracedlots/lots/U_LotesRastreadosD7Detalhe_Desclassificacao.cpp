@@ -1,6 +1,7 @@
-// The GTA detail screen's side of disqualifying the lot or single DIAs and of
-// closing and reopening the permit: its buttons, the DIA cells, the motives
-// page. The statements and their transactions are U_DesclassificacaoGTA's.
+// Part of TF_LotesRastreadosD7Detalhe, the permit editor: disqualification.
+// The screen's side of disqualifying the lot or single DIAs and of closing and
+// reopening the permit: its buttons, the DIA cells, the motives page. The
+// statements and their transactions are U_DesclassificacaoGTA's.
 
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe.h"
 

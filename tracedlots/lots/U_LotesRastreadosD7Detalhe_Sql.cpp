@@ -1,3 +1,5 @@
+// The permit editor's statements, kept out of TF_LotesRastreadosD7Detalhe.
+
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe_Sql.h"
 
 #include "platform/core/exception.h"

@@ -1,3 +1,5 @@
+// The traced-lots list's rules that need no control, kept out of TF_LotesRastreadosD7.
+
 #include "tracedlots/lots/U_LotesRastreadosD7_Regras.h"
 
 #include "platform/core/format.h"
@@ -78,7 +80,7 @@ std::optional<Recusa> VerificaTotaisEDescricoes(data::Query& q) {
 // Step 4: the date of the order's receipts, the zero date when it has none.
 core::TDateTime DataRecebimento(const core::Variant& ordem) {
     data::Query q;
-    q.SetDatabaseName("data_base");
+    q.SetDatabaseName("Data_Base");
     q.SQL = SqlDataRecebimento();
     q.ParamByName("ID_ORDEM_COMPRA_GADO").SetValue(ordem);
     q.Open();
@@ -121,7 +123,7 @@ SituacaoLinha SituacaoDe(const data::Query& q) {
 
 bool EscalaAbateFechada(const core::Variant& empresa, core::TDateTime dataAbate) {
     data::Query q;
-    q.SetDatabaseName("Data_base");
+    q.SetDatabaseName("Data_Base");
     q.SQL = SqlEscalaAbateFechada();
     q.ParamByName("data_abate").SetAsDateTime(dataAbate);
     q.ParamByName("codigo_empresa").SetValue(empresa);

@@ -1,3 +1,5 @@
+// The traced-lots list's statements, kept out of TF_LotesRastreadosD7.
+
 #include "tracedlots/lots/U_LotesRastreadosD7_Sql.h"
 
 #include "platform/data/query.h"

@@ -12,7 +12,7 @@
 //     gta.reabreDias = [this] { reopen Q_Dia with GTA := ID_GTA; };
 //     ::b_tranferirClick(this, gta);   // errors go to the error dialog as any handler's
 // The ticked DIAs travel in key 1 of ZELTA.CLAUSULA_IN; statements run on
-// "data_base", with no transaction of their own.
+// "Data_Base", with no transaction of their own.
 
 #include "platform/core/variant.h"
 #include "tracedlots/framework/C_Form5.h"

@@ -1,3 +1,5 @@
+// Part of TF_PontoControleRastreabilidade1, the control point screen: disqualification rules and lookups.
+
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Regras.h"

@@ -1,3 +1,5 @@
+// Part of TF_PontoControleRastreabilidade1, the control point screen: the labels, their reprints and the GRF layouts.
+
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Cores.h"
 

@@ -1,3 +1,5 @@
+// Part of TF_PontoControleRastreabilidade1, the control point screen: the lot choice and the slaughter sequence.
+
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 
 #include "tracepoint/controlpoint/U_PontoControlePesquisaLote.h"

@@ -1,3 +1,5 @@
+// The control point's rules that need no widget, kept out of TF_PontoControleRastreabilidade1.
+
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1_Regras.h"
 
 #include "platform/core/format.h"

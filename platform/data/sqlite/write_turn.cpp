@@ -71,6 +71,82 @@ struct Waiting {
     }
 };
 
+// The queue's file, refused when something else sits in its place.
+core::UniqueFd openQueue(const QString& path) {
+    // a link is not followed and a FIFO does not hold the open up: both are refused below
+    int opened;
+    do {
+        opened =
+            ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    } while (opened < 0 && errno == EINTR);
+    if (opened < 0 && (errno == ELOOP || errno == EISDIR || errno == ENXIO))
+        throw DatabaseError(WriteTurn::notAFileMessage(path));
+    if (opened < 0) throw DatabaseError(QStringLiteral("Cannot open the write queue %1: %2").arg(path, systemReason()));
+    core::UniqueFd fd(opened);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) throw DatabaseError(WriteTurn::notAFileMessage(path));
+    return fd;
+}
+
+// Draws the next ticket and takes the lock on its byte.
+Ticket takeTicket(int fd, const QString& path) {
+    // the ticket and the lock on its byte are taken together, so whoever comes
+    // next already sees this one waiting
+    if (!setLock(fd, F_WRLCK, 0, kCounterBytes, true))
+        throw DatabaseError(QStringLiteral("Cannot lock the write queue %1: %2").arg(path, systemReason()));
+    Ticket ticket = 0;
+    unsigned char bytes[kCounterBytes] = {};
+    if (::pread(fd, bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes))
+        for (int i = kCounterBytes - 1; i >= 0; --i) ticket = (ticket << 8) | bytes[i];
+    Ticket next = ticket + 1;
+    for (unsigned char& b : bytes) {
+        b = static_cast<unsigned char>(next & 0xff);
+        next >>= 8;
+    }
+    const bool written = ::pwrite(fd, bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes);
+    const QString why = written ? QString() : systemReason();
+    // a ticket 1024 back still held keeps this byte: then this one is simply not waited for
+    setLock(fd, F_WRLCK, slotOf(ticket), 1, false);
+    setLock(fd, F_UNLCK, 0, kCounterBytes, false);
+    if (!written) throw DatabaseError(QStringLiteral("Cannot write the write queue %1: %2").arg(path, why));
+    return ticket;
+}
+
+// The tickets of the window before `ticket` still held.
+int heldAhead(int fd, Ticket ticket) {
+    // modulo 2^64, a multiple of the slots: the ticket after the largest looks back at it like any other
+    int n = 0;
+    for (Ticket k = 1; k <= kWindow; ++k) n += heldByAnother(fd, slotOf(ticket - k));
+    return n;
+}
+
+// Most often nobody is ahead: the whole window asked at once, in at most two
+// runs of bytes where it wraps round the slots, spares a question per slot.
+bool anyHeldAhead(int fd, Ticket ticket) {
+    const Ticket below = ticket % kSlots;
+    if (below >= kWindow) return heldByAnother(fd, slotOf(ticket - kWindow), off_t(kWindow));
+    return heldByAnother(fd, kFirstSlot + off_t(kSlots - (kWindow - below)), off_t(kWindow - below)) ||
+           (below > 0 && heldByAnother(fd, kFirstSlot, off_t(below)));
+}
+
+// Returns once every earlier ticket has ended; gives up when the queue ahead
+// has not moved for `limitMs`.
+void waitForThoseAhead(int fd, Ticket ticket, int limitMs) {
+    if (!anyHeldAhead(fd, ticket)) return;
+    int waiting = heldAhead(fd, ticket);
+    if (waiting == 0) return;
+    const Waiting told;
+    QElapsedTimer still;
+    still.start();
+    while (waiting > 0) {
+        if (still.elapsed() >= limitMs) throw DatabaseError(WriteTurn::busyMessage(limitMs));
+        std::this_thread::sleep_for(kPoll);
+        const int now = heldAhead(fd, ticket);
+        if (now < waiting) still.restart();  // the queue moved: the next one ahead gets its whole time
+        waiting = now;
+    }
+}
+
 }  // namespace
 
 QString WriteTurn::pathFor(const QString& databasePath) {
@@ -103,76 +179,11 @@ const WriteTurn::WaitNotice& WriteTurn::waitNotice() {
 
 WriteTurn::WriteTurn(const QString& databasePath, int limitMs) {
     const QString path = pathFor(databasePath);
-    // a link is not followed and a FIFO does not hold the open up: both are refused below
-    do {
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0 && (errno == ELOOP || errno == EISDIR || errno == ENXIO)) throw DatabaseError(notAFileMessage(path));
-    if (fd_ < 0) throw DatabaseError(QStringLiteral("Cannot open the write queue %1: %2").arg(path, systemReason()));
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd_);
-        throw DatabaseError(notAFileMessage(path));
-    }
-
-    // the ticket and the lock on its byte are taken together, so whoever comes
-    // next already sees this one waiting
-    if (!setLock(fd_, F_WRLCK, 0, kCounterBytes, true)) {
-        const QString why = systemReason();
-        ::close(fd_);
-        throw DatabaseError(QStringLiteral("Cannot lock the write queue %1: %2").arg(path, why));
-    }
-    unsigned char bytes[kCounterBytes] = {};
-    if (::pread(fd_, bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes))
-        for (int i = kCounterBytes - 1; i >= 0; --i) ticket_ = (ticket_ << 8) | bytes[i];
-    Ticket next = ticket_ + 1;
-    for (unsigned char& b : bytes) {
-        b = static_cast<unsigned char>(next & 0xff);
-        next >>= 8;
-    }
-    const bool written = ::pwrite(fd_, bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes);
-    // a ticket 1024 back still held keeps this byte: then this one is simply not waited for
-    setLock(fd_, F_WRLCK, slotOf(ticket_), 1, false);
-    setLock(fd_, F_UNLCK, 0, kCounterBytes, false);
-    if (!written) {
-        const QString why = systemReason();
-        ::close(fd_);
-        throw DatabaseError(QStringLiteral("Cannot write the write queue %1: %2").arg(path, why));
-    }
-
-    // modulo 2^64, a multiple of the slots: the ticket after the largest looks back at it like any other
-    auto ahead = [this] {
-        int n = 0;
-        for (Ticket k = 1; k <= kWindow; ++k) n += heldByAnother(fd_, slotOf(ticket_ - k));
-        return n;
-    };
-    // most often nobody is ahead: the whole window asked at once, in at most two
-    // runs of bytes where it wraps round the slots, spares a question per slot
-    const Ticket below = ticket_ % kSlots;
-    const bool anyAhead =
-        below >= kWindow ? heldByAnother(fd_, slotOf(ticket_ - kWindow), off_t(kWindow))
-                         : heldByAnother(fd_, kFirstSlot + off_t(kSlots - (kWindow - below)), off_t(kWindow - below)) ||
-                               (below > 0 && heldByAnother(fd_, kFirstSlot, off_t(below)));
-    if (!anyAhead) return;
-    int waiting = ahead();
-    if (waiting == 0) return;
-    const Waiting told;
-    QElapsedTimer still;
-    still.start();
-    while (waiting > 0) {
-        if (still.elapsed() >= limitMs) {
-            ::close(fd_);
-            throw DatabaseError(busyMessage(limitMs));
-        }
-        std::this_thread::sleep_for(kPoll);
-        const int now = ahead();
-        if (now < waiting) still.restart();  // the queue moved: the next one ahead gets its whole time
-        waiting = now;
-    }
+    fd_ = openQueue(path);
+    ticket_ = takeTicket(fd_.get(), path);
+    waitForThoseAhead(fd_.get(), ticket_, limitMs);
 }
 
-WriteTurn::~WriteTurn() {
-    if (fd_ >= 0) ::close(fd_);
-}
+WriteTurn::~WriteTurn() = default;
 
 }  // namespace data::sqlite

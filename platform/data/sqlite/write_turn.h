@@ -10,6 +10,8 @@
 // Tickets count on past the counter's largest value as they count anywhere
 // else: a ticket looks back at those before it whatever their numbers.
 
+#include "platform/core/unique_fd.h"
+
 #include <QString>
 
 #include <functional>
@@ -40,7 +42,7 @@ public:
     static const WaitNotice& waitNotice();
 
 private:
-    int fd_ = -1;
+    core::UniqueFd fd_;
     unsigned long long ticket_ = 0;
 };
 

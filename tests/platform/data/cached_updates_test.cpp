@@ -107,7 +107,7 @@ TEST_F(CachedUpdatesTest, AStatementTouchingNoRowFailsTheApplyAndWritesNothing) 
     q.Post();
     // another station removed the second lot meanwhile
     data::Query other;
-    other.SetDatabaseName("data_base");
+    other.SetDatabaseName("Data_Base");
     other.SQL = {"DELETE FROM LOTE WHERE ID_LOTE = 2"};
     other.ExecSQL();
 
@@ -184,7 +184,7 @@ TEST(DatabaseTest, AnAttachedHandleRunsNoAfterConnectAndClosingReleasesIt) {
     EXPECT_EQ(data::Database::find("other"), nullptr);
 
     data::Query q;
-    q.SetDatabaseName("data_base");
+    q.SetDatabaseName("Data_Base");
     q.SQL = {"SELECT * FROM LOTE"};
     q.Open();
     EXPECT_EQ(connects, 0);

@@ -10,10 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <csignal>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -423,4 +426,101 @@ TEST_F(EngineTest, AQueueThatIsNotAFileIsRefused) {
         QFile::remove(target);
     }
     EXPECT_NO_THROW(run("INSERT INTO T VALUES (1)")) << "a queue made afresh once the thing is gone";
+}
+
+namespace {
+
+// The descriptors this process has open.
+int openDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+// Files can grow no more while it lives (the write gets EFBIG, not the signal).
+class NoFileGrowth {
+public:
+    NoFileGrowth() {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit none = before_;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~NoFileGrowth() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    NoFileGrowth(const NoFileGrowth&) = delete;
+    NoFileGrowth& operator=(const NoFileGrowth&) = delete;
+
+private:
+    rlimit before_{};
+    void (*signal_)(int) = SIG_DFL;
+};
+
+}  // namespace
+
+// A turn that fails while opening the queue, drawing its ticket or waiting
+// for those ahead closes the queue it opened, and with it every lock it took:
+// the next station draws its ticket and goes without waiting.
+TEST_F(EngineTest, ATurnThatFailsAtAnyStepLeavesNoDescriptorNorLockBehind) {
+    const QString queue = WriteTurn::pathFor(path);
+    struct Case {
+        const char* name;
+        QString expected;
+        std::function<void()> fail;  // raises the turn's error
+        std::function<void()> after;
+    };
+    std::unique_ptr<WriteTurn> ahead;
+    const Case cases[] = {
+        {"opened, then found to be a FIFO", WriteTurn::notAFileMessage(queue),
+         [&] {
+             QFile::remove(queue);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(queue).constData(), 0600), 0);
+             const WriteTurn turn(path, 1000);
+         },
+         [&] { QFile::remove(queue); }},
+        {"a folder that does not open", WriteTurn::notAFileMessage(queue),
+         [&] {
+             QFile::remove(queue);
+             ASSERT_TRUE(QDir().mkdir(queue));
+             const WriteTurn turn(path, 1000);
+         },
+         [&] { QDir().rmdir(queue); }},
+        {"the ticket not written", QStringLiteral("Cannot write the write queue %1: ").arg(queue),
+         [&] {
+             const NoFileGrowth full;
+             const WriteTurn turn(path, 1000);
+         },
+         [] {}},
+        {"given up behind the turn ahead", WriteTurn::busyMessage(50),
+         [&] {
+             ahead = std::make_unique<WriteTurn>(path, 1000);
+             const int withAhead = openDescriptors();
+             try {
+                 const WriteTurn turn(path, 50);
+             } catch (const DatabaseError&) {
+                 EXPECT_EQ(openDescriptors(), withAhead);
+                 throw;
+             }
+         },
+         [&] { ahead.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = openDescriptors();
+        try {
+            c.fail();
+            ADD_FAILURE() << "the turn did not fail";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.reason().startsWith(c.expected)) << e.reason().toStdString();
+        }
+        c.after();
+        // a lock left behind would hold the next ticket up for good: stop before taking it
+        ASSERT_EQ(openDescriptors(), before) << "a descriptor left open";
+        const testsupport::WaitingStations waiting;
+        const WriteTurn next(path, 1000);
+        EXPECT_EQ(waiting.count(), 0) << "the next station waited for one that failed";
+    }
 }

@@ -1,6 +1,6 @@
-// The D.I.A. page of the permit editor: the grid of the permit's DIAs, the
-// rules every DIA row passes before it is posted, the write of each post, the
-// ticks and the locks.
+// Part of TF_LotesRastreadosD7Detalhe, the permit editor: its D.I.A. page.
+// The grid of the permit's DIAs, the rules every DIA row passes before it is
+// posted, the write of each post, the ticks and the locks.
 
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe.h"
 
