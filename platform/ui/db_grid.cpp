@@ -55,11 +55,14 @@ data::Field* GridColumn::Field() const {
     return field_;
 }
 
+// Each change resets the header and every row: a value set again, as a screen
+// does after each search, changes nothing and costs nothing.
 void GridColumn::changed() {
     grid_->columnChanged(*this);
 }
 
 GridColumn& GridColumn::SetCaption(const QString& caption) {
+    if (caption_ == caption) return *this;
     caption_ = caption;
     changed();
     return *this;
@@ -70,12 +73,14 @@ int GridColumn::Width() const {
 }
 
 GridColumn& GridColumn::SetWidth(int width) {
+    if (width_ == width) return *this;
     width_ = width;
     changed();
     return *this;
 }
 
 GridColumn& GridColumn::SetVisible(bool visible) {
+    if (visible_ == visible) return *this;
     visible_ = visible;
     changed();
     return *this;
@@ -89,24 +94,28 @@ Qt::Alignment GridColumn::Alignment() const {
 }
 
 GridColumn& GridColumn::SetAlignment(Qt::Alignment alignment) {
+    if (alignment_ == alignment) return *this;
     alignment_ = alignment;
     changed();
     return *this;
 }
 
 GridColumn& GridColumn::SetReadOnly(bool readOnly) {
+    if (readOnly_ == readOnly) return *this;
     readOnly_ = readOnly;
     changed();
     return *this;
 }
 
 GridColumn& GridColumn::SetColor(const QColor& color) {
+    if (color_ == color) return *this;
     color_ = color;
     changed();
     return *this;
 }
 
 GridColumn& GridColumn::SetBand(int band) {
+    if (band_ == band) return *this;
     band_ = band;
     changed();
     return *this;
@@ -114,6 +123,9 @@ GridColumn& GridColumn::SetBand(int band) {
 
 GridColumn& GridColumn::AsCheck(const QString& checked, const QString& unchecked, const QString& checkedText,
                                 const QString& uncheckedText) {
+    if (kind_ == ColumnKind::Check && checked_ == checked && unchecked_ == unchecked && checkedText_ == checkedText &&
+        uncheckedText_ == uncheckedText)
+        return *this;
     kind_ = ColumnKind::Check;
     checked_ = checked;
     unchecked_ = unchecked;
@@ -124,6 +136,7 @@ GridColumn& GridColumn::AsCheck(const QString& checked, const QString& unchecked
 }
 
 GridColumn& GridColumn::AsMemo() {
+    if (kind_ == ColumnKind::Memo) return *this;
     kind_ = ColumnKind::Memo;
     changed();
     return *this;

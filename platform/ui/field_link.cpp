@@ -22,7 +22,7 @@ void FieldLink::SetDataSource(data::DataSource* source) {
     alive_ = source ? source->lifetime() : std::weak_ptr<const void>();
     if (source_)
         subscription_ = source_->subscribe([this](data::DataEvent e, data::Field* f) { heard(int(e), f); });
-    if (show_) show_();
+    showNow();
 }
 
 data::DataSource* FieldLink::DataSource() const {
@@ -31,7 +31,7 @@ data::DataSource* FieldLink::DataSource() const {
 
 void FieldLink::SetDataField(const QString& name) {
     fieldName_ = name;
-    if (show_) show_();
+    showNow();
 }
 
 data::Query* FieldLink::DataSet() const {
@@ -53,6 +53,19 @@ void FieldLink::heard(int event, data::Field* field) {
         return;
     }
     if (data::DataEvent(event) == data::DataEvent::FieldChange && field && field != Field()) return;
+    if (Held && Held()) {
+        behind_ = true;
+        return;
+    }
+    showNow();
+}
+
+void FieldLink::CatchUp() {
+    if (behind_) showNow();
+}
+
+void FieldLink::showNow() {
+    behind_ = false;
     if (show_) show_();
 }
 

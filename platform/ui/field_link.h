@@ -45,8 +45,16 @@ public:
     // While it writes, the field's change does not show back into the control.
     bool Writing() const { return writing_; }
 
+    // Asked for by a form that brings its controls up to date when it is shown:
+    // while `Held` says so, a change of the query only marks the control behind.
+    std::function<bool()> Held;
+    bool Behind() const { return behind_; }
+    // Shows the field again when a change was held back.
+    void CatchUp();
+
 private:
     void heard(int event, data::Field* field);
+    void showNow();
     void write(const std::function<void(data::Field&)>& set);
 
     std::function<void()> show_;
@@ -56,6 +64,7 @@ private:
     int subscription_ = 0;
     QString fieldName_;
     bool writing_ = false;
+    bool behind_ = false;
 };
 
 }  // namespace ui

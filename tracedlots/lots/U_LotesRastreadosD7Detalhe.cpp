@@ -8,6 +8,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/held_controls.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/tool_bar.h"
 #include "tracedlots/framework/C_Form5.h"
@@ -124,6 +125,9 @@ TF_LotesRastreadosD7Detalhe::TF_LotesRastreadosD7Detalhe(TF_LotesRastreadosD7* l
         "Outro usuário alterou esta GTA depois que ela foi lida. "
         "Nada foi gravado: a GTA será lida novamente.");
     LeRegistroNovamente = [this] { releGTA(); };
+    // the list's every search moves the row under this hidden form: its fields
+    // are shown again when it is shown, not on each move
+    ui::HoldControlsWhileHidden(*this);
 }
 
 TF_LotesRastreadosD7Detalhe::~TF_LotesRastreadosD7Detalhe() {
@@ -376,6 +380,7 @@ bool TF_LotesRastreadosD7Detalhe::fechado() const {
 // Showing, pages, state
 
 void TF_LotesRastreadosD7Detalhe::FormShow() {
+    ui::CatchUpControls(*this);
     TF_DetailGrid5::FormShow();
     vDesabilitaScroll = false;
     if (ReabreMotivos) ReabreMotivos();

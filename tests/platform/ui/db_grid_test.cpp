@@ -211,6 +211,30 @@ TEST_F(GridTest, ColumnsSwitchAtRunTime) {
     EXPECT_EQ(text(1, 3), "");
 }
 
+// A screen sets a column's look again after each search: the same value
+// resets neither the header nor the rows; another value still does.
+TEST_F(GridTest, AColumnSetToWhatItHoldsRepaintsNothing) {
+    ui::GridColumn& peso = grid->Columns(3);
+    peso.SetColor(QColor(Qt::yellow)).SetWidth(70).SetCaption("Peso kg").SetAlignment(Qt::AlignRight);
+    grid->ColumnByField("OBS")->AsMemo();
+    QSignalSpy headers(grid->model(), &QAbstractItemModel::headerDataChanged);
+    QSignalSpy cells(grid->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(grid->model(), &QAbstractItemModel::modelReset);
+
+    peso.SetColor(QColor(Qt::yellow)).SetWidth(70).SetCaption("Peso kg").SetAlignment(Qt::AlignRight);
+    peso.SetVisible(true).SetReadOnly(false).SetBand(-1);
+    grid->ColumnByField("OBS")->AsMemo();
+    grid->ColumnByField("RASTREADO")->AsCheck("R", "NR", "R", "NR");
+    EXPECT_EQ(headers.count() + cells.count() + resets.count(), 0);
+
+    peso.SetColor(QColor(Qt::cyan));
+    EXPECT_EQ(headers.count(), 1);
+    EXPECT_EQ(cell(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::cyan));
+    grid->ColumnByField("RASTREADO")->AsCheck("R", "NR");
+    EXPECT_EQ(headers.count(), 2);
+    EXPECT_EQ(text(0, 4), "");
+}
+
 TEST_F(GridTest, TypedCellsReachTheirFieldsAndPostWhenTheRowIsLeft) {
     ASSERT_TRUE(grid->model()->setData(cell(0, 3), "1.234,5", Qt::EditRole));
     EXPECT_EQ(q.State(), data::DataSetState::Edit);

@@ -71,6 +71,28 @@ TEST_F(GtaFixture, PagesFollowTheModelAndTheStateOfThePermit) {
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
+// The list's searches move its rows under the hidden editor: its fields wait,
+// and show the permit of the row when the editor is shown on it.
+TEST_F(GtaFixture, TheHiddenEditorShowsTheRowItIsShownOn) {
+    abre(1, hoje(), 1);
+    mostra([] {});
+    auto* numero = w<QLineEdit>("DBEdit1");
+    const QString primeiro = numero->text();
+    ASSERT_EQ(primeiro, campo(*this, "NUMERO_GTA").AsString());
+    int mostrados = 0;
+    QObject::connect(numero, &QLineEdit::textChanged, [&] { ++mostrados; });
+
+    abre(1, hoje(), 3);
+    ASSERT_NE(campo(*this, "NUMERO_GTA").AsString(), primeiro);
+    EXPECT_EQ(mostrados, 0);
+    EXPECT_EQ(numero->text(), primeiro);
+
+    QString visto;
+    mostra([&] { visto = numero->text(); });
+    EXPECT_EQ(visto, campo(*this, "NUMERO_GTA").AsString());
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
 // Each header field of the permit, and each field of its DIA entry, is named
 // by its caption for a screen reader and an outside view.
 TEST_F(GtaFixture, TheFieldsAreNamedByTheirCaptions) {

@@ -19,6 +19,7 @@
 #include "platform/ui/db_edits.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/held_controls.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tracedlots/framework/U_Preview.h"
@@ -565,6 +566,8 @@ TEST_F(Tela, AWalkLeavesTheControlsOnItsLastRowAndShowsARefusedRowWithItsMessage
     ui::DBEdit* numero = f.F_LotesRastreadosD7Detalhe->DBEdit1;
     const auto naLinha = [&] {
         EXPECT_EQ(grade->currentIndex().row(), f.MainTable.RecNo() - 1);
+        // the hidden editor's fields wait for its show: what it would show then
+        ui::CatchUpControls(*f.F_LotesRastreadosD7Detalhe);
         EXPECT_EQ(numero->text(), f.MainTable.FieldByName("NUMERO_GTA").AsString());
     };
     grade->SetSelectedIndex(3);

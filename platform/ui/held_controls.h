@@ -1,0 +1,15 @@
+#pragma once
+
+class QWidget;
+
+namespace ui {
+
+// For a form kept hidden between uses while its query moves under it (a
+// browse screen's detail): its data-aware controls follow the query only while
+// the form is shown, and CatchUpControls, called from the form's show, brings
+// those held behind up to date before anything is painted. Controls of another
+// window (a dialog the form owns) are left as they are.
+void HoldControlsWhileHidden(QWidget& form);
+void CatchUpControls(QWidget& form);
+
+}  // namespace ui
