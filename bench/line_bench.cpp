@@ -20,7 +20,7 @@
 #include "bench/support/callgrind.h"
 #include "bench/support/function_share.h"
 #include "bench/support/replay.h"
-#include "tests/platform/serial/pseudo_terminal.h"
+#include "support/pseudo_terminal.h"
 
 #include "hostdb/hostdb.h"
 #include "platform/data/query.h"
