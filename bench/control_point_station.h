@@ -5,8 +5,8 @@
 // clock, the screen's probe), or on a copy of a plant at the station and the
 // moment named, for the benchmarks that drive the screen.
 
-#include "tests/support/library_fixture.h"
-#include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "support/library_fixture.h"
+#include "support/control_point_probe.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/exception.h"

@@ -13,6 +13,12 @@
 // per statement on each side; `--paints` the widgets each action paints;
 // `--count N` runs each side N times outside Google Benchmark, for valgrind
 // --tool=callgrind --collect-atstart=no.
+//
+// `--day-head N` (with any of the above) sets company 1's slaughter day to N head
+// on each plant's copy before the station opens: past N the day's last records
+// go, their animals waiting again; short of N the records of the days before
+// are slaughtered again on it, sequences going on from the day's. What an
+// action costs on a day of 100 head beside one of 1 500.
 
 #include "bench/control_point_station.h"
 #include "bench/support/paints.h"
@@ -20,7 +26,7 @@
 #include "bench/support/callgrind.h"
 #include "bench/support/function_share.h"
 #include "bench/support/replay.h"
-#include "tests/platform/serial/pseudo_terminal.h"
+#include "support/pseudo_terminal.h"
 
 #include "hostdb/hostdb.h"
 #include "platform/data/query.h"
@@ -58,6 +64,9 @@ using data::sqlite::Engine;
     std::fprintf(stderr, "%s\n", qPrintable(why));
     std::abort();
 }
+
+// --day-head: the head of company 1's day on the plant's copy; 0 leaves it as made.
+int dayHead = 0;
 
 // The animals each side goes through in turn, the same number on every plant;
 // a confirmation side empties the records it wrote after each round of them.
@@ -107,12 +116,81 @@ private:
         day = QDate::fromString(first(e, "SELECT MAX(DATA_ABATE) FROM ZELTA_PEC.REGISTRO_ABATE").toString().left(10),
                                 "yyyy-MM-dd");
         if (!day.isValid()) fail(plant.file + ": no slaughter day");
+        if (dayHead > 0) resizeDay(e, dayHead);
         lastRecord = first(e, "SELECT MAX(ID_REGISTRO_ABATE) FROM ZELTA_PEC.REGISTRO_ABATE").toDouble();
         e.execute(
             "DELETE FROM ZELTA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_API IN "
             "(SELECT ID_INTEGRACAO_API FROM ZELTA_MAT.INTEGRACAO_API WHERE NOME = 'ECOTRACE')");
         e.execute("DELETE FROM ZELTA_MAT.INTEGRACAO_API WHERE NOME = 'ECOTRACE'");
         e.execute("UPDATE ZELTA_PEC.PARAMETROS SET UTILIZA_SEQ_ESCALA_ABATE = 0 WHERE CODIGO_EMPRESA = 1");
+    }
+
+    // The day at `head` head of company 1, its records and their anomaly history
+    // in the plant's own shape (see --day-head).
+    void resizeDay(Engine& e, int head) {
+        const core::Variant dia(day.toString("yyyy-MM-dd 00:00:00"));
+        const auto held = e.execute(
+            "SELECT SEQUENCIA_ABATE FROM ZELTA_PEC.REGISTRO_ABATE "
+            " WHERE DATA_ABATE = :DATA AND CODIGO_EMPRESA = 1 ORDER BY SEQUENCIA_ABATE",
+            {{"DATA", dia}});
+        const int count = int(held.rows.size());
+        e.begin();
+        if (count > head) {
+            const std::vector<Bind> past{{"DATA", dia}, {"SEQ", held.rows[std::size_t(head) - 1][0]}};
+            const char* const records =
+                "SELECT ID_REGISTRO_ABATE FROM ZELTA_PEC.REGISTRO_ABATE "
+                " WHERE DATA_ABATE = :DATA AND CODIGO_EMPRESA = 1 AND SEQUENCIA_ABATE > :SEQ";
+            e.execute(QString("DELETE FROM ZELTA_PEC.HISTORICO_ANOMALIA WHERE ID_REGISTRO_ABATE IN (%1)").arg(records),
+                      past);
+            e.execute(
+                "DELETE FROM ZELTA_PEC.REGISTRO_ABATE "
+                " WHERE DATA_ABATE = :DATA AND CODIGO_EMPRESA = 1 AND SEQUENCIA_ABATE > :SEQ",
+                past);
+        }
+        int sequence = count ? held.rows.back()[0].toInt() : 0;
+        core::Variant before = dia;
+        for (int missing = head - count; missing > 0;) {
+            before = first(e,
+                           "SELECT MAX(DATA_ABATE) FROM ZELTA_PEC.REGISTRO_ABATE "
+                           " WHERE DATA_ABATE < :DATA AND CODIGO_EMPRESA = 1",
+                           {{"DATA", before}});
+            if (before.isNull()) fail(plant.file + ": too few records before the day for " + QString::number(head));
+            const auto earlier = e.execute(
+                "SELECT ID_REGISTRO_ABATE FROM ZELTA_PEC.REGISTRO_ABATE "
+                " WHERE DATA_ABATE = :DATA AND CODIGO_EMPRESA = 1 ORDER BY SEQUENCIA_ABATE",
+                {{"DATA", before}});
+            for (const auto& r : earlier.rows) {
+                if (missing == 0) break;
+                --missing;
+                const core::Variant record = first(e, "SELECT ZELTA_PEC.SQ_REGISTRO_ABATE.NEXTVAL FROM DUAL");
+                ++sequence;
+                const std::vector<Bind> copy{
+                    {"NOVO", record},
+                    {"DATA", dia},
+                    {"SEQ", core::Variant(sequence)},
+                    {"CRACHA", core::Variant(QString::number(sequence).rightJustified(4, '0'))},
+                    {"ORIGEM", r[0]}};
+                e.execute(
+                    "INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, CRACHA, "
+                    "       NUMERO_BRINCO, ID_DIA, ID_LOTE_ABATE, SEQUENCIA_ABATE, SEXO, ID_IDADE, IDADE_MESES, "
+                    "       ID_RACA, RESULTADO_CLASSIFICACAO, MANUAL, ID_LINHA_ABATE, ID_ESPECIE, "
+                    "       ID_RECEBIMENTO_GADO, TAG_RFID, ID_TIPIFICACAO, ID_QUALIDADE, PROCEDENCIA_CALHA) "
+                    "SELECT :NOVO, :DATA, CODIGO_EMPRESA, :CRACHA, NUMERO_BRINCO, ID_DIA, ID_LOTE_ABATE, :SEQ, "
+                    "       SEXO, ID_IDADE, IDADE_MESES, ID_RACA, RESULTADO_CLASSIFICACAO, MANUAL, ID_LINHA_ABATE, "
+                    "       ID_ESPECIE, ID_RECEBIMENTO_GADO, TAG_RFID, ID_TIPIFICACAO, ID_QUALIDADE, "
+                    "       PROCEDENCIA_CALHA "
+                    "  FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :ORIGEM",
+                    copy);
+                e.execute(
+                    "INSERT INTO ZELTA_PEC.HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, "
+                    "       RESULTADO_CLASSIFICACAO, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE) "
+                    "SELECT ZELTA_PEC.SQ_HISTORICO_ANOMALIA.NEXTVAL, :NOVO, RESULTADO_CLASSIFICACAO, "
+                    "       MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE "
+                    "  FROM ZELTA_PEC.HISTORICO_ANOMALIA WHERE ID_REGISTRO_ABATE = :ORIGEM",
+                    copy);
+            }
+        }
+        e.commit();
     }
 
     // The first traced lot of the day, in schedule order, with animals enough
@@ -585,6 +663,23 @@ void printPaints(const bench::Plant& plant) {
     }
 }
 
+// `--day-head N` taken out of argv: N, 0 when not given, -1 when N is not a number of head.
+int takeDayHead(int& argc, char** argv) {
+    int head = 0;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--day-head") == 0) {
+            bool ok = i + 1 < argc;
+            head = ok ? QByteArray(argv[++i]).toInt(&ok) : 0;
+            if (!ok || head < 1) return -1;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return head;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -592,8 +687,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::quietOffscreen();
     plants = bench::takePlants(argc, argv);
-    if (plants.empty()) {
-        std::fprintf(stderr, "line_bench --plant YEARS=FILE [--plant YEARS=FILE ...] [--statements]\n");
+    dayHead = takeDayHead(argc, argv);
+    if (plants.empty() || dayHead < 0) {
+        std::fprintf(stderr,
+                     "line_bench --plant YEARS=FILE [--plant YEARS=FILE ...] [--day-head N] "
+                     "[--statements | --paints | --count N]\n");
         return 2;
     }
     if (argc == 2 && std::strcmp(argv[1], "--statements") == 0) {

@@ -8,7 +8,7 @@
 //   reading_bench [READINGS]   (500 unless given)
 
 #include "bench/control_point_station.h"
-#include "tests/platform/serial/pseudo_terminal.h"
+#include "support/pseudo_terminal.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

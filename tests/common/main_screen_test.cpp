@@ -3,7 +3,7 @@
 #include "platform/core/format.h"
 #include "platform/ui/form.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/support/qt_print.h"
+#include "support/qt_print.h"
 
 #include <QCoreApplication>
 #include <QPointer>

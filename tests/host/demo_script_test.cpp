@@ -1,7 +1,7 @@
 // scripts/demo.sh as a newcomer runs it, with the build and the host stubbed:
 // what it asks the build for, and the station settings the host is given.
 
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <QDir>
 #include <QFile>

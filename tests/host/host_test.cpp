@@ -3,7 +3,7 @@
 #include "hostdb/hostdb.h"
 #include "platform/core/exception.h"
 #include "platform/data/sqlite/engine.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include "tools/fakeservice/fake_trace_service.h"
 #include "tools/fakeservice/local_http_server.h"

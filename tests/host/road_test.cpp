@@ -11,9 +11,9 @@
 #include "hostdb/hostdb.h"
 #include "hostdb/script.h"
 #include "platform/data/sqlite/engine.h"
-#include "tests/platform/serial/pseudo_terminal.h"
+#include "support/pseudo_terminal.h"
 #include "tools/fakeservice/fake_trace_service.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <QApplication>
 #include <QDialog>

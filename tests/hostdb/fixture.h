@@ -5,8 +5,8 @@
 #include "hostdb/hostdb.h"
 #include "hostdb/script.h"
 #include "platform/data/sqlite/engine.h"
-#include "tests/support/qt_print.h"
-#include "tests/support/temp_dir.h"
+#include "support/qt_print.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

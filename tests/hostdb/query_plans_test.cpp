@@ -4,7 +4,7 @@
 
 #include "hostdb/routines.h"
 #include "platform/data/sqlite/engine.h"
-#include "tests/support/query_plans.h"
+#include "support/query_plans.h"
 #include "tests/support/small_plant.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "hostdb/sqlite_util.h"
 #include "platform/core/format.h"
 #include "platform/data/sqlite/engine.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

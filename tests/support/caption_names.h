@@ -5,7 +5,7 @@
 // answers its name with the item it shows; the accessibility bus gives the
 // name the list was given, so that is what is read of a list.
 
-#include "tests/support/qt_print.h"
+#include "support/qt_print.h"
 
 #include <QAccessible>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "hostdb/hostdb.h"
 #include "hostdb/sqlite_util.h"
 #include "platform/data/sqlite/engine.h"
-#include "tests/support/query_plans.h"
-#include "tests/support/temp_dir.h"
+#include "support/query_plans.h"
+#include "support/temp_dir.h"
 
 #include <cmath>
 #include <memory>

@@ -40,7 +40,7 @@ class QPlainTextEdit;
 class QWidget;
 
 class TF_PontoControleRastreabilidade1 : public TCF_Single_Form7 {
-    friend struct ControlPointProbe;  // tests reach the screen's state through it
+    friend struct ControlPointProbe;  // tests and benchmarks reach the screen's state through it
 
 public:
     explicit TF_PontoControleRastreabilidade1(QWidget* owner);

@@ -3,7 +3,7 @@
 #include "platform/core/format.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/station.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <QFile>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/data/connection.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <QString>
 #include <initializer_list>

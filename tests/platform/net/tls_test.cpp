@@ -1,6 +1,6 @@
 #include "platform/net/http_client.h"
 #include "tools/fakeservice/local_http_server.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

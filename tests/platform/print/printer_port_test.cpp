@@ -1,7 +1,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/station.h"
 #include "platform/print/printer_port.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <QDir>
 #include <QFile>

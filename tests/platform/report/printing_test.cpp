@@ -1,7 +1,7 @@
 #include "platform/core/exception.h"
 #include "platform/report/printing.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <QAbstractPrintDialog>
 #include <QApplication>

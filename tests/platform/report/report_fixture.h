@@ -7,7 +7,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
 #include "platform/report/report.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <QStringList>
 #include <memory>

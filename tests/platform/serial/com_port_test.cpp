@@ -4,8 +4,8 @@
 #include "platform/serial/com_led.h"
 #include "platform/serial/com_port.h"
 #include "platform/serial/setup_dialog.h"
-#include "tests/platform/serial/pseudo_terminal.h"
-#include "tests/support/temp_dir.h"
+#include "support/pseudo_terminal.h"
+#include "support/temp_dir.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

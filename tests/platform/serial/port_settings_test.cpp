@@ -1,7 +1,7 @@
 #include "platform/core/ini_file.h"
 #include "platform/serial/com_port.h"
 #include "platform/serial/port_settings.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

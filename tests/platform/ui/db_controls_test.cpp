@@ -10,7 +10,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/platform/data/data_fixture.h"
-#include "tests/support/qt_print.h"
+#include "support/qt_print.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>

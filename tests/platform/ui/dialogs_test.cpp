@@ -1,7 +1,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qt_translations.h"
 #include "tests/support/qt_texts.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/held_controls.h"
 #include "tests/platform/data/data_fixture.h"
-#include "tests/support/qt_print.h"
+#include "support/qt_print.h"
 
 #include <QSpinBox>
 #include <gtest/gtest.h>

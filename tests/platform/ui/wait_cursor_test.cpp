@@ -3,7 +3,7 @@
 #include "platform/data/sqlite/engine.h"
 #include "platform/data/sqlite/write_turn.h"
 #include "platform/ui/form.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 #include "tests/support/waiting_stations.h"
 
 #include <QCursor>

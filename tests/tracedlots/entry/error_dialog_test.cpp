@@ -2,7 +2,7 @@
 #include "platform/data/sqlite/engine.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 #include "platform/ui/button.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/menu.h"

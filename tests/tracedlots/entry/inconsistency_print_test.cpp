@@ -1,7 +1,7 @@
 #include "platform/report/printing.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 #include "tracedlots/entry/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include <gtest/gtest.h>

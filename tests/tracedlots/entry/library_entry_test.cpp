@@ -1,4 +1,4 @@
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 #include "tests/support/qt_texts.h"
 
 #include "platform/core/exception.h"

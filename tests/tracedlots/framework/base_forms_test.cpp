@@ -4,7 +4,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/tool_bar.h"
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 #include "tracedlots/entry/U_Datamodule_Library.h"
 #include "tracedlots/framework/C_Form5.h"
 #include "tracedlots/framework/siLang.h"

@@ -6,7 +6,7 @@
 #include "platform/ui/db_edits.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/tracedlots/framework/lots_forms.h"
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 #include "tracedlots/framework/C_FiltroGlobal2.h"
 
 #include <deque>

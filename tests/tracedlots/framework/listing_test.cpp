@@ -1,6 +1,6 @@
 #include "platform/data/query.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 #include "tracedlots/framework/U_Listagem5.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "platform/core/variant.h"
 #include "platform/ui/db_edits.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 #include "tracedlots/framework/C_DetailGrid5.h"
 #include "tracedlots/framework/C_EntryGrid5.h"
 

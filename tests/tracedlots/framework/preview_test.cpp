@@ -4,7 +4,7 @@
 #include "platform/report/viewer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 #include "tracedlots/framework/U_Preview.h"
 #include "common/NumEdit.h"
 

@@ -2,7 +2,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 #include "tracedlots/framework/C_PesquisaGlobal5Report.h"
 
 #include <QCheckBox>

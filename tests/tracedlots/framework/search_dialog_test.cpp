@@ -1,6 +1,6 @@
 #include "platform/data/statement_log.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 #include "tracedlots/entry/U_Biblioteca.h"
 #include "tracedlots/entry/U_Datamodule_Library.h"
 #include "tracedlots/entry/U_Erro.h"

@@ -6,7 +6,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <QTest>
 

@@ -5,7 +5,7 @@
 // library's handler collected instead of shown.
 
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The detail screen's statements on the rows of fixtures/detail_statements.sql.
 
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 
 #include "hostdb/script.h"
 #include "platform/core/exception.h"

@@ -1,7 +1,7 @@
 // The DIA entry screen on the demo plant, with its barcode reader on a
 // pseudo-terminal that the station maps COM1 to.
 
-#include "tests/platform/serial/pseudo_terminal.h"
+#include "support/pseudo_terminal.h"
 #include "tests/tracedlots/lots/gta_fixture.h"
 #include "tests/tracedlots/support/other_station.h"
 

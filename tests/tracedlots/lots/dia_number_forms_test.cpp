@@ -2,7 +2,7 @@
 // typed, the breed path and the import with a leading '0'. Every duplicate
 // check takes a 15-character number and "0" followed by it for one DIA.
 
-#include "tests/platform/serial/pseudo_terminal.h"
+#include "support/pseudo_terminal.h"
 #include "tests/tracedlots/lots/gta_fixture.h"
 
 #include "platform/core/station.h"

@@ -1,5 +1,5 @@
 #include "tests/tracedlots/lots/gta_fixture.h"
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 
 #include "platform/core/exception.h"
 #include "platform/data/field.h"

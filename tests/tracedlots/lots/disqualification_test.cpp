@@ -10,7 +10,7 @@
 // The permit row is edited as the detail screen edits the list's row: cached,
 // saved by the detail base's save, with a before-post rule the test can make refuse.
 
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 
 #include "platform/core/exception.h"
 #include "platform/data/query.h"

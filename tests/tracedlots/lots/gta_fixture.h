@@ -6,7 +6,7 @@
 
 #include "platform/core/variant.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 #include "tracedlots/lots/U_LotesRastreadosD7.h"
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe.h"
 

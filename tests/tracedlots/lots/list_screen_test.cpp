@@ -4,7 +4,7 @@
 // permits per lot and has receipt 209 in lots 407 (permit 8) and 408 (none
 // yet). Lot 390 of company 1, yesterday, has its scale closed.
 
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 
 #include "hostdb/script.h"
 #include "platform/core/clock.h"

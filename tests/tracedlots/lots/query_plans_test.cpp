@@ -8,7 +8,7 @@
 #include "platform/data/query.h"
 #include "platform/data/statement_log.h"
 #include "platform/data/update_sql.h"
-#include "tests/support/query_plans.h"
+#include "support/query_plans.h"
 #include "tests/support/small_plant.h"
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe_Sql.h"
 #include "tracedlots/lots/U_LotesRastreadosD7_Sql.h"

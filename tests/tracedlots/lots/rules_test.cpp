@@ -3,7 +3,7 @@
 // receipt 208 without one; company 2 registers permits per lot and has receipt
 // 209 in lots 407 (permit 8) and 408 (none yet).
 
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 
 #include "hostdb/script.h"
 #include "platform/core/clock.h"

@@ -2,7 +2,7 @@
 // history in one transaction, the duplicate DIA, the rollback, two stations at
 // once and the correlation with the traceability service.
 
-#include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "support/control_point_probe.h"
 #include "tests/tracepoint/controlpoint/control_point_fixture.h"
 
 #include "platform/core/clock.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/scripted_dialogs.h"
 #include "tools/fakeservice/fake_trace_service.h"
 #include "tests/support/failing_sync_vfs.h"
-#include "tests/support/library_fixture.h"
+#include "support/library_fixture.h"
 #include "tests/support/waiting_stations.h"
 #include "tracepoint/frame/U_Biblioteca.h"
 #include "tracepoint/frame/U_Global_Library.h"

@@ -1,5 +1,5 @@
 #include "tests/tracepoint/controlpoint/control_point_fixture.h"
-#include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "support/control_point_probe.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/exception.h"

@@ -6,7 +6,7 @@
 
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/support/library_fixture.h"
+#include "support/library_fixture.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "support/control_point_probe.h"
 #include "tests/tracepoint/controlpoint/control_point_fixture.h"
 
 #include "hostdb/script.h"
@@ -10,9 +10,9 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/platform/serial/pseudo_terminal.h"
+#include "support/pseudo_terminal.h"
 #include "tests/support/caption_names.h"
-#include "tests/support/library_fixture.h"
+#include "support/library_fixture.h"
 #include "tracepoint/frame/U_Biblioteca.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"

@@ -2,7 +2,7 @@
 // the lot, duplicates, pre-slaughter anomalies, corral corrections, the badge
 // and the reset of the animal.
 
-#include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "support/control_point_probe.h"
 #include "tests/tracepoint/controlpoint/control_point_fixture.h"
 
 #include "platform/core/clock.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/support/library_fixture.h"
+#include "support/library_fixture.h"
 #include "tests/support/paint_count.h"
 #include "tracepoint/frame/U_Aviso.h"
 #include "tracepoint/frame/U_Biblioteca.h"

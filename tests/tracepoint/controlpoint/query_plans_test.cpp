@@ -5,12 +5,12 @@
 // on the plant.
 
 #include "tests/tracepoint/controlpoint/control_point_fixture.h"
-#include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "support/control_point_probe.h"
 
 #include "platform/data/query.h"
 #include "platform/data/statement_log.h"
 #include "platform/ui/guard.h"
-#include "tests/support/query_plans.h"
+#include "support/query_plans.h"
 #include "tests/support/small_plant.h"
 #include "tracepoint/controlpoint/U_PontoControlePesquisaLote.h"
 #include "tracepoint/frame/U_Global_Library.h"

@@ -1,7 +1,7 @@
 // Readings at the control point: the serial reader, the keyboard-wedge reader,
 // typed ear tags and badges, command barcodes and RFID tags.
 
-#include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "support/control_point_probe.h"
 #include "tests/tracepoint/controlpoint/control_point_fixture.h"
 
 #include "platform/core/clock.h"
@@ -12,8 +12,8 @@
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/platform/serial/pseudo_terminal.h"
-#include "tests/support/library_fixture.h"
+#include "support/pseudo_terminal.h"
+#include "support/library_fixture.h"
 #include "tracepoint/frame/U_Biblioteca.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"

@@ -1,4 +1,4 @@
-#include "tests/tracepoint/controlpoint/control_point_probe.h"
+#include "support/control_point_probe.h"
 #include "tests/tracepoint/controlpoint/control_point_fixture.h"
 
 #include "platform/core/clock.h"
@@ -7,7 +7,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/support/library_fixture.h"
+#include "support/library_fixture.h"
 #include "tracepoint/frame/U_Biblioteca.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"

@@ -1,7 +1,7 @@
 #include "platform/core/exception.h"
 #include "platform/data/query.h"
 #include "platform/data/statement_log.h"
-#include "tests/support/library_fixture.h"
+#include "support/library_fixture.h"
 #include "tests/support/qt_texts.h"
 #include "tracepoint/frame/C_PesquisaGlobal7.h"
 #include "tracepoint/frame/C_PesquisaGlobal7Report.h"

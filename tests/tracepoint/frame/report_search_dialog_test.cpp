@@ -4,7 +4,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/support/library_fixture.h"
+#include "support/library_fixture.h"
 #include "tracepoint/frame/C_PesquisaGlobal7Report.h"
 
 #include <QCheckBox>

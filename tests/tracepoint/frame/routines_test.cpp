@@ -2,7 +2,7 @@
 #include "platform/core/format.h"
 #include "platform/data/query.h"
 #include "platform/data/statement_log.h"
-#include "tests/support/library_fixture.h"
+#include "support/library_fixture.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
 

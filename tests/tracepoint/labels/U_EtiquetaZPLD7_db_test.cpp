@@ -4,7 +4,7 @@
 #include "platform/core/format.h"
 #include "platform/core/station.h"
 #include "platform/data/query.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 #include "tracepoint/frame/U_Biblioteca.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"

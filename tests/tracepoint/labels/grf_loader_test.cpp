@@ -5,7 +5,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/support/library_fixture.h"
+#include "support/library_fixture.h"
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 #include "tracepoint/frame/U_Biblioteca.h"
 #include "tracepoint/frame/U_Global_Library.h"

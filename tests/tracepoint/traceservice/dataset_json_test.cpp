@@ -3,7 +3,7 @@
 #include "platform/core/exception.h"
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 #include "tracepoint/traceservice/DataSetParaJSON.h"
 #include "tracepoint/traceservice/UMapeamentoDadosParaJSON.h"
 

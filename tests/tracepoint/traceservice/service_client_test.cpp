@@ -5,7 +5,7 @@
 #include "platform/data/query.h"
 #include "platform/data/statement_log.h"
 #include "tools/fakeservice/fake_trace_service.h"
-#include "tests/support/library_fixture.h"
+#include "support/library_fixture.h"
 #include "tests/tracepoint/traceservice/service_fixture.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/traceservice/UCorrelacionamentoEcoTrace.h"

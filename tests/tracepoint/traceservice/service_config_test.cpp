@@ -1,6 +1,6 @@
 #include "platform/core/exception.h"
 #include "platform/data/statement_log.h"
-#include "tests/support/library_fixture.h"
+#include "support/library_fixture.h"
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/traceservice/UFMXAutenticacao.h"
 #include "tracepoint/traceservice/UFMXRecursosAPI.h"

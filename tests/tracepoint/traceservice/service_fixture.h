@@ -8,7 +8,7 @@
 #include "platform/core/format.h"
 #include "platform/data/query.h"
 #include "tools/fakeservice/fake_trace_service.h"
-#include "tests/support/library_fixture.h"
+#include "support/library_fixture.h"
 #include "tracepoint/frame/U_Global_Library.h"
 
 #include <QJsonDocument>

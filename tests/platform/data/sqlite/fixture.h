@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/data/sqlite/engine.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/data/sqlite/engine.h"
 #include "platform/data/sqlite/function_time.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/library_fixture.h"
+#include "support/library_fixture.h"
 
 #include "hostdb/hostdb.h"
 #include "hostdb/script.h"

@@ -5,7 +5,7 @@
 // that exists already, the station settings naming its role password, and
 // LibExit at the end.
 
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <QByteArray>
 #include <QString>

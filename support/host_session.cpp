@@ -1,4 +1,4 @@
-#include "tests/tracedlots/support/host_session.h"
+#include "support/host_session.h"
 
 #include "hostdb/files.h"
 #include "hostdb/hostdb.h"

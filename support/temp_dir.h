@@ -3,7 +3,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "tests/support/qt_print.h"
+#include "support/qt_print.h"
 
 namespace testsupport {
 

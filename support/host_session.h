@@ -5,7 +5,7 @@
 // handle, and LibExit at the end.
 
 #include "platform/data/sqlite/engine.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "tests/support/query_plans.h"
+#include "support/query_plans.h"
 
 #include "platform/data/sqlite/engine.h"
 #include "platform/data/sqlite/rewriter.h"

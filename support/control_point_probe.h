@@ -1,7 +1,8 @@
 #pragma once
 
-// Tests reach the control point's private state and routines through this
-// friend of the screen. Add accessors in the block of the behaviour you test.
+// Tests and benchmarks reach the control point's private state and routines
+// through this friend of the screen. Add accessors in the block of the behaviour
+// you test.
 
 #include "tracepoint/controlpoint/U_PontoControleRastreabilidade1.h"
 
