@@ -18,6 +18,8 @@ struct ControlPointProbe {
 
     // life cycle, parameters, layout, sequences, readers
     static void CarregaSiglasRastreabilidade(Tela& t, double lote) { t.CarregaSiglasRastreabilidade(lote); }
+    static void AtualizaSequenciasGeradas(Tela& t) { t.AtualizaSequenciasGeradas(); }
+    static void AcrescentaSequenciasGeradas(Tela& t) { t.AcrescentaSequenciasGeradas(); }
 
     // field state machine
     static void AcionaAtalho(Tela& t) { t.AcionaAtalho(); }

@@ -13,6 +13,7 @@ class Query;
 enum class DataEvent {
     StateChange,    // Inactive/Browse/Edit/Insert changed
     DataSetChange,  // opened, closed, rows added or removed, controls enabled again
+    RowsAdded,      // rows came in at one place (Query::InsertRows), the current record the same
     Scroll,         // another row is current
     RecordChange,   // the current row's values changed (post, cancel)
     FieldChange,    // one field was set while editing, or shows its values otherwise

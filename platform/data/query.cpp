@@ -447,6 +447,42 @@ bool matches(const core::Variant& field, const core::Variant& value, LocateOptio
 
 }  // namespace
 
+void Query::InsertRows(const Query& from, int at) {
+    requireActive("InsertRows");
+    from.requireActive("InsertRows");
+    if (state_ != DataSetState::Browse || UpdatesPending())
+        throw Error(displayName() + ": rows are added only in browse state with no update pending");
+    if (at < 0 || at > int(rows_.size()))
+        throw Error(QString("%1: no row %2 to add rows before").arg(displayName()).arg(at));
+    const std::size_t n = fields_.size();
+    bool same = from.fields_.size() == n;
+    for (std::size_t i = 0; same && i < n; ++i) same = sameName(fields_[i]->FieldName(), from.fields_[i]->FieldName());
+    if (!same) throw Error(displayName() + ": the rows to add have other columns than " + from.displayName());
+    if (from.rows_.empty()) return;
+    std::vector<Row> added;
+    added.reserve(from.rows_.size());
+    for (const Row& r : from.rows_) {
+        Row row;
+        row.values = r.values;
+        for (std::size_t i = 0; i < n; ++i) toFieldKind(row.values[i], kinds_[i]);
+        added.push_back(std::move(row));
+    }
+    const int count = int(added.size());
+    rows_.insert(rows_.begin() + at, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    // fetch order is row order here, nothing being deleted or pending
+    nextOrigin_ = 0;
+    for (Row& r : rows_) r.origin = nextOrigin_++;
+    if (current_ < 0) {  // an empty query: its first row, as an open gives it
+        current_ = 0;
+        bof_ = true;
+        eof_ = false;
+    } else if (current_ >= at) {
+        current_ += count;
+    }
+    lastAdded_ = {at, count};
+    notify(DataEvent::RowsAdded);
+}
+
 bool Query::Locate(const QString& fieldName, const core::Variant& value, LocateOptions options) {
     requireActive("Locate");
     checkBrowseMode();

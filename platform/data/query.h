@@ -98,6 +98,11 @@ public:
     int RecNo() const;  // from 1; 0 when there is no row
     void SetRecNo(int recNo);
     bool Locate(const QString& fieldName, const core::Variant& value, LocateOptions options = {});
+    // The rows of `from`, an open query of the same columns (a statement asking
+    // for the rows since the last open, say), go in before row `at` (from 0) in
+    // their order, without fetching the rest again; the current record stays
+    // current. Views hear RowsAdded. Only in browse state with no cached update pending.
+    void InsertRows(const Query& from, int at);
 
     void Edit();
     void Insert();
@@ -140,6 +145,12 @@ public:
     int viewCount() const;
     int viewCurrent() const;  // -1 without a row
     const core::Variant& viewValue(int row, int index) const;
+    // Where the last InsertRows put its rows, for a view that hears RowsAdded.
+    struct Added {
+        int at = 0;
+        int count = 0;
+    };
+    const Added& lastAdded() const { return lastAdded_; }
 
     // Used by Field, DataSource and the connections.
     core::Variant fieldValue(int index) const;
@@ -209,6 +220,7 @@ private:
     bool eof_ = true;
     std::optional<Row> buffer_;  // the row being edited or inserted
     int insertAt_ = 0;
+    Added lastAdded_;
     bool modified_ = false;
     long long rowsAffected_ = 0;
     std::uint64_t openedVersion_ = 0;

@@ -207,6 +207,12 @@ void DBGrid::SetDataSource(data::DataSource* source) {
                 [this](const QModelIndex& now, const QModelIndex&) {
                     if (now.isValid()) currentRowMoved(now.row());
                 });
+        // the widths kept hold only while the rows they measured stand as they were
+        const auto forget = [this] { fitted_.clear(); };
+        connect(model_, &QAbstractItemModel::modelReset, this, forget);
+        connect(model_, &QAbstractItemModel::layoutChanged, this, forget);
+        connect(model_, &QAbstractItemModel::dataChanged, this, forget);
+        connect(model_, &QAbstractItemModel::rowsRemoved, this, forget);
     }
     if (source_) {
         subscription_ = source_->subscribe([this](data::DataEvent e, data::Field*) {
@@ -215,6 +221,7 @@ void DBGrid::SetDataSource(data::DataSource* source) {
                 model_->reset();
                 applyColumns();
                 break;
+            case data::DataEvent::RowsAdded: rowsAdded(); break;
             case data::DataEvent::StateChange:
                 // a change of state that adds or drops rows (an open, a close, an
                 // insert, a cancel, a delete) is told next as a change of the
@@ -238,6 +245,53 @@ void DBGrid::SetDataSource(data::DataSource* source) {
     applyColumns();
     followDataSet();
     refreshFooter();
+}
+
+// Rows came in at one place: the view gains them, and the columns fitted to
+// their contents measure those rows alone (once the current row is where the
+// caller leaves it, as after an open).
+void DBGrid::rowsAdded() {
+    const data::Query* q = DataSet();
+    const data::Query::Added added = q ? q->lastAdded() : data::Query::Added{};
+    const int before = model_->rowCount();
+    model_->insert(added.at, added.count);
+    if (model_->rowCount() != before + added.count) return applyColumns();  // told whole instead
+    const int limit = horizontalHeader()->resizeContentsPrecision();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    fitted_.insert(added.at, added.count, limit, [&](int column, int row) {
+        const QModelIndex i = model_->index(row, column);
+        return itemDelegateForIndex(i)->sizeHint(option, i).width();
+    });
+    QMetaObject::invokeMethod(horizontalHeader(), "resizeSections", Qt::QueuedConnection);
+}
+
+// Qt's measure of a column, the rows' widths kept: the rows it measures are
+// the first `resizeContentsPrecision` of a view at its top, hidden rows
+// aside. Any other view, or a hook that styles cells by what it alone knows,
+// is measured by Qt whole.
+int DBGrid::sizeHintForColumn(int column) const {
+    const int limit = horizontalHeader()->resizeContentsPrecision();
+    const QHeaderView* rows = verticalHeader();
+    if (model() != model_ || !model_ || limit == 0 || OnCellStyle || rows->hiddenSectionCount() > 0 ||
+        rows->sectionsMoved() || rows->visualIndexAt(0) > 0)
+        return QTableView::sizeHintForColumn(column);
+    ensurePolished();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const FittedWidths::Look look{option.font, style()};
+    const int count = model_->rowCount();
+    if (!fitted_.has(column, count, look)) {
+        const int measured = limit < 0 ? count : std::min(count, limit);
+        std::vector<int> widths(std::size_t(std::max(0, measured)));
+        for (int row = 0; row < measured; ++row) {
+            const QModelIndex i = model_->index(row, column);
+            widths[std::size_t(row)] = itemDelegateForIndex(i)->sizeHint(option, i).width();
+        }
+        fitted_.keep(column, count, look, std::move(widths));
+    }
+    const int hint = fitted_.widest(column);
+    return showGrid() ? hint + 1 : hint;
 }
 
 // A post is coming while a cell's editor is open: its text goes to the field first.

@@ -2,6 +2,7 @@
 
 #include "platform/core/variant.h"
 #include "platform/ui/control.h"
+#include "platform/ui/fitted_widths.h"
 
 #include <QColor>
 #include <QTableView>
@@ -158,6 +159,8 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
     void keyPressEvent(QKeyEvent* event) override;
+    // As Qt measures a column fitted to its contents, the rows' widths kept.
+    int sizeHintForColumn(int column) const override;
 
 private:
     void applyColumns();
@@ -165,6 +168,7 @@ private:
     void followDataSet();
     void commitEditor();
     void currentRowMoved(int row);
+    void rowsAdded();
 
     data::DataSource* source_ = nullptr;
     std::weak_ptr<const void> sourceAlive_;
@@ -178,6 +182,7 @@ private:
     bool readOnly_ = false;
     bool following_ = false;  // moving the view's current row after the query's
     bool laying_ = false;
+    mutable FittedWidths fitted_;
 };
 
 }  // namespace ui

@@ -42,6 +42,13 @@ public:
         if (row >= 0 && row < rows_ && columnCount() > 0)
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
+    // Rows the query took in at one place, the rest as the view knows them.
+    void insert(int at, int count) {
+        if (rows_ + count != (grid_.DataSet() ? grid_.DataSet()->viewCount() : 0)) return reset();
+        beginInsertRows({}, at, at + count - 1);
+        rows_ += count;
+        endInsertRows();
+    }
     void columnsChanged() {
         beginResetModel();
         endResetModel();

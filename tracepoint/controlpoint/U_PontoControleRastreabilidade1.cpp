@@ -180,9 +180,9 @@ TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() = default;
 
 // The screen's own statements on the data module's connection, then the lot's and the ear tag's.
 void TF_PontoControleRastreabilidade1::CriaConsultas() {
-    for (data::Query* q : {&CDS_Raca, &CDS_Tipificacao, &CDS_Qualidade, &CDS_Genero, &CDS_Carimbo,
-                           &Q_MotivoDesclassificacao, &Q_TestaMetodo, &Q_SiglaRastreabilidade,
-                           &Q_SequenciaGerada, &Q_Grf})
+    for (data::Query* q :
+         {&CDS_Raca, &CDS_Tipificacao, &CDS_Qualidade, &CDS_Genero, &CDS_Carimbo, &Q_MotivoDesclassificacao,
+          &Q_TestaMetodo, &Q_SiglaRastreabilidade, &Q_SequenciaGerada, &Q_SequenciasNovas, &Q_ContaSequencias, &Q_Grf})
         q->SetConnection(&Global_Library->DBXConnection);
 
     CDS_Raca.SQL = {"SELECT R.* FROM ZELTA_PEC.RACA R ORDER BY R.DESCRICAO"};
@@ -219,6 +219,13 @@ void TF_PontoControleRastreabilidade1::CriaConsultas() {
         "   AND R.CODIGO_EMPRESA = :codigo_empresa ",
         "   AND LA.ID_DESTINO_ABATE IS NULL ",
         " ORDER BY ID_REGISTRO_ABATE DESC "};
+    // the same, of the records past the grid's newest: both halves take the condition
+    Q_SequenciasNovas.SQL = Q_SequenciaGerada.SQL;
+    for (const char* metade : {"   AND LA.ID_DESTINO_ABATE IS NOT NULL ", "   AND LA.ID_DESTINO_ABATE IS NULL "})
+        Q_SequenciasNovas.SQL.Insert(Q_SequenciasNovas.SQL.IndexOf(QString::fromLatin1(metade)) + 1,
+                                     QStringLiteral("   AND R.ID_REGISTRO_ABATE > :ultimo_registro "));
+    Q_ContaSequencias.SQL = {"SELECT COUNT(*) QTDE ", "  FROM ZELTA_PEC.REGISTRO_ABATE R ",
+                             " WHERE R.DATA_ABATE = :data_abate ", "   AND R.CODIGO_EMPRESA = :codigo_empresa "};
     Q_Grf.SQL = {"SELECT EXG.ID_PACOTE_GRF ",
                  "  FROM ZELTA_VEN.LAYOUT_EXP_GRF EXG ",
                  "  JOIN ZELTA_PCP.PACOTE_GRF GRF ON GRF.ID_PACOTE_GRF = EXG.ID_PACOTE_GRF ",
@@ -961,6 +968,53 @@ void TF_PontoControleRastreabilidade1::AtualizaSequenciasGeradas() {
     Q_SequenciaGerada.ParamByName("CODIGO_EMPRESA").SetValue(Parametros.defaultCompany);
     Q_SequenciaGerada.ParamByName("DATA_ABATE").SetAsDate(DataAbate());
     Q_SequenciaGerada.Open();
+}
+
+// After a confirmation the grid gains the day's records past its newest one,
+// which go first as the statement orders them; a grid that is not the
+// company's day as it stands, or whose records are no longer all there, is
+// opened again whole.
+void TF_PontoControleRastreabilidade1::AcrescentaSequenciasGeradas() {
+    if (!ui::IsVisible(pnlSequenciaGerada)) return;
+    if (!AcrescentaSequenciasNovas()) AtualizaSequenciasGeradas();
+}
+
+bool TF_PontoControleRastreabilidade1::AcrescentaSequenciasNovas() {
+    data::Query& q = Q_SequenciaGerada;
+    if (!q.Active() || q.State() != data::DataSetState::Browse || q.IsEmpty() || q.UpdatesPending()) return false;
+    const core::Variant& empresa = q.ParamByName("CODIGO_EMPRESA").Value();
+    if (empresa.isNullOrEmpty() || Parametros.defaultCompany.isNullOrEmpty() ||
+        empresa.toString() != Parametros.defaultCompany.toString() ||
+        q.ParamByName("DATA_ABATE").AsDateTime() != std::floor(DataAbate()))
+        return false;
+    const data::Field& id = q.FieldByName("ID_REGISTRO_ABATE");
+    const core::Variant ultimo = q.viewValue(0, id.Index());
+    if (ultimo.isNullOrEmpty()) return false;
+
+    for (data::Query* p : {&Q_SequenciasNovas, &Q_ContaSequencias}) {
+        p->Close();
+        p->ParamByName("CODIGO_EMPRESA").SetValue(Parametros.defaultCompany);
+        p->ParamByName("DATA_ABATE").SetAsDate(DataAbate());
+    }
+    Q_SequenciasNovas.ParamByName("ULTIMO_REGISTRO").SetAsFloat(ultimo.toDouble());
+    Q_SequenciasNovas.Open();
+    Q_ContaSequencias.Open();
+    // a record gone, or one the grid never showed below its newest, is told by the count
+    const bool inteiros =
+        Q_ContaSequencias.FieldByName("QTDE").AsFloat() == double(q.RecordCount() + Q_SequenciasNovas.RecordCount());
+    Q_ContaSequencias.Close();
+    if (!inteiros) {
+        Q_SequenciasNovas.Close();
+        return false;
+    }
+    if (!Q_SequenciasNovas.IsEmpty()) {
+        q.InsertRows(Q_SequenciasNovas, 0);
+        // the newest current and the first column, as an open leaves them
+        q.First();
+        cxGrid1DBSequenciasGeradas->SetSelectedIndex(0);
+    }
+    Q_SequenciasNovas.Close();
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -169,6 +169,8 @@ public:
     data::Query Q_TestaMetodo;
     data::Query Q_SiglaRastreabilidade;
     data::Query Q_SequenciaGerada;
+    data::Query Q_SequenciasNovas;  // the day's records past the grid's newest
+    data::Query Q_ContaSequencias;  // how many records the day has
     data::DataSource ds_SequenciaGerada;
     data::Query Q_Grf;
 
@@ -216,6 +218,8 @@ private:
     void AplicaNaoAlteraClassifPontoAnt();  // the typing and quality row and the form's height
     void AjustaQuadroSequencias();
     void AtualizaSequenciasGeradas();
+    void AcrescentaSequenciasGeradas();
+    bool AcrescentaSequenciasNovas();
     void AbreLeitorSerial();
     void AbreLeitorRFID();
     void B_PortaClick();

@@ -350,7 +350,7 @@ bool TF_PontoControleRastreabilidade1::ConfirmaAnimal() {
     // the generated sequences are shown again after every attempt, failed or not
     core::FirstFailure falha;
     falha.run([this] { GravaConfirmacao(); });
-    falha.run([this] { AtualizaSequenciasGeradas(); });
+    falha.run([this] { AcrescentaSequenciasGeradas(); });
     falha.rethrow();
     return true;
 }

@@ -204,6 +204,7 @@ TEST_F(DataSetTest, DataSourcesHearOfChangesUnlessControlsAreDisabled) {
         switch (e) {
         case data::DataEvent::StateChange: heard << "state"; break;
         case data::DataEvent::DataSetChange: heard << "dataset"; break;
+        case data::DataEvent::RowsAdded: heard << "added"; break;
         case data::DataEvent::Scroll: heard << "scroll"; break;
         case data::DataEvent::RecordChange: heard << "record"; break;
         case data::DataEvent::FieldChange: heard << "field:" + f->FieldName(); break;
@@ -223,4 +224,56 @@ TEST_F(DataSetTest, DataSourcesHearOfChangesUnlessControlsAreDisabled) {
     EXPECT_TRUE(heard.isEmpty());
     q.EnableControls();
     EXPECT_EQ(heard.join(" "), "dataset");
+}
+
+// Rows of another query go in at a place: the current record stays current and
+// no move event fires; rows of other columns, or a query in edit, are refused.
+TEST_F(DataSetTest, InsertRowsTakesAnotherQuerysRowsInPlace) {
+    data::DataSource ds(&q);
+    QStringList heard;
+    ds.subscribe([&](data::DataEvent e, data::Field*) {
+        if (e == data::DataEvent::RowsAdded)
+            heard << QString("added %1+%2").arg(q.lastAdded().at).arg(q.lastAdded().count);
+        else if (e != data::DataEvent::StateChange)
+            heard << "other";
+    });
+    q.Open();
+    q.SetRecNo(2);
+    conn.execute("INSERT INTO LOTE VALUES (7, 'L-007', 70, 1, '2024-03-06 00:00:00', NULL)");
+    conn.execute("INSERT INTO LOTE VALUES (8, 'L-008', 80, 1, '2024-03-06 00:00:00', NULL)");
+    data::Query novos(conn);
+    novos.SQL = {"SELECT ID_LOTE, NUMERO, QTDE, PESO, DATA_ABATE, OBS FROM LOTE WHERE ID_LOTE > 3 ORDER BY ID_LOTE"};
+    novos.Open();
+    heard.clear();
+    rec.watch(q);
+
+    q.InsertRows(novos, 1);
+    EXPECT_EQ(heard, QStringList({"added 1+2"}));
+    EXPECT_EQ(rec.take(), "");
+    EXPECT_EQ(q.RecordCount(), 5);
+    EXPECT_EQ(q.RecNo(), 4);
+    EXPECT_EQ(q.FieldByName("NUMERO").AsString(), "L-002");
+    QStringList order;
+    for (q.First(); !q.Eof(); q.Next()) order << q.FieldByName("NUMERO").AsString();
+    EXPECT_EQ(order, QStringList({"L-001", "L-007", "L-008", "L-002", "L-003"}));
+    EXPECT_EQ(q.FieldByName("QTDE").DataType(), novos.FieldByName("QTDE").DataType());
+
+    // at the end of an empty query: its first row becomes current, as an open leaves it
+    data::Query vazia(conn);
+    vazia.SQL = {"SELECT ID_LOTE, NUMERO, QTDE, PESO, DATA_ABATE, OBS FROM LOTE WHERE ID_LOTE < 0"};
+    vazia.Open();
+    vazia.InsertRows(novos, 0);
+    EXPECT_EQ(vazia.RecNo(), 1);
+    EXPECT_FALSE(vazia.Eof());
+    EXPECT_EQ(vazia.FieldByName("NUMERO").AsString(), "L-007");
+
+    data::Query outras(conn);
+    outras.SQL = {"SELECT ID_LOTE, NUMERO FROM LOTE"};
+    outras.Open();
+    EXPECT_THROW(q.InsertRows(outras, 0), data::Error);
+    q.Edit();
+    EXPECT_THROW(q.InsertRows(novos, 0), data::Error);
+    q.Cancel();
+    EXPECT_THROW(q.InsertRows(novos, 99), data::Error);
+    EXPECT_EQ(q.RecordCount(), 5);
 }

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -621,5 +622,130 @@ TEST_F(GridTest, AWindowsFocusRepaintsOnlyWhatItChanges) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         EXPECT_EQ(viewport.take().isEmpty(), !changes);
         EXPECT_EQ(differences(viewport.onScreen(), active), "");
+    }
+}
+
+// Rows a query takes in at its top (the newest first) show as a whole reopen
+// shows them: the same rows in the same order, the columns fitted to their
+// contents as wide as a reopen fits them, the same current row and scroll.
+// Qt measures the first thousand rows only: past them, a row pushed out of
+// those rows no longer widens its column.
+TEST_F(GridTest, RowsTakenInShowAsAWholeReopenShowsThem) {
+    struct Lado {
+        data::Query q;
+        data::DataSource ds;
+        ui::DBGrid* grid = nullptr;
+    };
+    struct Case {
+        const char* name;
+        int rows;            // of the table before
+        const char* oldest;  // the number of its oldest row
+        int edited;          // a row made wider in place before the rows come, 0 none
+        QStringList added;   // numbers of the rows that come
+    };
+    const Case cases[] = {
+        {"a few rows, a wider one coming", 3, "L-001", 0, {"L-000000000000042"}},
+        {"two narrow rows coming", 3, "L-001", 0, {"L-4", "L-5"}},
+        {"a row widened in place, then one coming", 3, "L-001", 2, {"L-4"}},
+        {"the widest pushed past the rows measured", 1000, "L-001-THE-WIDEST-OF-ALL", 0, {"L-1001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.execute("DELETE FROM LOTE WHERE ID_LOTE > 3");
+        conn.execute("UPDATE LOTE SET NUMERO = 'L-00' || ID_LOTE");
+        conn.execute(QString("UPDATE LOTE SET NUMERO = '%1' WHERE ID_LOTE = 1").arg(c.oldest));
+        for (int id = 4; id <= c.rows; ++id)
+            conn.execute(QString("INSERT INTO LOTE (ID_LOTE, NUMERO, QTDE) VALUES (%1, 'L-%1', %1)").arg(id));
+
+        ui::Form janela;
+        janela.resize(800, 300);
+        Lado lados[2];
+        for (int k = 0; k < 2; ++k) {
+            Lado& l = lados[k];
+            l.q.SetConnection(&conn);
+            l.q.SQL = {"SELECT ID_LOTE, NUMERO, QTDE, OBS FROM LOTE ORDER BY ID_LOTE DESC"};
+            l.ds.SetDataSet(&l.q);
+            l.grid = new ui::DBGrid(QString("grid%1").arg(k), &janela);
+            l.grid->setGeometry(k * 400, 0, 380, 300);
+            l.grid->AddColumn("NUMERO", "Lote");
+            l.grid->AddColumn("QTDE", "Qtde");
+            l.grid->AddColumn("OBS", "Obs");
+            l.grid->SetDataSource(&l.ds);
+            l.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+            l.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+            l.grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+            l.grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+            l.q.Open();
+        }
+        janela.show();
+        QCoreApplication::processEvents();
+        if (c.edited > 0) {
+            const QString wider = QString("L-00%1-NOW-WIDER").arg(c.edited);
+            conn.execute(QString("UPDATE LOTE SET NUMERO = '%1' WHERE ID_LOTE = %2").arg(wider).arg(c.edited));
+            // the grid that gains rows hears of it as a change of the row's values
+            Lado& a = lados[0];
+            a.q.CachedUpdates = true;
+            ASSERT_TRUE(a.q.Locate("ID_LOTE", core::Variant(double(c.edited))));
+            a.q.Edit();
+            a.q.FieldByName("NUMERO").SetAsString(wider);
+            a.q.Post();
+            a.q.CommitUpdates();
+            a.q.CachedUpdates = false;
+            QCoreApplication::processEvents();
+        }
+        // the user had moved down the list
+        for (Lado& l : lados) {
+            l.q.Last();
+            l.grid->verticalScrollBar()->setValue(l.grid->verticalScrollBar()->maximum());
+        }
+        int id = c.rows;
+        for (const QString& numero : c.added)
+            conn.execute(
+                QString("INSERT INTO LOTE (ID_LOTE, NUMERO, QTDE) VALUES (%1, '%2', 7)").arg(++id).arg(numero));
+
+        Lado& ganha = lados[0];
+        data::Query novas(conn);
+        novas.SQL = {"SELECT ID_LOTE, NUMERO, QTDE, OBS FROM LOTE WHERE ID_LOTE > :ULTIMO ORDER BY ID_LOTE DESC"};
+        novas.ParamByName("ULTIMO").SetAsFloat(c.rows);
+        novas.Open();
+        QSignalSpy resets(ganha.grid->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(ganha.grid->model(), &QAbstractItemModel::rowsInserted);
+        ganha.q.InsertRows(novas, 0);
+        ganha.q.First();
+        // a reopen measures the rows about where the view stood: from the top,
+        // where it shows them after
+        Lado& reabre = lados[1];
+        reabre.q.First();
+        reabre.grid->verticalScrollBar()->setValue(0);
+        reabre.q.Close();
+        reabre.q.Open();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(resets.count(), 0);
+        EXPECT_EQ(inserted.count(), 1);
+        const auto visto = [](const Lado& l) {
+            QStringList linhas;
+            const QAbstractItemModel* m = l.grid->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                linhas << m->index(r, 0).data().toString() + "|" + m->index(r, 1).data().toString();
+            return linhas;
+        };
+        const auto larguras = [](const Lado& l) {
+            std::vector<int> w;
+            for (int col = 0; col < 3; ++col) w.push_back(l.grid->columnWidth(col));
+            return w;
+        };
+        EXPECT_EQ(visto(ganha), visto(reabre));
+        EXPECT_EQ(larguras(ganha), larguras(reabre));
+        EXPECT_EQ(ganha.grid->currentIndex(), ganha.grid->model()->index(0, 0));
+        EXPECT_EQ(reabre.grid->currentIndex(), reabre.grid->model()->index(0, 0));
+        EXPECT_EQ(ganha.q.RecNo(), reabre.q.RecNo());
+        EXPECT_EQ(ganha.grid->verticalScrollBar()->value(), reabre.grid->verticalScrollBar()->value());
+        const auto selecionadas = [](const Lado& l) {
+            std::vector<int> rows;
+            for (const QModelIndex& i : l.grid->selectionModel()->selectedRows()) rows.push_back(i.row());
+            return rows;
+        };
+        EXPECT_EQ(selecionadas(ganha), selecionadas(reabre));
     }
 }

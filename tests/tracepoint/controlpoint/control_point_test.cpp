@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QSignalSpy>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -462,6 +463,81 @@ TEST_F(ControlPointScreen, SequencesGridListsTheCompanysDayNewestFirst) {
                           "2|1|105000000000002|UE|13 a 24 meses|F",
                           "1|1|105000000000001|UE|Até 12 meses|M",
                       }));
+}
+
+// After a confirmation the day's grid gains the records past its newest one
+// and shows what a reopen shows (rows, order, widths, current row) without
+// being laid out again; a record gone, another day or an empty grid is opened
+// again whole.
+TEST_F(ControlPointScreen, SequencesGridGainsTheNewRecordsAsAReopenShowsThem) {
+    for (const QString& comando : hostdb::splitStatements(
+             hostdb::readScript(testsupport::sourcePath("tests/tracepoint/controlpoint/fixtures/sequences.sql"))))
+        sql(comando);
+    parametros(", EXIBIR_QUADRO_PONTO1| , 1");
+    auto tela = abre();
+    auto* grade = controle<QTableView>(tela.get(), "cxGrid1DBSequenciasGeradas");
+    QAbstractItemModel* m = grade->model();
+    const auto visto = [&] {
+        QCoreApplication::processEvents();
+        QStringList linhas;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList l;
+            for (int c = 0; c < 6; ++c) l << m->index(r, c).data().toString();
+            linhas << l.join('|');
+        }
+        QStringList larguras;
+        for (int c = 0; c < 6; ++c) larguras << QString::number(grade->columnWidth(c));
+        return linhas.join('\n') + "\nlarguras " + larguras.join(' ') +
+               QString("\natual %1,%2").arg(grade->currentIndex().row()).arg(grade->currentIndex().column());
+    };
+    const auto registro = [&](int id, const QString& data, const QString& brinco) {
+        sql(QString("INSERT INTO ZELTA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, "
+                    "NUMERO_BRINCO, ID_LOTE_ABATE, SEQUENCIA_ABATE, SEXO, ID_IDADE) VALUES (%1, '%2 00:00:00', 1, "
+                    "'%3', 100, %1, 'M', 1)")
+                .arg(id)
+                .arg(data, brinco));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> muda;
+        bool reabre;  // told whole: the grid is laid out again
+    };
+    const Case cases[] = {
+        {"a record of the day, a longer tag", [&] { registro(7, "2024-03-15", "105000000000000007-LONGO"); }, false},
+        {"two records",
+         [&] {
+             registro(8, "2024-03-15", "105000000000008");
+             registro(9, "2024-03-15", "105000000000009");
+         },
+         false},
+        {"nothing new", [] {}, false},
+        {"a record of another day only", [&] { registro(10, "2024-03-16", "105000000000010"); }, false},
+        {"a record gone",
+         [&] {
+             sql("DELETE FROM ZELTA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = 2");
+             registro(11, "2024-03-15", "105000000000011");
+         },
+         true},
+        {"a record below the newest, late", [&] { registro(0, "2024-03-15", "105000000000000"); }, true},
+        {"the day emptied, then one",
+         [&] {
+             sql("DELETE FROM ZELTA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = '2024-03-15 00:00:00'");
+             Probe::AtualizaSequenciasGeradas(*tela);
+             registro(12, "2024-03-15", "105000000000012");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.muda();
+        QSignalSpy resets(m, &QAbstractItemModel::modelReset);
+        Probe::AcrescentaSequenciasGeradas(*tela);
+        const QString ganho = visto();
+        EXPECT_EQ(resets.count() > 0, c.reabre);
+        Probe::AtualizaSequenciasGeradas(*tela);
+        EXPECT_EQ(ganho, visto());
+    }
+    EXPECT_TRUE(visto().startsWith("12|1|105000000000012|UE|")) << visto().toStdString();
 }
 
 TEST_F(ControlPointScreen, StationWithoutSerialPortLeavesPortIniAlone) {
