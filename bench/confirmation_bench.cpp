@@ -215,7 +215,7 @@ struct ThroughEngine : Replay {
         for (const Sent& e : sent) binds.push_back(e.binds);
     }
     void confirma() override {
-        data::sqlite::Engine& engine = connection().engine();
+        data::sqlite::Engine& engine = data::sqlite::Engine::of(connection().engine());
         for (std::size_t j = 0; j < sent.size(); ++j) {
             const Sent& e = sent[j];
             if (e.transaction()) {
@@ -233,7 +233,7 @@ struct ThroughEngine : Replay {
 
 // The same statements through the bare sqlite3 API (see bench/support/replay.h).
 struct ThroughSqlite : Replay {
-    bench::BareReplay bare{connection().engine(), sent};
+    bench::BareReplay bare{data::sqlite::Engine::of(connection().engine()), sent};
     void confirma() override { bare.run(); }
 };
 

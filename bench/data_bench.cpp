@@ -8,6 +8,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "platform/data/query.h"
+#include "platform/data/sqlite/engine.h"
 #include "platform/data/statement_log.h"
 
 #include <QTemporaryDir>

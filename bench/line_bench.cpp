@@ -460,7 +460,8 @@ struct Bare : Side {
             act->prepare(st);
             const auto sent = bench::captureOnce([this] { act->run(st); });
             act->check(st);
-            replays.push_back(std::make_unique<bench::BareReplay>(Global_Library->DBXConnection.engine(), sent));
+            replays.push_back(
+                std::make_unique<bench::BareReplay>(Engine::of(Global_Library->DBXConnection.engine()), sent));
         }
         if (act->writes()) st.emptyRecords();
         st.n = 0;
@@ -562,7 +563,7 @@ void compareSides(Line& l, const std::string& action) {
     for (bool isBare : {false, true}) {
         std::unique_ptr<Side> side = isBare ? std::unique_ptr<Side>(std::make_unique<Bare>(l, action))
                                             : std::unique_ptr<Side>(std::make_unique<ThroughScreen>(l, action));
-        StatementTimes times(Global_Library->DBXConnection.engine().handle());
+        StatementTimes times(Engine::of(Global_Library->DBXConnection.engine()).handle());
         for (int i = 0; i < 2 * kAnimals; ++i) {
             side->prepare();
             times.collecting = true;

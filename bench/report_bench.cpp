@@ -94,7 +94,7 @@ BENCHMARK(RowsThroughQuery)->Unit(benchmark::kMillisecond);
 // the engine's own connection, its rows stepped and every column read.
 void RowsThroughSqlite(benchmark::State& state) {
     Permits& p = permits();
-    sqlite3* db = p.connection.engine().handle();
+    sqlite3* db = data::sqlite::Engine::of(p.connection.engine()).handle();
     const QByteArray sql = data::sqlite::Engine::rewrite(kRows).toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=

@@ -4,7 +4,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/exception.h"
 #include "platform/core/station.h"
-#include "platform/data/sqlite/engine.h"
+#include "platform/data/engine.h"
 #include "tools/fakeservice/fake_trace_service.h"
 
 std::optional<HostOptions> parseHostOptions(const QStringList& args, QString* error) {
@@ -71,9 +71,9 @@ QByteArray connectionText(const HostOptions& options, const QString& password) {
     return core::toAnsi(text);
 }
 
-std::unique_ptr<data::sqlite::Engine> openHostSession(const HostOptions& options, const QString& password) {
+std::unique_ptr<data::Engine> openHostSession(const HostOptions& options, const QString& password) {
     hostdb::install();
-    auto engine = std::make_unique<data::sqlite::Engine>(options.database, options.user, password);
+    auto engine = data::openEngine(options.database, options.user, password);
     engine->execute("SET ROLE ZELTA_USER IDENTIFIED BY " + core::StationSettings::current().checkedRolePassword());
     engine->execute("BEGIN ZELTA.SET_NLS_PARAMETERS; END;");
     bool ok = false;
@@ -84,15 +84,16 @@ std::unique_ptr<data::sqlite::Engine> openHostSession(const HostOptions& options
 
 int pointLocalServiceAt(const HostOptions& options, const QString& password, const QString& baseUrl) {
     hostdb::install();
-    data::sqlite::Engine engine(options.database, options.user, password);
-    const auto apis = engine.execute("SELECT ID_INTEGRACAO_API FROM ZELTA_MAT.INTEGRACAO_API "
-                                     " WHERE URL LIKE 'http://127.0.0.1:%'");
-    engine.begin();
+    const auto engine = data::openEngine(options.database, options.user, password);
+    const auto apis = engine->execute(
+        "SELECT ID_INTEGRACAO_API FROM ZELTA_MAT.INTEGRACAO_API "
+        " WHERE URL LIKE 'http://127.0.0.1:%'");
+    engine->begin();
     for (const auto& row : apis.rows)
         for (const QString& sql :
              fakeservice::FakeTraceService::pointConfigurationAt(baseUrl, int(row.at(0).toInt64())))
-            engine.execute(sql);
-    engine.commit();
+            engine->execute(sql);
+    engine->commit();
     return int(apis.rows.size());
 }
 
@@ -103,7 +104,7 @@ std::vector<std::pair<QString, QString>> sessionParameters(const HostOptions& op
             {"LANGUAGE", options.language}};
 }
 
-void writeSessionParameters(data::sqlite::Engine& engine, const std::vector<std::pair<QString, QString>>& parameters) {
+void writeSessionParameters(data::Engine& engine, const std::vector<std::pair<QString, QString>>& parameters) {
     int n = 0;
     for (const auto& [name, value] : parameters)
         engine.execute("insert into zelta.zelta_session (name, c_value, n_value) values (:name, :c_value, :n_value)",

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace data::sqlite {
+namespace data {
 class Engine;
 }
 
@@ -45,8 +45,8 @@ int pointLocalServiceAt(const HostOptions& options, const QString& password, con
 
 // tracedlots works on the host's own connection. The host opens it as its
 // session is prepared (role, formats, company) and hands it to DBSync.
-std::unique_ptr<data::sqlite::Engine> openHostSession(const HostOptions& options, const QString& password);
+std::unique_ptr<data::Engine> openHostSession(const HostOptions& options, const QString& password);
 // The parameters the host leaves for the library, in order (no password among them).
 std::vector<std::pair<QString, QString>> sessionParameters(const HostOptions& options);
 // Writes them into zelta.zelta_session as "*BDE*" rows numbered from 1 in n_value.
-void writeSessionParameters(data::sqlite::Engine& engine, const std::vector<std::pair<QString, QString>>& parameters);
+void writeSessionParameters(data::Engine& engine, const std::vector<std::pair<QString, QString>>& parameters);

@@ -6,7 +6,7 @@
 #include "host/host_options.h"
 #include "host/plugin.h"
 #include "hostdb/hostdb.h"
-#include "platform/data/sqlite/engine.h"
+#include "platform/data/engine.h"
 #include "tools/fakeservice/fake_trace_service.h"
 
 #include <QApplication>

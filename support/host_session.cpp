@@ -41,7 +41,7 @@ void HostSession::open() {
     engine_->execute("SET ROLE ZELTA_USER IDENTIFIED BY " + core::StationSettings::current().checkedRolePassword());
     engine_->execute("BEGIN ZELTA.SET_NLS_PARAMETERS; END;");
     engine_->execute("BEGIN ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa); END;", {{"empresa", 1.0}});
-    engine_->setObserver([this](const data::sqlite::LoggedStatement& s) { log_ << s.sql; });
+    engine_->setObserver([this](const data::LoggedStatement& s) { log_ << s.sql; });
 }
 
 HostSession::~HostSession() {
@@ -59,7 +59,8 @@ void HostSession::addSessionRow(const QString& name, const QString& value, int n
 
 void HostSession::sync() {
     if (!DataModule_Library) InicializaBiblioteca();
-    SincronizaBanco(engine_.get());
+    // the handle goes as the host's data::Engine, which is what the library reads back
+    SincronizaBanco(static_cast<data::Engine*>(engine_.get()));
 }
 
 QString HostSession::takeLog() {

@@ -24,11 +24,11 @@ void Connection::Open() {
 void Connection::Reconnect() {
     // the session's state (company, role) goes on as the host left it, not as a first start sets it
     std::optional<std::map<QString, core::Variant>> state;
-    if (engine_) state = engine_->session().values;
+    if (engine_) state = engine_->sessionValues();
     engine_ = nullptr;
     own_.reset();
     Open();
-    if (state) engine_->session().values = std::move(*state);
+    if (state) engine_->sessionValues() = std::move(*state);
 }
 
 }  // namespace data

@@ -21,9 +21,9 @@ void CustomConnection::releaseDataSets() {
 void CustomConnection::openOwn(const QString& path, const QString& user, const QString& password,
                                const QString& failure, const std::function<void()>& afterConnect) {
     try {
-        own_ = std::make_unique<sqlite::Engine>(path, user, password, false);
+        own_ = openEngine(path, user, password);
     } catch (const core::Exception& e) {
-        throw sqlite::DatabaseError(withoutSecret(failure + ": " + e.message(), password));
+        throw DatabaseError(withoutSecret(failure + ": " + e.message(), password));
     }
     engine_ = own_.get();
     try {
@@ -42,21 +42,20 @@ void CustomConnection::Close() {
     own_.reset();
 }
 
-sqlite::Engine& CustomConnection::engine() {
+Engine& CustomConnection::engine() {
     if (!engine_) Open();
     return *engine_;
 }
 
-sqlite::Result CustomConnection::execute(const QString& sql, std::vector<sqlite::Bind> binds,
-                                         sqlite::StatementHandle* handle) {
-    sqlite::Engine& e = engine();
+Result CustomConnection::execute(const QString& sql, std::vector<Bind> binds, StatementHandle* handle) {
+    Engine& e = engine();
     LoggedStatement entry{sql, std::move(binds), 0, {}};
     try {
-        sqlite::Result r = e.execute(sql, entry.binds, handle);
+        Result r = e.execute(sql, entry.binds, handle);
         entry.rowsAffected = r.rowCount();
         StatementLog::instance().append(std::move(entry));
         return r;
-    } catch (const sqlite::DatabaseError& err) {
+    } catch (const DatabaseError& err) {
         entry.error = err.reason();
         StatementLog::instance().append(std::move(entry));
         const QString masked = sqlite::maskSecrets(sql);
@@ -66,7 +65,7 @@ sqlite::Result CustomConnection::execute(const QString& sql, std::vector<sqlite:
             const QString secret = sql.section(QRegularExpression(R"(IDENTIFIED\s+BY\s+)",
                                                                   QRegularExpression::CaseInsensitiveOption),
                                                1).trimmed();
-            throw sqlite::DatabaseError(withoutSecret(sqlite::maskSecrets(message), secret));
+            throw DatabaseError(withoutSecret(sqlite::maskSecrets(message), secret));
         }
         throw;
     } catch (const std::exception& err) {
@@ -77,7 +76,7 @@ sqlite::Result CustomConnection::execute(const QString& sql, std::vector<sqlite:
 }
 
 void CustomConnection::StartTransaction() {
-    sqlite::Engine& e = engine();
+    Engine& e = engine();
     if (e.inTransaction()) throw Error("A transaction is already active");
     try {
         e.begin();

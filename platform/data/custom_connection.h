@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/data/field_type.h"
-#include "platform/data/sqlite/engine.h"
+#include "platform/data/engine.h"
 
 #include <QString>
 #include <functional>
@@ -35,10 +35,9 @@ public:
     MappingRules rules() const { return rules_; }
 
     // Runs one statement (opening first when needed) and logs it.
-    // A caller that runs the same text again passes a handle it keeps (see sqlite::StatementHandle).
-    sqlite::Result execute(const QString& sql, std::vector<sqlite::Bind> binds = {},
-                           sqlite::StatementHandle* handle = nullptr);
-    sqlite::Engine& engine();
+    // A caller that runs the same text again passes a handle it keeps (see StatementHandle).
+    Result execute(const QString& sql, std::vector<Bind> binds = {}, StatementHandle* handle = nullptr);
+    Engine& engine();
 
     void CloseDataSets();
     int DataSetCount() const { return int(dataSets_.size()); }
@@ -58,8 +57,8 @@ protected:
     void openOwn(const QString& path, const QString& user, const QString& password, const QString& failure,
                  const std::function<void()>& afterConnect);
 
-    sqlite::Engine* engine_ = nullptr;       // the one in use: own_ or a host's
-    std::unique_ptr<sqlite::Engine> own_;
+    Engine* engine_ = nullptr;  // the one in use: own_ or a host's
+    std::unique_ptr<Engine> own_;
 
 private:
     MappingRules rules_;

@@ -43,7 +43,7 @@ Database* Database::find(const QString& name) {
     return nullptr;
 }
 
-void Database::SetHandle(sqlite::Engine* host) {
+void Database::SetHandle(Engine* host) {
     Close();
     engine_ = host;
 }

@@ -24,8 +24,8 @@ public:
 
     // Attaches the host's handle (the host keeps owning it); nullptr detaches.
     // Either way the datasets on this database close first.
-    void SetHandle(sqlite::Engine* host);
-    sqlite::Engine* Handle() const { return engine_; }
+    void SetHandle(Engine* host);
+    Engine* Handle() const { return engine_; }
 
     void Open() override;
 

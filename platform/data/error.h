@@ -2,6 +2,8 @@
 
 #include "platform/core/exception.h"
 
+#include <QString>
+
 namespace data {
 
 // A misuse of a dataset, a parameter or a field: the text names the query and what failed.
@@ -20,6 +22,20 @@ public:
 class RowChangedError : public UpdateError {
 public:
     using UpdateError::UpdateError;
+};
+
+// A failure the database reports; the message is the database's own text
+// (with the Oracle error code where the substitute mimics one). Never carries a secret.
+class DatabaseError : public core::Exception {
+public:
+    using core::Exception::Exception;
+    // A refused statement: the message is the reason, then the statement as the log shows it.
+    DatabaseError(const QString& reason, const QString& statement);
+    // The database's text without the statement.
+    const QString& reason() const { return reason_.isEmpty() ? message() : reason_; }
+
+private:
+    QString reason_;
 };
 
 }  // namespace data

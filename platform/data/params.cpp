@@ -137,8 +137,8 @@ void Params::rebuild(const QString& sql) {
     items_ = std::move(next);
 }
 
-std::vector<sqlite::Bind> Params::binds() const {
-    std::vector<sqlite::Bind> out;
+std::vector<Bind> Params::binds() const {
+    std::vector<Bind> out;
     out.reserve(items_.size());
     for (const auto& p : items_) out.push_back({p.Name(), p.boundValue()});
     return out;

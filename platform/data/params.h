@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/core/variant.h"
+#include "platform/data/engine.h"
 #include "platform/data/field_type.h"
 #include "platform/data/names.h"
-#include "platform/data/sqlite/engine.h"
 
 #include <QString>
 #include <vector>
@@ -64,7 +64,7 @@ public:
 
     // Reads the names from the statement again; values of names that stay are kept.
     void rebuild(const QString& sql);
-    std::vector<sqlite::Bind> binds() const;
+    std::vector<Bind> binds() const;
 
 private:
     template <class Text> Param* find(Text name);

@@ -131,8 +131,8 @@ void Query::setState(DataSetState state) {
     notify(DataEvent::StateChange);
 }
 
-FieldDef Query::columnDef(const sqlite::Result& result, std::size_t column) {
-    const sqlite::Column& c = result.columns[column];
+FieldDef Query::columnDef(const Result& result, std::size_t column) {
+    const Column& c = result.columns[column];
     if (!declared_.empty()) {
         const auto d = declared_.find(c.name.toUpper());
         if (d != declared_.end()) return d->second;
@@ -149,7 +149,7 @@ std::uint64_t Query::nextFieldsGeneration() {
     return next++;
 }
 
-void Query::buildFields(sqlite::Result& result) {
+void Query::buildFields(Result& result) {
     const std::size_t n = result.columns.size();
     // the same columns as the last open keep their Field objects and kinds: the
     // same statement's columns are known by identity, another's by name and declared type
@@ -199,7 +199,7 @@ void Query::Open() {
     fire(BeforeOpen);
     syncParams();
     CustomConnection& c = link();
-    sqlite::Result result = c.execute(sqlText_, params_.binds(), &statement_);
+    Result result = c.execute(sqlText_, params_.binds(), &statement_);
     if (!result.hasResultSet)
         throw Error(displayName() + ": the statement returns no rows; run it with ExecSQL");
     buildFields(result);
@@ -219,7 +219,7 @@ void Query::Open() {
 
 void Query::ExecSQL() {
     syncParams();
-    const sqlite::Result result = link().execute(sqlText_, params_.binds(), &statement_);
+    const Result result = link().execute(sqlText_, params_.binds(), &statement_);
     rowsAffected_ = result.rowsAffected;
 }
 
@@ -639,11 +639,11 @@ void Query::Delete() {
     fire(AfterScroll);
 }
 
-std::vector<sqlite::Bind> Query::rowBinds(const QString& text, UpdateKind kind, const Row& row) const {
-    std::vector<sqlite::Bind> binds;
+std::vector<Bind> Query::rowBinds(const QString& text, UpdateKind kind, const Row& row) const {
+    std::vector<Bind> binds;
     for (const QString& name : parameterNames(text)) {
         if (std::any_of(binds.begin(), binds.end(),
-                        [&](const sqlite::Bind& b) { return b.name.compare(name, Qt::CaseInsensitive) == 0; }))
+                        [&](const Bind& b) { return b.name.compare(name, Qt::CaseInsensitive) == 0; }))
             continue;
         const bool old = name.startsWith("OLD_", Qt::CaseInsensitive);
         const Field* f = FindField(old ? name.mid(4) : name);
@@ -681,7 +681,7 @@ void Query::writeRow(UpdateKind kind, const Row& row) {
         if (link().execute(check, rowBinds(check, kind, row)).rows.empty())
             throw RowChangedError(displayName() + ": the row was changed by another user since it was read");
     }
-    const sqlite::Result r = link().execute(text, rowBinds(text, kind, row));
+    const Result r = link().execute(text, rowBinds(text, kind, row));
     if (r.rowsAffected != 1)
         throw UpdateError(QString("%1: the %2 statement of the update object touched %3 rows instead of one")
                               .arg(displayName(), updateKindName(kind))

@@ -179,13 +179,13 @@ private:
     void fire(const DataSetEvent& event) { if (event) event(*this); }
     void notify(DataEvent event, Field* field = nullptr);
     void setState(DataSetState state);
-    void buildFields(sqlite::Result& result);  // takes the result's rows
-    FieldDef columnDef(const sqlite::Result& result, std::size_t column);
+    void buildFields(Result& result);  // takes the result's rows
+    FieldDef columnDef(const Result& result, std::size_t column);
     template <class Text> Field* findField(Text name) const;
     void afterMove();
     void beginInsert(bool append);
     void writeRow(UpdateKind kind, const Row& row);
-    std::vector<sqlite::Bind> rowBinds(const QString& text, UpdateKind kind, const Row& row) const;
+    std::vector<Bind> rowBinds(const QString& text, UpdateKind kind, const Row& row) const;
     bool onlySelectionChanged(const Row& edited, const Row& stored) const;
     Row newRow() const;
     // The values before the cache's changes; a fetched row keeps no copy of them until it changes.
@@ -199,11 +199,11 @@ private:
     Params params_;
     std::uint64_t paramsVersion_ = ~std::uint64_t(0);
     QString sqlText_;
-    sqlite::StatementHandle statement_;  // the engine's prepared form of sqlText_
+    StatementHandle statement_;             // the engine's prepared form of sqlText_
     std::map<QString, FieldDef> declared_;  // by upper-case name
     bool declaredChanged_ = false;
     std::vector<QString> selection_;    // upper-case names of the selection columns
-    sqlite::Columns columns_;           // of the last open, to reuse its fields and kinds
+    Columns columns_;                   // of the last open, to reuse its fields and kinds
     std::vector<FieldType> kinds_;      // of fields_, read for every value fetched
     bool distinctNames_ = true;         // no two fields' names differ by case only
     mutable std::size_t nextGuess_ = 0; // where a search by name starts: after the last one found

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/data/sqlite/engine.h"
+#include "platform/data/engine.h"
 
 #include <QString>
 #include <deque>
@@ -8,12 +8,10 @@
 
 namespace data {
 
-using LoggedStatement = sqlite::LoggedStatement;
-
 // Every statement the data layer sent, with its bound values, rows affected and
 // error; read by tests, and appended to the station's [Log] StatementLog file when
-// one is set. A role password never reaches it (sqlite::maskSecrets); connection
-// passwords are never given to it.
+// one is set. A role password never reaches it (it is masked on the way in);
+// connection passwords are never given to it.
 class StatementLog {
 public:
     static StatementLog& instance();

@@ -1,6 +1,6 @@
 #include "platform/ui/cursor.h"
 
-#include "platform/data/sqlite/write_turn.h"
+#include "platform/data/engine.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -17,7 +17,7 @@ HourGlass::~HourGlass() {
 }
 
 void ShowHourGlassWhileWaitingToWrite() {
-    data::sqlite::WriteTurn::setWaitNotice([](bool waiting) {
+    data::setWriteWaitNotice([](bool waiting) {
         // the cursor is the user-interface thread's: a connection of another thread waits without it
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
             QThread::currentThread() != QCoreApplication::instance()->thread())

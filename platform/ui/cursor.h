@@ -13,7 +13,7 @@ public:
 };
 
 // The hourglass, too, while a connection of the user-interface thread waits
-// behind other stations for its turn to write (data::sqlite::WriteTurn).
+// behind other stations for its turn to write (data::setWriteWaitNotice).
 // The library's first form installs it.
 void ShowHourGlassWhileWaitingToWrite();
 

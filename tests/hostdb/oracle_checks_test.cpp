@@ -99,7 +99,7 @@ TEST_F(OracleChecks, EachWriteIsCheckedAsTheHostChecksItAndARefusalKeepsNothing)
         for (const Case& c : cases()) {
             SCOPED_TRACE(std::string(c.name) + (inTransaction ? " (in a transaction)" : ""));
             if (inTransaction) connection.StartTransaction();
-            const QString before = snapshot(connection.engine());
+            const QString before = snapshot(data::sqlite::Engine::of(connection.engine()));
             data::Query q(connection);
             q.SQL = {c.sql};
             for (const auto& b : c.binds) q.ParamByName(b.name).SetValue(b.value);
@@ -113,7 +113,7 @@ TEST_F(OracleChecks, EachWriteIsCheckedAsTheHostChecksItAndARefusalKeepsNothing)
                 // the error names the statement as the log shows it
                 EXPECT_TRUE(e.message().endsWith(" [statement: " + QString(c.sql).simplified() + "]"))
                     << e.message().toStdString();
-                EXPECT_EQ(snapshot(connection.engine()), before);
+                EXPECT_EQ(snapshot(data::sqlite::Engine::of(connection.engine())), before);
             }
             EXPECT_EQ(connection.InTransaction(), inTransaction);
             if (inTransaction) connection.Rollback();
@@ -180,7 +180,7 @@ CommandRun hostdbSql(const QString& database, const QStringList& args) {
 }
 
 TEST_F(OracleChecks, TheConsoleRefusesAsTheDataLayerDoes) {
-    const QString before = snapshot(connection.engine());
+    const QString before = snapshot(data::sqlite::Engine::of(connection.engine()));
     const struct { QStringList args; const char* error; } refused[] = {
         {{"UPDATE ZELTA_PEC.DIA SET ID_GTA = 'abc' WHERE ID_DIA = 1"}, "ORA-01722"},
         {{"--param", "V=MF", "UPDATE ZELTA_PEC.DIA SET SEXO = :V WHERE ID_DIA = 1"}, "ORA-12899"},
@@ -197,7 +197,7 @@ TEST_F(OracleChecks, TheConsoleRefusesAsTheDataLayerDoes) {
         EXPECT_TRUE(r.err.contains(c.error)) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     }
-    EXPECT_EQ(snapshot(connection.engine()), before);
+    EXPECT_EQ(snapshot(data::sqlite::Engine::of(connection.engine())), before);
 
     const CommandRun taken = hostdbSql(created.databasePath, {"UPDATE ZELTA_PEC.DIA SET ID_GTA = '999105' WHERE ID_DIA = 1",
                                                               "SELECT ID_GTA FROM ZELTA_PEC.DIA WHERE ID_DIA = 1"});

@@ -2,11 +2,11 @@
 
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
+#include "platform/data/engine.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qt_translations.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
-#include "platform/data/sqlite/engine.h"
 #include "tracedlots/entry/U_Datamodule_Library.h"
 #include "tracedlots/entry/U_Erro.h"
 #include "tracedlots/framework/C_PesquisaGlobal.h"
@@ -72,7 +72,7 @@ void SincronizaBanco(void* handle) {
     ui::SetExceptionHandler([](const std::exception& e) {
         if (F_Erro) F_Erro->Translate(e);
     });
-    auto* host = static_cast<data::sqlite::Engine*>(handle);
+    auto* host = static_cast<data::Engine*>(handle);
     data::Database& db = DataModule_Library->Database1;
     // attaching is not a connect: the session keeps what the host prepared
     db.SetHandle(host);  // closes the datasets and releases an earlier handle first

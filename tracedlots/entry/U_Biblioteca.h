@@ -15,6 +15,6 @@ void GaranteBibliotecaIniciada();
 void FinalizaBiblioteca();  // LibExit
 
 // DBSync: works on the host's handle from now on and takes over the host's
-// session parameters. `handle` is the host's data::sqlite::Engine; it stays the
+// session parameters. `handle` is the host's data::Engine; it stays the
 // host's and must live until LibExit.
 void SincronizaBanco(void* handle);

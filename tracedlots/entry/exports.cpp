@@ -14,7 +14,7 @@ __attribute__((constructor)) void onLoad() { InicializaBiblioteca(); }
 }  // namespace
 
 // The second argument is the host's open database handle: on this platform the
-// host's data::sqlite::Engine.
+// host's data::Engine.
 ZELTA_EXPORT void DBSync(void*, void* handle, void*) {
     GaranteBibliotecaIniciada();
     SincronizaBanco(handle);

@@ -30,7 +30,7 @@ enum class TipoCampo { Texto, Data, Numero };
 struct CriterioMontado {
     QStringList Linhas;                    // the working lines, the criteria appended
     int PrimeiraLinha = -1;                // where the criteria lines begin; -1 without rows
-    std::vector<data::sqlite::Bind> Binds; // CRITERIO<n>... with their typed values
+    std::vector<data::Bind> Binds;         // CRITERIO<n>... with their typed values
     bool Invalido = false;                 // a field, operator, number or list the database would refuse
     bool DataInvalida = false;             // a value on a date field that is no dd/mm/yyyy date
 };

@@ -56,9 +56,6 @@ QString scrub(QString message, const QString& secret) {
 
 }  // namespace
 
-DatabaseError::DatabaseError(const QString& reason, const QString& statement)
-    : core::Exception(withStatement(reason, statement)), reason_(reason) {}
-
 void setExtension(std::shared_ptr<Extension> ext) {
     installedExtension() = std::move(ext);
     QMutexLocker lock(&rewriteMutex);

@@ -6,8 +6,9 @@
 // The dataset layer (platform/data) is built on this; nothing here knows a
 // host table: the database's own routines come from an Extension.
 
-#include "platform/core/exception.h"
 #include "platform/core/variant.h"
+#include "platform/data/engine.h"
+#include "platform/data/error.h"
 
 #include <QString>
 #include <cstdint>
@@ -20,67 +21,15 @@ struct sqlite3;
 
 namespace data::sqlite {
 
-// A failure the database reports; the message is the database's own text
-// (with the Oracle error code where the substitute mimics one). Never carries a secret.
-class DatabaseError : public core::Exception {
-public:
-    using core::Exception::Exception;
-    // A refused statement: the message is the reason, then the statement as the log shows it.
-    DatabaseError(const QString& reason, const QString& statement);
-    // The database's text without the statement.
-    const QString& reason() const { return reason_.isEmpty() ? message() : reason_; }
-
-private:
-    QString reason_;
-};
-
-// A result column as the database describes it.
-struct Column {
-    QString name;      // Oracle's rule: upper case unless quoted; repeats get _1, _2
-    QString declType;  // the declared type of a table column ("NUMBER(5)", "DATE", "VARCHAR2(40)"), empty for an expression
-};
-
-// The columns of a result, shared with the prepared statement that describes
-// them: a result costs no copy of them, and a caller that keeps the list can tell
-// the same statement's columns again by `sameAs` without comparing names.
-class Columns {
-public:
-    Columns() = default;
-    explicit Columns(std::shared_ptr<const std::vector<Column>> list) : list_(std::move(list)) {}
-    std::size_t size() const { return list_ ? list_->size() : 0; }
-    bool empty() const { return size() == 0; }
-    const Column& operator[](std::size_t i) const { return (*list_)[i]; }
-    std::vector<Column>::const_iterator begin() const { return list_ ? list_->begin() : none().begin(); }
-    std::vector<Column>::const_iterator end() const { return list_ ? list_->end() : none().end(); }
-    bool sameAs(const Columns& other) const { return list_ && list_ == other.list_; }
-
-private:
-    static const std::vector<Column>& none() {
-        static const std::vector<Column> empty;
-        return empty;
-    }
-    std::shared_ptr<const std::vector<Column>> list_;
-};
-
-// A whole result, fetched at once so no cursor holds a lock. Values come back
-// as the engine stores them: Int64, Double, UString, Null; the dataset layer
-// gives them their field kinds from the declared type.
-struct Result {
-    // What the statement log counts: the rows returned, or the rows a write touched.
-    long long rowCount() const { return hasResultSet ? static_cast<long long>(rows.size()) : rowsAffected; }
-
-    Columns columns;
-    std::vector<std::vector<core::Variant>> rows;
-    long long rowsAffected = 0;
-    bool hasResultSet = false;
-};
-
-// A bound value, matched to the statement's parameters without regard to case
-// (every occurrence). Empty text binds NULL; a DateTime binds "YYYY-MM-DD HH:MM:SS".
-struct Bind {
-    QString name;  // without the colon; "1" for :1
-    core::Variant value;
-};
+// The data layer's values, also by the names the engine's own callers (the
+// substitute database, the engine's tests) have known them by.
+using data::Bind;
+using data::Column;
+using data::Columns;
+using data::DatabaseError;
+using data::LoggedStatement;
+using data::Result;
+using data::StatementHandle;
 
 // What an extension keeps per connection beyond values (the statements its routines prepared).
 struct ExtensionState {
@@ -122,51 +71,34 @@ public:
 void setExtension(std::shared_ptr<Extension> extension);
 std::shared_ptr<Extension> extension();
 
-// One statement as it reached the engine, for the statement log.
-struct LoggedStatement {
-    QString sql;                 // as sent; a role password is masked
-    std::vector<Bind> binds;
-    long long rowsAffected = 0;  // the rows a query returned, or a write touched
-    QString error;               // empty when it succeeded
-};
 using StatementObserver = std::function<void(const LoggedStatement&)>;
 
-// Kept by a caller that runs one text again and again (a query while its SQL
-// stays the same), so the engine need not look the text up each time. It holds
-// the engine and text it was last used with; with any other it is set afresh.
-class StatementHandle {
-private:
-    friend class Engine;
-    std::uint64_t engine = 0;
-    QString sql;
-    std::shared_ptr<void> cached;
-};
-
 // A connection belongs to the thread that uses it; two threads use two engines.
-class Engine {
+class Engine : public data::Engine {
 public:
     // Opens (creating when missing only if `create`) with WAL, synchronous=FULL,
     // a busy timeout of 30 s, and the extension attached.
     Engine(const QString& path, const QString& user, const QString& password, bool create = false);
-    ~Engine();
+    ~Engine() override;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    Result execute(const QString& sql, const std::vector<Bind>& binds = {}, StatementHandle* handle = nullptr);
+    Result execute(const QString& sql, const std::vector<Bind>& binds = {}, StatementHandle* handle = nullptr) override;
 
     // BEGIN IMMEDIATE, after this connection's turn in the queue of the stations
     // that want to write (see WriteTurn): two stations writing at once are
     // serialised, and take turns in the order they asked.
-    void begin();
-    void commit();
-    void rollback();
-    bool inTransaction() const;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
     // Whether the text only reads (a query that draws no sequence): it then
     // needs neither a turn nor a transaction. A text that does not prepare counts
     // as a write; its error is told when it runs.
     bool readsOnly(const QString& sql);
 
     Session& session();
+    std::map<QString, core::Variant>& sessionValues() override { return session().values; }
     sqlite3* handle();
 
     // Every statement, after it ran or failed.
@@ -178,6 +110,10 @@ public:
 
     // The rewritten text of a statement (for tests and error messages).
     static QString rewrite(const QString& oracleSql);
+
+    // The SQLite engine behind a session, for tests and benchmarks that reach
+    // the file itself; std::bad_cast when it is another engine.
+    static Engine& of(data::Engine& engine) { return dynamic_cast<Engine&>(engine); }
 
 private:
     struct Impl;

@@ -93,12 +93,4 @@ QString oracleError(sqlite3* db, const QString& message, const QString& sql) {
     return message;
 }
 
-QString withStatement(const QString& error, const QString& loggedSql) {
-    // on the error's own line, for the screens that show an error as one line;
-    // a long statement is cut: the log holds it whole
-    QString text = loggedSql.simplified();
-    if (text.size() > 500) text = text.left(500) + "...";
-    return error + " [statement: " + text + "]";
-}
-
 }  // namespace data::sqlite

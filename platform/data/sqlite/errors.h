@@ -15,7 +15,4 @@ QString oracleError(sqlite3* db, const QString& message, const QString& sql);
 // The host's name of a table the rewriter mapped: ZELTA_PEC__DIA -> ZELTA_PEC.DIA.
 QString hostTableName(const QString& sqliteName);
 
-// The error of a refused statement, naming the statement as the statement log shows it.
-QString withStatement(const QString& error, const QString& loggedSql);
-
 }  // namespace data::sqlite

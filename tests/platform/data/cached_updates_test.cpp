@@ -1,5 +1,6 @@
 #include "platform/data/error.h"
 #include "platform/data/query.h"
+#include "platform/data/sqlite/engine.h"
 #include "platform/data/statement_log.h"
 #include "tests/platform/data/data_fixture.h"
 

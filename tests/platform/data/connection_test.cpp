@@ -1,6 +1,7 @@
 #include "platform/core/station.h"
 #include "platform/data/error.h"
 #include "platform/data/query.h"
+#include "platform/data/sqlite/engine.h"
 #include "platform/data/sqlite/rewriter.h"
 #include "platform/data/statement_log.h"
 #include "tests/platform/data/data_fixture.h"
@@ -217,7 +218,7 @@ TEST_F(ConnectionTest, ABeginThatWaitedInVainIsLoggedAndTold) {
     data::Connection first, second;
     datatest::openOn(first, path);
     datatest::openOn(second, path);
-    second.engine().setBusyTimeout(200);
+    data::sqlite::Engine::of(second.engine()).setBusyTimeout(200);
     first.StartTransaction();
     data::StatementLog::instance().clear();
     try {

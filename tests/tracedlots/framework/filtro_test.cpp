@@ -26,7 +26,7 @@ struct Binds : QStringList {
     }
 };
 
-Binds bindsOf(const std::vector<data::sqlite::Bind>& binds) {
+Binds bindsOf(const std::vector<data::Bind>& binds) {
     Binds out;
     for (const auto& b : binds) out.append(bindText(b.name, b.value));
     return out;

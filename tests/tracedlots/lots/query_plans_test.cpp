@@ -6,6 +6,7 @@
 #include "tests/tracedlots/lots/gta_fixture.h"
 
 #include "platform/data/query.h"
+#include "platform/data/sqlite/engine.h"
 #include "platform/data/statement_log.h"
 #include "platform/data/update_sql.h"
 #include "support/query_plans.h"

@@ -537,7 +537,7 @@ TEST_F(Confirmation, TwoStationsConfirmingAtOnceAreSerialised) {
 // failed BEGIN is in the statement log.
 TEST_F(Confirmation, ADatabaseKeptBusyByAnotherStationIsToldOnTheScreen) {
     abre();
-    Global_Library->DBXConnection.engine().setBusyTimeout(200);
+    data::sqlite::Engine::of(Global_Library->DBXConnection.engine()).setBusyTimeout(200);
     data::sqlite::Engine estacao2(lib.databasePath(), "ZELTA", QString());
     estacao2.begin();
     Probe::Parametros(*tela).tipo_leitor = "";
@@ -571,7 +571,7 @@ TEST_F(Confirmation, AFailedCommitGivesTheWriteTurnBackAtOnce) {
     Probe::Parametros(*tela).tipo_leitor = "";
     data::sqlite::Engine estacao2(lib.databasePath(), "ZELTA", QString());
     estacao2.setBusyTimeout(200);
-    sqlite3* db = Global_Library->DBXConnection.engine().handle();
+    sqlite3* db = data::sqlite::Engine::of(Global_Library->DBXConnection.engine()).handle();
     bool registro = false;  // the transaction wrote a slaughter record
     sqlite3_update_hook(
         db,
@@ -605,8 +605,8 @@ TEST_F(Confirmation, ADatabaseFileReplacedWhileOpenConfirmsNothing) {
     abre();
     Probe::Parametros(*tela).tipo_leitor = "";
     const QString path = lib.databasePath();
-    sqlite3_wal_checkpoint_v2(Global_Library->DBXConnection.engine().handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
-                              nullptr, nullptr);
+    sqlite3_wal_checkpoint_v2(data::sqlite::Engine::of(Global_Library->DBXConnection.engine()).handle(), nullptr,
+                              SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     ASSERT_TRUE(QFile::copy(path, path + ".copia"));
     ASSERT_EQ(std::rename(QFile::encodeName(path + ".copia").constData(), QFile::encodeName(path).constData()), 0);
     animal();

@@ -8,6 +8,7 @@
 #include "support/control_point_probe.h"
 
 #include "platform/data/query.h"
+#include "platform/data/sqlite/engine.h"
 #include "platform/data/statement_log.h"
 #include "platform/ui/guard.h"
 #include "support/query_plans.h"
@@ -53,7 +54,7 @@ protected:
     }
     // How SQLite reads the slaughter records for a statement.
     static QStringList leiturasDosRegistros(const QString& sql) {
-        return testsupport::readsOf(Global_Library->DBXConnection.engine().handle(), sql,
+        return testsupport::readsOf(data::sqlite::Engine::of(Global_Library->DBXConnection.engine()).handle(), sql,
                                     QStringLiteral("ZELTA_PEC__REGISTRO_ABATE"));
     }
     // A record of one animal, or the heads of one lot, on a date is found by the
