@@ -160,7 +160,7 @@ public:
         initStyleOption(&opt, i);
         const QWidget* widget = opt.widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
-        const bool ours = !opt.text.isEmpty() && !(opt.features & QStyleOptionViewItem::HasDecoration) &&
+        const bool ours = !(opt.features & QStyleOptionViewItem::HasDecoration) &&
                           !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus)) &&
                           (opt.showDecorationSelected || !(opt.state & QStyle::State_Selected)) &&
                           opt.direction == Qt::LeftToRight && !style->inherits("QStyleSheetStyle");
@@ -179,6 +179,7 @@ private:
     // The cell as the style paints it, its text from a kept layout.
     void drawCell(QPainter* painter, const QStyleOptionViewItem& opt, const QStyle* style) const {
         const QWidget* widget = opt.widget;
+        if (opt.text.isEmpty()) return style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         // the cell without its text: background, check box, selection; of a
         // plain cell Fusion draws nothing, the view having drawn its row
         QStyleOptionViewItem blank = opt;
