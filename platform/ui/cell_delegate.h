@@ -155,6 +155,7 @@ public:
     // text is left to the style whole, and so is every cell under a style
     // sheet: the host may style its application, and a sheet's rules for an
     // item (its colour, font, padding) reach the text only through the style.
+    // A cell the view shows again as it was is copied from its kept image.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& i) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, i);

@@ -527,6 +527,13 @@ TEST_F(GridTest, CellsShownAgainAreCopiedAsTheyWereDrawn) {
     const QImage edited = grid->grab().toImage();
     EXPECT_EQ(own.ImagesMade(), made + 1);
     EXPECT_EQ(differences(edited, asQtPaints()), "");
+
+    // a tick: its box alone, a cell without a text, is drawn again
+    ASSERT_TRUE(tick(0, 0, true));
+    q.SetRecNo(2);
+    const QImage ticked = grid->grab().toImage();
+    EXPECT_EQ(own.ImagesMade(), made + 2);
+    EXPECT_EQ(differences(ticked, asQtPaints()), "");
 }
 
 // A change of the query that adds or drops rows resets the grid once, however
