@@ -59,6 +59,15 @@ protected:
     void TearDown() override { ui::SetExceptionHandler(failures); }
 
     QModelIndex cell(int row, int column) const { return grid->model()->index(row, column); }
+    // A bold row, a coloured text, a coloured cell and a centred column.
+    void lookOfEveryKind() {
+        grid->OnCellStyle = [](int row, const ui::GridColumn& c, ui::CellStyle& s) {
+            s.bold = row == 1;
+            if (row == 2 && c.FieldName() == "QTDE") s.foreground = Qt::darkRed;
+            if (row == 0 && c.FieldName() == "PESO") s.background = Qt::yellow;
+        };
+        grid->Columns(1).SetAlignment(Qt::AlignCenter);
+    }
     QString text(int row, int column) const { return cell(row, column).data().toString(); }
     bool tick(int row, int column, bool on) {
         return grid->model()->setData(cell(row, column), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
@@ -409,12 +418,7 @@ std::string differences(const QImage& a, const QImage& b) {
 // Cells draw their texts from layouts kept between repaints: each must come out
 // as Qt's own delegate paints it, pixel for pixel, in every state a cell can show.
 TEST_F(GridTest, CellsPaintAsTheStyleDoes) {
-    grid->OnCellStyle = [](int row, const ui::GridColumn& c, ui::CellStyle& s) {
-        s.bold = row == 1;
-        if (row == 2 && c.FieldName() == "QTDE") s.foreground = Qt::darkRed;
-        if (row == 0 && c.FieldName() == "PESO") s.background = Qt::yellow;
-    };
-    grid->Columns(1).SetAlignment(Qt::AlignCenter);
+    lookOfEveryKind();
     q.First();
     q.Edit();
     q.FieldByName("OBS").SetAsString("an observation far too long for its narrow cell");
@@ -490,12 +494,7 @@ TEST_F(GridTest, CellsPaintAsTheStyleDoes) {
 // into: a second repaint draws no cell anew, a changed text draws its cell
 // alone, and the grid comes out as Qt's own delegate paints it each time.
 TEST_F(GridTest, CellsShownAgainAreCopiedAsTheyWereDrawn) {
-    grid->OnCellStyle = [](int row, const ui::GridColumn& c, ui::CellStyle& s) {
-        s.bold = row == 1;
-        if (row == 2 && c.FieldName() == "QTDE") s.foreground = Qt::darkRed;
-        if (row == 0 && c.FieldName() == "PESO") s.background = Qt::yellow;
-    };
-    grid->Columns(1).SetAlignment(Qt::AlignCenter);
+    lookOfEveryKind();
     grid->Columns(5).SetWidth(40);  // its texts cut short
     form.show();
     q.SetRecNo(2);
