@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QHash>
+#include <QImage>
+#include <QPaintEngine>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStaticText>
@@ -153,18 +155,32 @@ public:
     // text is left to the style whole, and so is every cell under a style
     // sheet: the host may style its application, and a sheet's rules for an
     // item (its colour, font, padding) reach the text only through the style.
+    // A cell the view shows again as it was is copied from its kept image.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& i) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, i);
         const QWidget* widget = opt.widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
-        const bool ours = !opt.text.isEmpty() && !(opt.features & QStyleOptionViewItem::HasDecoration) &&
+        const bool ours = !(opt.features & QStyleOptionViewItem::HasDecoration) &&
                           !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus)) &&
                           (opt.showDecorationSelected || !(opt.state & QStyle::State_Selected)) &&
                           opt.direction == Qt::LeftToRight && !style->inherits("QStyleSheetStyle");
         // as QStyledItemDelegate paints, its option made once
         if (!ours) return style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if (const QImage* kept = keptImage(painter, option, opt, style))
+            return painter->drawImage(opt.rect.topLeft(), *kept);
+        drawCell(painter, opt, style);
+    }
 
+    // Cells drawn into images since the delegate was made: a cell shown again
+    // as it was is copied from its image.
+    int ImagesMade() const { return imagesMade_; }
+
+private:
+    // The cell as the style paints it, its text from a kept layout.
+    void drawCell(QPainter* painter, const QStyleOptionViewItem& opt, const QStyle* style) const {
+        const QWidget* widget = opt.widget;
+        if (opt.text.isEmpty()) return style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         // the cell without its text: background, check box, selection; of a
         // plain cell Fusion draws nothing, the view having drawn its row
         QStyleOptionViewItem blank = opt;
@@ -189,7 +205,88 @@ public:
         painter->restore();
     }
 
-private:
+    // What a cell's pixels depend on when it is drawn over the viewport's own
+    // background: besides its text, all a cell of the grid may vary in.
+    struct ImageLook {
+        CellLook look;
+        qint64 palette;
+        QRgb background;
+        QRgb cellBrush;
+        int brushStyle;
+        int state;
+        int checkState;
+        bool decorationSelected;
+
+        bool operator==(const ImageLook& o) const {
+            return palette == o.palette && background == o.background && cellBrush == o.cellBrush &&
+                   brushStyle == o.brushStyle && state == o.state && checkState == o.checkState &&
+                   decorationSelected == o.decorationSelected && look == o.look;
+        }
+    };
+
+    // The cell's image, made the first time: only where the view has filled the
+    // cell with one plain colour and nothing else lies under it (no selection,
+    // no alternate row), the painter draws on a plain 32-bit surface, and the
+    // cell's palette is the view's own; else nullptr, and the cell is drawn.
+    // Blending each glyph again was most of painting a grid whose rows repeat.
+    const QImage* keptImage(QPainter* painter, const QStyleOptionViewItem& option, const QStyleOptionViewItem& opt,
+                            const QStyle* style) const {
+        const QWidget* viewport = grid_.viewport();
+        if (painter->device() != viewport || !viewport->autoFillBackground() || grid_.alternatingRowColors() ||
+            (opt.state & QStyle::State_Selected) || (opt.features & QStyleOptionViewItem::Alternate) ||
+            !opt.palette.isCopyOf(option.palette) || opt.rect.isEmpty())
+            return nullptr;
+        const QPaintDevice* target = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
+        if (!target || target->devicePixelRatio() != 1 || painter->opacity() != 1 ||
+            painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+            return nullptr;
+        if (target->devType() == QInternal::Image) {
+            const QImage::Format f = static_cast<const QImage*>(target)->format();
+            if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied) return nullptr;
+        } else if (target->devType() != QInternal::Pixmap || target->depth() != 32) {
+            return nullptr;
+        }
+        const QTransform& t = painter->worldTransform();
+        if (t.type() > QTransform::TxTranslate || t.dx() != qRound(t.dx()) || t.dy() != qRound(t.dy())) return nullptr;
+        const QBrush& fill = viewport->palette().brush(viewport->backgroundRole());
+        if (fill.style() != Qt::SolidPattern || !fill.isOpaque()) return nullptr;
+
+        const ImageLook key{
+            {opt.font, QRect(QPoint(), opt.rect.size()), opt.decorationSize, int(opt.features),
+             int(opt.decorationPosition), int(opt.displayAlignment), int(opt.direction), style, int(opt.textElideMode)},
+            option.palette.cacheKey(),
+            fill.color().rgba(),
+            opt.backgroundBrush.color().rgba(),
+            int(opt.backgroundBrush.style()),
+            int(opt.state),
+            int(opt.checkState),
+            opt.showDecorationSelected};
+        if (key.brushStyle != Qt::NoBrush && key.brushStyle != Qt::SolidPattern) return nullptr;
+        QHash<QString, QImage>& of = images_.of(key);
+        if (const auto it = of.constFind(opt.text); it != of.constEnd()) return &*it;
+
+        QImage image(opt.rect.size(), QImage::Format_RGB32);  // opaque: copied, not blended
+        image.fill(fill.color());
+        {
+            QPainter p(&image);
+            p.setFont(painter->font());
+            p.setPen(painter->pen());
+            p.setBrush(painter->brush());
+            p.setRenderHints(painter->renderHints());
+            QStyleOptionViewItem atOrigin = opt;
+            atOrigin.rect.moveTo(0, 0);
+            drawCell(&p, atOrigin, style);
+        }
+        ++imagesMade_;
+        keptPixels_ += qint64(image.width()) * image.height();
+        if (keptPixels_ > kMaxKeptPixels) {
+            images_ = {};
+            keptPixels_ = qint64(image.width()) * image.height();
+        }
+        QHash<QString, QImage>& texts = images_.of(key);
+        return &images_.make(texts, opt.text, std::move(image));
+    }
+
     // A text laid out once, with the width and the whole-pixel height the style measures it by.
     struct LaidOut {
         QStaticText text;
@@ -289,6 +386,11 @@ private:
     mutable KeptByText<CellLook, QSize> sizes_;
     mutable KeptByText<QFont, LaidOut> texts_;  // few fonts: the grid's, its bold
     mutable KeptByText<CellLook, std::vector<StyledText>> styled_;
+    // a few screens of cells (8 MB), all dropped when full
+    static constexpr qint64 kMaxKeptPixels = qint64(1) << 21;
+    mutable KeptByText<ImageLook, QImage> images_;
+    mutable qint64 keptPixels_ = 0;
+    mutable int imagesMade_ = 0;
 };
 
 }  // namespace ui

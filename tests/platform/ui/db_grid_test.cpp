@@ -2,6 +2,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
+#include "platform/ui/cell_delegate.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
@@ -59,6 +60,15 @@ protected:
     void TearDown() override { ui::SetExceptionHandler(failures); }
 
     QModelIndex cell(int row, int column) const { return grid->model()->index(row, column); }
+    // A bold row, a coloured text, a coloured cell and a centred column.
+    void lookOfEveryKind() {
+        grid->OnCellStyle = [](int row, const ui::GridColumn& c, ui::CellStyle& s) {
+            s.bold = row == 1;
+            if (row == 2 && c.FieldName() == "QTDE") s.foreground = Qt::darkRed;
+            if (row == 0 && c.FieldName() == "PESO") s.background = Qt::yellow;
+        };
+        grid->Columns(1).SetAlignment(Qt::AlignCenter);
+    }
     QString text(int row, int column) const { return cell(row, column).data().toString(); }
     bool tick(int row, int column, bool on) {
         return grid->model()->setData(cell(row, column), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
@@ -409,12 +419,7 @@ std::string differences(const QImage& a, const QImage& b) {
 // Cells draw their texts from layouts kept between repaints: each must come out
 // as Qt's own delegate paints it, pixel for pixel, in every state a cell can show.
 TEST_F(GridTest, CellsPaintAsTheStyleDoes) {
-    grid->OnCellStyle = [](int row, const ui::GridColumn& c, ui::CellStyle& s) {
-        s.bold = row == 1;
-        if (row == 2 && c.FieldName() == "QTDE") s.foreground = Qt::darkRed;
-        if (row == 0 && c.FieldName() == "PESO") s.background = Qt::yellow;
-    };
-    grid->Columns(1).SetAlignment(Qt::AlignCenter);
+    lookOfEveryKind();
     q.First();
     q.Edit();
     q.FieldByName("OBS").SetAsString("an observation far too long for its narrow cell");
@@ -484,6 +489,51 @@ TEST_F(GridTest, CellsPaintAsTheStyleDoes) {
         EXPECT_EQ(differences(ours, grid->grab().toImage()), "") << sheet;
         grid->setItemDelegate(own);
     }
+}
+
+// A cell shown again as it was is copied from the image it was first drawn
+// into: a second repaint draws no cell anew, a changed text draws its cell
+// alone, and the grid comes out as Qt's own delegate paints it each time.
+TEST_F(GridTest, CellsShownAgainAreCopiedAsTheyWereDrawn) {
+    lookOfEveryKind();
+    grid->Columns(5).SetWidth(40);  // its texts cut short
+    form.show();
+    q.SetRecNo(2);
+    const auto& own = static_cast<const ui::CellDelegate&>(*grid->itemDelegate());
+    const auto asQtPaints = [&] {
+        auto* ours = grid->itemDelegate();
+        QStyledItemDelegate qt;
+        grid->setItemDelegate(&qt);
+        const QImage image = grid->grab().toImage();
+        grid->setItemDelegate(ours);
+        return image;
+    };
+
+    const QImage first = grid->grab().toImage();
+    const int made = own.ImagesMade();
+    EXPECT_GT(made, 0);
+    const QImage second = grid->grab().toImage();
+    EXPECT_EQ(own.ImagesMade(), made) << "a second repaint";
+    const QImage expected = asQtPaints();
+    EXPECT_EQ(differences(first, expected), "");
+    EXPECT_EQ(differences(second, expected), "");
+
+    // the first row's number changed: that cell alone is drawn again
+    q.First();
+    q.Edit();
+    q.FieldByName("NUMERO").SetAsString("9999");
+    q.Post();
+    q.SetRecNo(2);
+    const QImage edited = grid->grab().toImage();
+    EXPECT_EQ(own.ImagesMade(), made + 1);
+    EXPECT_EQ(differences(edited, asQtPaints()), "");
+
+    // a tick: its box alone, a cell without a text, is drawn again
+    ASSERT_TRUE(tick(0, 0, true));
+    q.SetRecNo(2);
+    const QImage ticked = grid->grab().toImage();
+    EXPECT_EQ(own.ImagesMade(), made + 2);
+    EXPECT_EQ(differences(ticked, asQtPaints()), "");
 }
 
 // A change of the query that adds or drops rows resets the grid once, however
