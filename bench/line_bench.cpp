@@ -358,6 +358,9 @@ struct Station {
             q.ParamByName("ULTIMO").SetAsFloat(line.lastRecord);
             q.ExecSQL();
         }
+        // the day's grid shown as the emptied day stands, so the next confirmation
+        // measured is one of a line at work, not one after records went behind its back
+        Probe::AtualizaSequenciasGeradas(tela());
     }
 };
 
