@@ -10,6 +10,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/platform/data/data_fixture.h"
+#include "tests/platform/ui/bound_controls_fixture.h"
 #include "support/qt_print.h"
 
 #include <QAbstractItemView>
@@ -21,7 +22,7 @@
 namespace {
 
 // A detail form over the lots: field controls, and a plain edit to leave them for.
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public uitest::BoundControlsFixture {
 protected:
     void SetUp() override {
         datatest::openOn(conn, datatest::makeDatabase(dir, {"lots.sql"}));
@@ -38,17 +39,6 @@ protected:
     }
     void TearDown() override { ui::SetExceptionHandler(failures); }
 
-    template <class Control>
-    Control* bound(Control* c, const char* field) {
-        c->SetDataSource(&ds);
-        c->SetDataField(field);
-        return c;
-    }
-
-    testsupport::TempDir dir;
-    data::Connection conn;
-    data::Query q;
-    data::DataSource ds;
     ui::Form form;
     QLineEdit* other = nullptr;
     int scrolls = 0;

@@ -6,6 +6,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/held_controls.h"
 #include "tests/platform/data/data_fixture.h"
+#include "tests/platform/ui/bound_controls_fixture.h"
 #include "support/qt_print.h"
 
 #include <QSpinBox>
@@ -15,7 +16,7 @@ namespace {
 
 // A detail form kept hidden over the lots while the lots move under it, and
 // beside it a form that did not ask to hold its controls.
-class HeldControlsTest : public ::testing::Test {
+class HeldControlsTest : public uitest::BoundControlsFixture {
 protected:
     void SetUp() override {
         datatest::openOn(conn, datatest::makeDatabase(dir, {"lots.sql"}));
@@ -31,17 +32,6 @@ protected:
         QObject::connect(numero, &QLineEdit::textChanged, [this] { ++refreshes; });
     }
 
-    template <class Control>
-    Control* bound(Control* c, const char* field) {
-        c->SetDataSource(&ds);
-        c->SetDataField(field);
-        return c;
-    }
-
-    testsupport::TempDir dir;
-    data::Connection conn;
-    data::Query q;
-    data::DataSource ds;
     ui::Form detail;
     ui::Form plain;
     ui::DBEdit* numero = nullptr;
