@@ -83,9 +83,13 @@ struct ControlPointProbe {
     static bool ExisteClassificacaoPesagem(Tela& t, int empresa, int especie) {
         return t.ExisteClassificacaoPesagem(empresa, especie);
     }
-    static bool SexoConfereGenero(Tela& t, int especie, const QString& sexo) { return t.SexoConfereGenero(especie, sexo); }
+    static bool SexoConfereGenero(Tela& t, int especie, const QString& sexo) {
+        return t.SexoConfereGenero(especie, sexo);
+    }
     static bool IdadeCadastrada(Tela& t, const QString& codigo) { return t.IdadeCadastrada(codigo); }
-    static void DefineChaveLookup(QComboBox* lookup, const core::Variant& chave) { Tela::DefineChaveLookup(lookup, chave); }
+    static void DefineChaveLookup(QComboBox* lookup, const core::Variant& chave) {
+        Tela::DefineChaveLookup(lookup, chave);
+    }
     static data::Query& CDS_Genero(Tela& t) { return t.CDS_Genero; }
     static data::Query& CDS_Carimbo(Tela& t) { return t.CDS_Carimbo; }
 

@@ -31,7 +31,8 @@ void HostSession::open() {
     oldStationIni_ = qgetenv("ZELTA_STATION_INI");
     qunsetenv("ZELTA_ROLE_PASSWORD");
     const QString ini = dir.write("station.ini", ("[Security]\nRolePasswordFile=" + rolePasswordFile_ +
-                                                  "\n[Database]\nServerName=" + database_ + "\nUserName=ZELTA\n").toUtf8());
+                                                  "\n[Database]\nServerName=" + database_ + "\nUserName=ZELTA\n")
+                                                     .toUtf8());
     QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     qputenv("ZELTA_STATION_INI", ini.toLocal8Bit());
     core::StationSettings::reload();

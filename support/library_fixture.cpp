@@ -52,7 +52,8 @@ void LibraryFixture::connect(const QString& company) {
 }
 
 void LibraryFixture::writeStationSettings(const QString& extra) {
-    const QString path = dir.write("station.ini", ("[Security]\nRolePasswordFile=" + rolePasswordFile_ + "\n" + extra).toUtf8());
+    const QString path =
+        dir.write("station.ini", ("[Security]\nRolePasswordFile=" + rolePasswordFile_ + "\n" + extra).toUtf8());
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     qputenv("ZELTA_STATION_INI", path.toLocal8Bit());
     core::StationSettings::reload();

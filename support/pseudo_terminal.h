@@ -72,12 +72,14 @@ public:
         QByteArray out;
         const int flags = ::fcntl(master_, F_GETFL);
         ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
-        (void)QTest::qWaitFor([&] {
-            char buf[256];
-            const ssize_t n = ::read(master_, buf, sizeof buf);
-            if (n > 0) out.append(buf, n);
-            return !out.isEmpty();
-        }, timeoutMs);
+        (void)QTest::qWaitFor(
+            [&] {
+                char buf[256];
+                const ssize_t n = ::read(master_, buf, sizeof buf);
+                if (n > 0) out.append(buf, n);
+                return !out.isEmpty();
+            },
+            timeoutMs);
         ::fcntl(master_, F_SETFL, flags);
         return out;
     }

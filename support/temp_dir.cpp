@@ -28,6 +28,8 @@ int modeOf(const QString& path) {
     return int(st.st_mode & 07777);
 }
 
-QString sourcePath(const QString& relative) { return QStringLiteral(ZELTA_SOURCE_DIR "/") + relative; }
+QString sourcePath(const QString& relative) {
+    return QStringLiteral(ZELTA_SOURCE_DIR "/") + relative;
+}
 
 }  // namespace testsupport

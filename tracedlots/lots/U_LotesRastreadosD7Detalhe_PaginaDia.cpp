@@ -26,7 +26,7 @@ using namespace lotesrastreados;
 namespace {
 // The cells a user may change besides the tick and the disqualification.
 const char* const kColunasEditaveis[] = {"MOTIVOS_DESCLAS", "DATA_NASCIMENTO", "IDADE_MESES",
-                                         "DESCRICAO_SEXO", "DESCRICAO_RACA", "RESULTADO_CLASSIFICACAO"};
+                                         "DESCRICAO_SEXO",  "DESCRICAO_RACA",  "RESULTADO_CLASSIFICACAO"};
 }  // namespace
 
 void TF_LotesRastreadosD7Detalhe::ReabreDia() {
@@ -116,7 +116,8 @@ void TF_LotesRastreadosD7Detalhe::recusaNumeroDia(const QString& mensagem) {
 
 void TF_LotesRastreadosD7Detalhe::Q_DiaBeforePost(data::Query& DataSet) {
     if (vDesabilitaScroll) return;
-    DataSet.FieldByName("descricao_sexo").SetAsString(DataSet.FieldByName("sexo").AsString() == "F" ? "Fêmea" : "Macho");
+    DataSet.FieldByName("descricao_sexo")
+        .SetAsString(DataSet.FieldByName("sexo").AsString() == "F" ? "Fêmea" : "Macho");
 
     const core::Variant raca = DataSet.FieldByName("id_raca").Value();
     if (!raca.isNullOrEmpty()) {
@@ -149,8 +150,9 @@ void TF_LotesRastreadosD7Detalhe::Q_DiaBeforePost(data::Query& DataSet) {
         const core::Variant meses = MesesEntreDatas(DataServidor(), nascimento.AsDateTime());
         const data::Field& idade = DataSet.FieldByName("IDADE_MESES");
         if (!meses.isNullOrEmpty() && idade.AsFloat() != meses.toDouble()) {
-            const QString texto = QStringLiteral("A \"Idade Meses\" informada(%1) é diferente da quantidade de meses "
-                                                 "entre a data de nascimento e hoje(%2).\rDeseja continuar?")
+            const QString texto = QStringLiteral(
+                                      "A \"Idade Meses\" informada(%1) é diferente da quantidade de meses "
+                                      "entre a data de nascimento e hoje(%2).\rDeseja continuar?")
                                       .arg(idade.AsString(), QString::number(meses.toDouble(), 'f', 0));
             if (ui::dialogs().MessageBox(texto, ".:: Advertência ::.", ui::MsgIcon::Question, ui::MsgButtons::YesNo) !=
                 ui::mrYes)

@@ -157,8 +157,9 @@ QString WriteTurn::pathFor(const QString& databasePath) {
 
 QString WriteTurn::busyMessage(int limitMs) {
     const QString seconds = QString::number(limitMs / 1000.0, 'g', 3).replace('.', ',');
-    return QStringLiteral("Banco de dados ocupado: outra estação não liberou a gravação em %1 segundos. "
-                          "Nada foi gravado; tente novamente.")
+    return QStringLiteral(
+               "Banco de dados ocupado: outra estação não liberou a gravação em %1 segundos. "
+               "Nada foi gravado; tente novamente.")
         .arg(seconds);
 }
 
