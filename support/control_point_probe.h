@@ -107,6 +107,7 @@ struct ControlPointProbe {
     static bool& vReimprimirEtiquetaCouro(Tela& t) { return t.vReimprimirEtiquetaCouro; }
 
     // the statements the screen keeps
+    static const data::Query& SequenciasNovas(Tela& t) { return t.Q_SequenciasNovas; }
     static std::vector<data::Query*> Consultas(Tela& t) {
         return {&t.CDS_Raca,
                 &t.CDS_Tipificacao,
@@ -117,6 +118,8 @@ struct ControlPointProbe {
                 &t.Q_TestaMetodo,
                 &t.Q_SiglaRastreabilidade,
                 &t.Q_SequenciaGerada,
+                &t.Q_SequenciasNovas,
+                &t.Q_ContaSequencias,
                 &t.Q_Grf,
                 &t.Q_LoteAbateAutomaticoEscala,
                 &t.Q_LoteAbate,

@@ -108,6 +108,17 @@ TEST_F(EarTagPlans, AnEarTagReadAndItsShortFormReadOnlyWhatTheyTouch) {
     for (const QString& sql : enviadas()) semLerODia(sql);
 }
 
+// After a confirmation the grid asks for the day's records past its newest:
+// the date's index gives them by the record id, not by reading the whole day.
+TEST_F(EarTagPlans, TheDaysRecordsPastTheGridsNewestAreSoughtInTheDatesIndexByTheirId) {
+    conecta();
+    Tela& t = abre();
+    const QStringList passos = leiturasDosRegistros(Probe::SequenciasNovas(t).SQL.Text());
+    // one step for each half of the statement
+    EXPECT_EQ(passos.filter(QStringLiteral("(DATA_ABATE=? AND CODIGO_EMPRESA=? AND ID_REGISTRO_ABATE>?)")).size(), 2)
+        << passos.join('\n').toStdString();
+}
+
 TEST_F(EarTagPlans, TheHeadsSlaughteredOfEachLotOfTheDayAreCountedFromTheLotsRecords) {
     conecta();
     Tela& t = abre();
