@@ -120,13 +120,13 @@ void printPaints() {
     s.animal();
     QCoreApplication::processEvents();
     {
-        bench::PaintCount inside;
+        testsupport::PaintCount inside;
         s.confirma();
-        inside.print("inside the confirmation");
+        bench::printPaintCounts(inside, "inside the confirmation");
     }
-    bench::PaintCount after;
+    testsupport::PaintCount after;
     QCoreApplication::processEvents();
-    after.print("after it");
+    bench::printPaintCounts(after, "after it");
 }
 
 // One measured side: `prepara` is outside the measure, `confirma` is measured.

@@ -659,9 +659,9 @@ void printPaints(const bench::Plant& plant) {
         QCoreApplication::processEvents();
         std::printf("\n== %s\n", name.c_str());
         {
-            bench::PaintCount inside;
+            testsupport::PaintCount inside;
             side.run();
-            inside.print("inside the action");
+            bench::printPaintCounts(inside, "inside the action");
         }
         side.finish();
     }

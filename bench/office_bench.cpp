@@ -588,9 +588,9 @@ void printPaints(const char* name) {
                     a.act(o);
                     continue;
                 }
-                const bench::PaintCount count;
+                const testsupport::PaintCount count;
                 a.act(o);
-                count.print("one run");
+                bench::printPaintCounts(count, "one run");
             }
         });
         if (a.restore) a.restore(o);

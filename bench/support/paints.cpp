@@ -1,7 +1,5 @@
 #include "bench/support/paints.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <cstdio>
 #include <utility>
 
@@ -19,34 +17,17 @@ void quietOffscreen() {
     otherMessages = qInstallMessageHandler(quiet);
 }
 
-PaintCount::PaintCount() {
-    qApp->installEventFilter(this);
-}
-
-PaintCount::~PaintCount() {
-    qApp->removeEventFilter(this);
-}
-
-bool PaintCount::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() != QEvent::Paint && e->type() != QEvent::LayoutRequest) return false;
-    QString name = QString::fromLatin1(o->metaObject()->className()) + ' ' + o->objectName();
-    // Qt's inner parts (viewports, scroll bars, headers) say whose they are
-    const auto inner = [](const QObject* x) { return x->objectName().isEmpty() || x->objectName().startsWith("qt_"); };
-    if (inner(o)) {
-        const QObject* owner = o->parent();
-        while (owner && inner(owner)) owner = owner->parent();
-        if (owner) name += " of " + owner->objectName();
-    }
-    ++(e->type() == QEvent::Paint ? painted : laidOut)[name];
-    return false;
-}
-
-void PaintCount::print(const char* when) const {
-    for (const auto& [what, counts] : {std::pair{"paint events", &painted}, std::pair{"layout requests", &laidOut}}) {
+void printPaintCounts(const testsupport::PaintCount& count, const char* when) {
+    for (const auto& [what, counts] :
+         {std::pair{"paint events", &count.painted}, std::pair{"layout requests", &count.laidOut}}) {
+        std::map<QString, int> byName;  // widgets of one name counted together
         int n = 0;
-        for (const auto& [w, k] : *counts) n += k;
+        for (const auto& [w, k] : *counts) {
+            byName[count.names.at(w)] += k;
+            n += k;
+        }
         std::printf("%s: %d %s\n", when, n, what);
-        for (const auto& [w, k] : *counts) std::printf("  %3d %s\n", k, qPrintable(w));
+        for (const auto& [w, k] : byName) std::printf("  %3d %s\n", k, qPrintable(w));
     }
 }
 

@@ -1,7 +1,7 @@
 // A window's repaint held back while work changes it in steps.
 
 #include "platform/ui/deferred_paint.h"
-#include "tests/support/paint_count.h"
+#include "support/paint_count.h"
 
 #include <QEventLoop>
 #include <QLabel>

@@ -12,7 +12,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/library_fixture.h"
-#include "tests/support/paint_count.h"
+#include "support/paint_count.h"
 #include "tracepoint/frame/U_Aviso.h"
 #include "tracepoint/frame/U_Biblioteca.h"
 #include "tracepoint/frame/U_Global_Library.h"
@@ -328,8 +328,7 @@ TEST_F(EarTag, AReadingPaintsTheScreenOnceAsItLeavesIt) {
         QCoreApplication::processEvents();
         EXPECT_EQ(pinturas.of(t.edtBrinco), 1);
         EXPECT_EQ(pinturas.of(t.lblMensagemTecnica), 0) << "an empty line that stays empty";
-        for (const auto& [widget, vezes] : pinturas.porWidget)
-            EXPECT_EQ(vezes, 1) << widget->objectName().toStdString();
+        for (const auto& [widget, vezes] : pinturas.painted) EXPECT_EQ(vezes, 1) << widget->objectName().toStdString();
     }
 
     // a line that showed something is emptied, and painted so
