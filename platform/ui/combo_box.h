@@ -13,9 +13,10 @@ class ComboBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
 
-protected:
     // What the box shows: the current item's text, unless a list says otherwise.
     virtual QString shownText() const { return currentText(); }
+
+protected:
     void paintEvent(QPaintEvent* event) override;
 };
 

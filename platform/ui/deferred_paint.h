@@ -5,7 +5,11 @@
 // run, but the window paints once, at the next turn of the event loop after the
 // hold ends, so no widget is painted in a state the work is about to change.
 // A modal dialog opened meanwhile runs a loop of its own: there the window
-// paints as usual, so it is never left stale behind the dialog.
+// paints as usual, so it is never left stale behind the dialog. Its labels,
+// line edits and drop-down boxes are updated only where they end up looking
+// different (HeldUpdates).
+
+#include "platform/ui/held_updates.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,6 +29,7 @@ public:
 private:
     QPointer<QWidget> window_;
     int loopLevel_ = 0;  // the event loop the hold was taken in
+    HeldUpdates held_;
 };
 
 }  // namespace ui

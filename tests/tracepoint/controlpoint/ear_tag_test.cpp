@@ -342,6 +342,36 @@ TEST_F(EarTag, AReadingPaintsTheScreenOnceAsItLeavesIt) {
     EXPECT_EQ(pinturas.of(t.lblMensagemTecnica), 1);
 }
 
+// Fields emptied and given back, shortcut panels turned grey and back, the
+// message emptied and set again: the same animal read again paints none of them.
+// Another animal paints the fields that show it.
+TEST_F(EarTag, AReadingPaintsOnlyWhatItChanged) {
+    Tela& t = abre();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    const auto le = [&](const char* brinco) {
+        ASSERT_TRUE(ui::Guard([&] { Probe::InterpretaLeitura(t, QString::fromLatin1(brinco)); }))
+            << falhas.join('\n').toStdString();
+        QCoreApplication::processEvents();
+    };
+    le("10500001234560");
+    estado() = atalhoBrinco;
+    {
+        testsupport::PaintCount pinturas;
+        le("10500001234560");
+        EXPECT_EQ(mensagem(), "Brinco OK");
+        for (const QWidget* w : std::initializer_list<const QWidget*>{t.edtBrinco, t.edtSexo, t.edtIdade, t.lblMensagem,
+                                                                      t.pnlMensagem, t.pnlAtalhoBrinco, t.dblkRaca})
+            EXPECT_EQ(pinturas.of(w), 0) << w->objectName().toStdString();
+    }
+    estado() = atalhoBrinco;
+    testsupport::PaintCount pinturas;
+    le("10500001212120");
+    EXPECT_EQ(t.edtSexo->text(), "F");
+    EXPECT_EQ(pinturas.of(t.edtBrinco), 1);
+    EXPECT_EQ(pinturas.of(t.edtSexo), 1);
+    EXPECT_EQ(pinturas.of(t.edtIdade), 1);
+}
+
 TEST_F(EarTag, AgeClassOfTheDiaRebuildsTheAdmittedGenres) {
     abre();
     InsereClausulaIn(10, 999);

@@ -1,0 +1,110 @@
+#include "platform/ui/held_updates.h"
+
+#include "platform/ui/combo_box.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QStyle>
+
+namespace ui {
+
+namespace {
+
+// A control drawn with widgets of its own inside is left alone: they paint apart from it.
+bool hasInnerWidgets(const QWidget* w) {
+    for (const QObject* child : w->children())
+        if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isWindow()) return true;
+    return false;
+}
+
+bool popupShown(const QComboBox* box) {
+    for (const QObject* child : box->children())
+        if (child->isWidgetType() && static_cast<const QWidget*>(child)->isWindow() &&
+            static_cast<const QWidget*>(child)->isVisible())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// Only the classes whose paint is known are held: a subclass may paint what these do not show.
+HeldUpdates::Looks HeldUpdates::looksOf(const QWidget* w) {
+    Looks l;
+    if (w->metaObject() == &QLineEdit::staticMetaObject) {
+        const auto* e = static_cast<const QLineEdit*>(w);
+        l.text = e->displayText();
+        l.other = e->placeholderText();
+        l.margins = e->textMargins();
+        l.state = {e->cursorPosition(), e->selectionStart(), int(e->selectedText().size()),
+                   e->isReadOnly(),     int(e->alignment()), e->hasFrame(),
+                   int(e->echoMode())};
+    } else if (w->metaObject() == &QLabel::staticMetaObject) {
+        const auto* b = static_cast<const QLabel*>(w);
+        // a picture is not looked at (it costs a copy each time): no label here shows one
+        if (b->movie()) return l;
+        l.text = b->text();
+        l.image = b->pixmap().cacheKey();
+        l.state = {int(b->alignment()), b->wordWrap(),  b->margin(),       b->indent(),         int(b->textFormat()),
+                   b->frameStyle(),     b->lineWidth(), b->midLineWidth(), b->selectionStart(), b->hasSelectedText()};
+    } else if (const auto* c = qobject_cast<const ComboBox*>(w)) {
+        if (c->isEditable()) return l;
+        l.text = c->shownText();
+        l.image = c->itemIcon(c->currentIndex()).cacheKey();
+        l.state = {c->currentIndex(), c->hasFrame(), c->iconSize().width(), c->iconSize().height(), popupShown(c)};
+    } else {
+        return l;
+    }
+    l.held = true;
+    l.palette = w->palette();
+    l.font = w->font();
+    l.geometry = w->geometry();
+    l.sheet = w->styleSheet();
+    l.style = reinterpret_cast<quintptr>(w->style());
+    l.flags = {w->isVisible(),
+               w->isEnabled(),
+               w->hasFocus(),
+               w->underMouse(),
+               w->isActiveWindow(),
+               w->autoFillBackground(),
+               w->layoutDirection() == Qt::RightToLeft};
+    return l;
+}
+
+HeldUpdates::HeldUpdates(QWidget* window) {
+    if (!window || !window->isVisible()) return;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        // a focused line edit blinks its cursor on its own
+        if (w->isWindow() || w->window() != window || !w->isVisible() || !w->updatesEnabled() || w->hasFocus() ||
+            hasInnerWidgets(w))
+            continue;
+        Looks looks = looksOf(w);
+        if (!looks.held) continue;
+        w->setAttribute(Qt::WA_UpdatesDisabled, true);
+        held_.push_back({w, w->parentWidget(), std::move(looks)});
+    }
+}
+
+HeldUpdates::~HeldUpdates() {
+    release();
+}
+
+void HeldUpdates::release() {
+    const std::vector<Held> held = std::move(held_);
+    held_.clear();
+    // all let go first: a control's update may take in another's place
+    for (const Held& h : held)
+        if (h.widget && (!h.widget->parentWidget() || h.widget->parentWidget()->updatesEnabled()))
+            h.widget->setAttribute(Qt::WA_UpdatesDisabled, false);
+    for (const Held& h : held) {
+        QWidget* w = h.widget;
+        const bool stays = w && w->parentWidget() == h.parent;
+        if (stays && looksOf(w) == h.looks) continue;
+        // one moved, hidden or gone leaves its old place to its parent, whose paint skipped it
+        if (h.parent && (!stays || !w->isVisible() || w->geometry() != h.looks.geometry))
+            h.parent->update(h.looks.geometry);
+        if (w) w->update();
+    }
+}
+
+}  // namespace ui
