@@ -12,6 +12,7 @@
 #include "platform/core/first_failure.h"
 #include "platform/core/format.h"
 #include "platform/data/user_advice.h"
+#include "platform/ui/deferred_paint.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -322,6 +323,9 @@ void TF_PontoControleRastreabilidade1::EnviaCorrelacionamentoEcoTrace() {
 }
 
 void TF_PontoControleRastreabilidade1::btnConfirmaClick() {
+    // the screen goes on to the next animal in steps, letting messages run on
+    // the way: it paints once, as the confirmation leaves it
+    const ui::DeferredPaint umaPintura(this);
     if (RegistroAbate.numeroBrinco.toString().isEmpty()) RegistroAbate.numeroBrinco = core::Variant(edtBrinco->text());
     vDIAOld = RegistroAbate.numeroBrinco.toString();
 

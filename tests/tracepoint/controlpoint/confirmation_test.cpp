@@ -15,6 +15,7 @@
 #include "tools/fakeservice/fake_trace_service.h"
 #include "tests/support/failing_sync_vfs.h"
 #include "support/library_fixture.h"
+#include "support/paint_count.h"
 #include "tests/support/waiting_stations.h"
 #include "tracepoint/frame/U_Biblioteca.h"
 #include "tracepoint/frame/U_Global_Library.h"
@@ -399,6 +400,23 @@ TEST_F(Confirmation, ConfirmedAnimalWritesEveryColumnAndResetsForTheNext) {
     EXPECT_EQ(historico(), QStringList{"I#D.I.A. NE CAL"});
     EXPECT_FALSE(Global_Library->DBXConnection.InTransaction());
     EXPECT_EQ(Probe::brincoAnterior(*tela), "105000000000017");
+}
+
+// The screen goes on to the next animal in steps and lets messages run on the
+// way, but paints nothing meanwhile: once, as the confirmation leaves it.
+TEST_F(Confirmation, AConfirmationPaintsTheScreenOnceAsItLeavesIt) {
+    abre();
+    animal();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
+    QCoreApplication::processEvents();
+    ASSERT_NE(mensagem(), "CONFIRMADO!");
+    testsupport::PaintCount pinturas;
+    confirma();
+    ASSERT_EQ(mensagem(), "CONFIRMADO!") << tecnica().toStdString();
+    EXPECT_EQ(pinturas.total(), 0) << "nothing painted while the confirmation runs";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pinturas.of(tela->lblMensagem), 1);
+    EXPECT_EQ(pinturas.of(tela->pnlMensagem), 1);
 }
 
 // The schedule moves on to lot 200 once lot 100's last head is confirmed; the
