@@ -536,6 +536,70 @@ TEST_F(GridTest, CellsShownAgainAreCopiedAsTheyWereDrawn) {
     EXPECT_EQ(differences(ticked, asQtPaints()), "");
 }
 
+// The grid fills its solid lines itself, one rectangle a line: the viewport
+// comes out as Qt's own view over the same rows draws it, whole or in pieces,
+// with hidden rows and columns, scrolled. A line of another style is Qt's.
+TEST_F(GridTest, GridLinesAreFilledAsQtsViewDrawsThem) {
+    lookOfEveryKind();
+    grid->Columns(5).SetWidth(40);
+    form.show();
+    q.SetRecNo(2);
+    QTableView qt(&form);
+    qt.setModel(grid->model());
+    qt.setSelectionModel(grid->selectionModel());
+    qt.setGeometry(grid->geometry());
+    qt.lower();
+    qt.show();
+    const QSize size = grid->viewport()->size();
+    const auto rendered = [&](QWidget& viewport, const QRegion& region) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        viewport.render(&image, QPoint(), region);
+        return image;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        QRegion region;
+        bool filled = true;
+    };
+    const QRegion whole(QRect(QPoint(), size));
+    // rects of one pixel across or along a line too
+    const QRegion pieces = QRegion(10, 3, 120, 17) + QRegion(200, 30, 1, 40) + QRegion(150, 25, 60, 1) +
+                           QRegion(300, 40, 1, 1) + QRegion(0, 60, size.width(), 3);
+    const Case cases[] = {
+        {"whole", [] {}, whole},
+        {"in pieces", [] {}, pieces},
+        {"a hidden column", [&] { grid->Columns(2).SetVisible(false); }, pieces},
+        {"a hidden row", [&] { grid->setRowHidden(1, true); }, whole},
+        {"scrolled across",
+         [&] {
+             grid->Columns(1).SetWidth(500);
+             grid->horizontalScrollBar()->setValue(37);
+         },
+         whole},
+        {"dashed, as Qt draws it", [&] { grid->setGridStyle(Qt::DashLine); }, pieces, false},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        for (int k = 0; k < grid->model()->columnCount(); ++k) {
+            qt.setColumnHidden(k, grid->isColumnHidden(k));
+            qt.setColumnWidth(k, grid->columnWidth(k));
+        }
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            qt.setRowHidden(r, grid->isRowHidden(r));
+            qt.setRowHeight(r, grid->rowHeight(r));
+        }
+        qt.setGridStyle(grid->gridStyle());
+        qt.horizontalScrollBar()->setValue(grid->horizontalScrollBar()->value());
+        ASSERT_EQ(qt.horizontalHeader()->offset(), grid->horizontalHeader()->offset()) << c.name;
+        const int before = grid->LinesFilled();
+        const QImage ours = rendered(*grid->viewport(), c.region);
+        EXPECT_EQ(grid->LinesFilled() > before, c.filled) << c.name;
+        EXPECT_EQ(differences(ours, rendered(*qt.viewport(), c.region)), "") << c.name;
+    }
+}
+
 // A change of the query that adds or drops rows resets the grid once, however
 // many things it tells: each reset has columns fitted to their contents measure
 // every row again. The current row follows the query's each time.
