@@ -332,6 +332,7 @@ GridColumn& DBGrid::AddColumn(const QString& fieldName, const QString& caption) 
     if (!model_) SetDataSource(source_);
     model_->columnsChanged();
     applyColumns();
+    headerChanged();
     return *columns_.back();
 }
 
@@ -340,6 +341,7 @@ void DBGrid::ClearColumns() {
     columns_.clear();
     if (model_) model_->columnsChanged();
     applyColumns();
+    headerChanged();
 }
 
 int DBGrid::ColumnCount() const {
@@ -383,6 +385,7 @@ int DBGrid::RowCount() const {
 int DBGrid::AddBand(const QString& caption) {
     bands_.push_back(caption);
     horizontalHeader()->updateGeometry();
+    headerChanged();
     updateGeometries();
     return int(bands_.size()) - 1;
 }
@@ -439,6 +442,7 @@ void DBGrid::columnChanged(GridColumn& column) {
     model_->headerChanged(column.Index());
     model_->refresh();
     applyColumns();
+    headerChanged();
 }
 
 void DBGrid::applyColumns() {
@@ -447,6 +451,10 @@ void DBGrid::applyColumns() {
         setColumnHidden(c->Index(), !c->Visible());
         if (c->width_ >= 0) setColumnWidth(c->Index(), c->width_);
     }
+}
+
+// A column's title or band changed: the bands span the columns, so the header is repainted whole.
+void DBGrid::headerChanged() {
     horizontalHeader()->viewport()->update();
 }
 

@@ -168,6 +168,7 @@ protected:
 
 private:
     void applyColumns();
+    void headerChanged();
     void refreshFooter();
     void followDataSet();
     void commitEditor();

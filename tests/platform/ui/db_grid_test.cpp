@@ -687,6 +687,48 @@ TEST_F(GridTest, AnEditRepaintsItsRowAlone) {
     EXPECT_EQ(differences(viewport.onScreen(), viewport.afterWholeRepaint()), "");
 }
 
+// The rows found again leave the header as it was: it is not repainted
+// (Qt repaints the current column's title alone as the current cell comes and
+// goes). What changes it repaints it, the screen showing what a whole repaint would.
+TEST_F(GridTest, TheHeaderIsRepaintedWhenWhatItShowsChanges) {
+    grid->AddBand("Lote");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QHeaderView& header = *grid->horizontalHeader();
+    Repaints shown(*header.viewport());
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool repainted;  // beyond the current column's title
+    };
+    const Step steps[] = {
+        {"the rows found again",
+         [&] {
+             q.Close();
+             q.Open();
+         },
+         false},
+        {"a title", [&] { grid->Columns(1).SetCaption("Número"); }, true},
+        {"a column joins a band", [&] { grid->Columns(2).SetBand(0); }, true},
+        {"a column hidden", [&] { grid->Columns(3).SetVisible(false); }, true},
+        {"a width", [&] { grid->Columns(4).SetWidth(150); }, true},
+        {"the rows found again, as they now stand",
+         [&] {
+             q.Close();
+             q.Open();
+         },
+         false},
+    };
+    for (const Step& s : steps) {
+        shown.take();
+        s.change();
+        const int current = grid->currentIndex().column();
+        const QRect title(header.sectionViewportPosition(current), 0, header.sectionSize(current), header.height());
+        EXPECT_EQ((shown.take() - title).isEmpty(), !s.repainted) << s.name;
+        EXPECT_EQ(differences(shown.onScreen(), shown.afterWholeRepaint()), "") << s.name;
+    }
+}
+
 // Qt's view repaints every row when its window gains or loses the focus. With
 // a palette alike in both (the default) and the focus elsewhere nothing
 // changes, so nothing is repainted; else the screen shows what a whole repaint
