@@ -2,6 +2,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
+#include "platform/ui/banded_header.h"
 #include "platform/ui/cell_delegate.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
@@ -727,6 +728,43 @@ TEST_F(GridTest, TheHeaderIsRepaintedWhenWhatItShowsChanges) {
         EXPECT_EQ((shown.take() - title).isEmpty(), !s.repainted) << s.name;
         EXPECT_EQ(differences(shown.onScreen(), shown.afterWholeRepaint()), "") << s.name;
     }
+}
+
+// A title is measured once per text and look: the rows found again measure
+// none, a new title alone is measured, and every title asks for the size Qt's
+// own header measures, after a change of font or of the host's sheet too.
+TEST_F(GridTest, TitlesAreMeasuredOnceAsQtMeasuresThem) {
+    form.show();
+    auto& header = static_cast<ui::BandedHeader&>(*grid->horizontalHeader());
+    QHeaderView qt(Qt::Horizontal, &form);
+    qt.setModel(grid->model());
+    const auto asQtMeasures = [&](const char* when) {
+        header.sizeHint();
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            EXPECT_EQ(header.sectionSizeHint(c), qt.sectionSizeHint(c)) << when << ", column " << c;
+    };
+    asQtMeasures("shown");
+    const int measured = header.TitlesMeasured();
+    EXPECT_GT(measured, 0);
+
+    q.Close();
+    q.Open();
+    asQtMeasures("the rows found again");
+    EXPECT_EQ(header.TitlesMeasured(), measured);
+
+    grid->Columns(1).SetCaption("Lote do dia");
+    asQtMeasures("a new title");
+    EXPECT_EQ(header.TitlesMeasured(), measured + 1);
+
+    QFont big = form.font();
+    big.setPointSize(big.pointSize() + 6);
+    form.setFont(big);
+    asQtMeasures("a bigger font");
+    EXPECT_GT(header.TitlesMeasured(), measured + 1);
+
+    qApp->setStyleSheet("QHeaderView::section { padding: 0 12px; }");
+    const auto noSheet = qScopeGuard([] { qApp->setStyleSheet({}); });
+    asQtMeasures("under the host's sheet");
 }
 
 // Qt's view repaints every row when its window gains or loses the focus. With
