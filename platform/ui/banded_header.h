@@ -56,12 +56,8 @@ protected:
         ensurePolished();
         QStyleOptionHeader option;
         initStyleOption(&option);
-        const TitleLook look{font(),
-                             style(),
-                             int(option.state),
-                             int(option.direction),
-                             int(defaultAlignment()),
-                             isSortIndicatorShown()};
+        const TitleLook look{
+            font(), style(), int(option.state), int(option.direction), int(defaultAlignment()), isSortIndicatorShown()};
         QHash<QString, QSize>& sizes = titles_.of(look);
         const QString text = m->headerData(logicalIndex, orientation()).toString();
         if (const auto it = sizes.constFind(text); it != sizes.constEnd()) return *it;
