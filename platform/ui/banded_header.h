@@ -1,8 +1,8 @@
 // The data grid's horizontal header, private to the grid.
 #pragma once
 
-#include "platform/ui/cell_delegate.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/section_sizes.h"
 
 #include <QHeaderView>
 #include <QPaintEvent>
@@ -36,8 +36,7 @@ public:
     // Qt's header repaints itself whole each time the grid's rows are reset,
     // its sections standing as they were: here it is repainted when what it
     // shows is not what it last painted whole.
-    // Titles measured since the header was made: each text in each look once.
-    int TitlesMeasured() const { return titlesMeasured_; }
+    const SectionSizes& Sizes() const { return sizes_; }
 
     void doItemsLayout() override {
         initializeSections();
@@ -46,9 +45,7 @@ public:
     }
 
 protected:
-    // Qt measures every title again for the header's size after each reset of
-    // the rows: a title of the grid is measured once per text and look, the
-    // sizes forgotten when the style or the font change.
+    // A title of the grid is measured once per text and look.
     QSize sectionSizeFromContents(int logicalIndex) const override {
         const QAbstractItemModel* m = model();
         if (!m || m != grid_.model() || logicalIndex < 0 || logicalIndex >= grid_.ColumnCount())
@@ -56,17 +53,12 @@ protected:
         ensurePolished();
         QStyleOptionHeader option;
         initStyleOption(&option);
-        const TitleLook look{
-            font(), style(), int(option.state), int(option.direction), int(defaultAlignment()), isSortIndicatorShown()};
-        QHash<QString, QSize>& sizes = titles_.of(look);
-        const QString text = m->headerData(logicalIndex, orientation()).toString();
-        if (const auto it = sizes.constFind(text); it != sizes.constEnd()) return *it;
-        ++titlesMeasured_;
-        return KeptByText<TitleLook, QSize>::make(sizes, text, QHeaderView::sectionSizeFromContents(logicalIndex));
+        return sizes_.of(*this, option, m->headerData(logicalIndex, orientation()).toString(),
+                         [&] { return QHeaderView::sectionSizeFromContents(logicalIndex); });
     }
 
     bool event(QEvent* e) override {
-        if (e->type() == QEvent::StyleChange || e->type() == QEvent::FontChange) titles_ = {};
+        sizes_.heard(*e);
         return QHeaderView::event(e);
     }
 
@@ -94,21 +86,6 @@ protected:
     }
 
 private:
-    // What a title's size depends on besides its text.
-    struct TitleLook {
-        QFont font;
-        const QStyle* style;
-        int state;
-        int direction;
-        int alignment;
-        bool sortIndicator;
-
-        bool operator==(const TitleLook& o) const {
-            return style == o.style && state == o.state && direction == o.direction && alignment == o.alignment &&
-                   sortIndicator == o.sortIndicator && font == o.font;
-        }
-    };
-
     // What the header shows besides its looks, which Qt repaints on a change:
     // each section's place, size and title in the order shown, the bands over them.
     struct Shown {
@@ -166,8 +143,7 @@ private:
 
     DBGrid& grid_;
     std::optional<Shown> painted_;  // as the header was last painted whole
-    mutable KeptByText<TitleLook, QSize> titles_;
-    mutable int titlesMeasured_ = 0;
+    mutable SectionSizes sizes_;
 };
 
 }  // namespace ui

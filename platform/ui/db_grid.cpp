@@ -8,6 +8,7 @@
 #include "platform/ui/cell_delegate.h"
 #include "platform/ui/grid_model.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/row_header.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -180,6 +181,7 @@ QString GridColumn::Text(int row) const {
 DBGrid::DBGrid(const QString& name, QWidget* parent) : QTableView(parent) {
     setObjectName(name);
     setHorizontalHeader(new BandedHeader(*this));
+    setVerticalHeader(new RowHeader(*this));
     setItemDelegate(new CellDelegate(*this));
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (OnTitleClick && section >= 0 && section < ColumnCount()) Guard([&] { OnTitleClick(Columns(section)); });

@@ -7,6 +7,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/row_header.h"
 #include "platform/ui/text_recorder.h"
 #include "tests/platform/data/data_fixture.h"
 
@@ -730,37 +731,48 @@ TEST_F(GridTest, TheHeaderIsRepaintedWhenWhatItShowsChanges) {
     }
 }
 
-// A title is measured once per text and look: the rows found again measure
-// none, a new title alone is measured, and every title asks for the size Qt's
-// own header measures, after a change of font or of the host's sheet too.
-TEST_F(GridTest, TitlesAreMeasuredOnceAsQtMeasuresThem) {
+// A header's section is measured once per text and look: the rows found
+// again measure none (the rows, all without a title, one size together), a
+// new title alone is measured, and both headers ask for the sizes Qt's own
+// header measures, after a change of font or of the host's sheet too.
+TEST_F(GridTest, HeaderSectionsAreMeasuredOnceAsQtMeasuresThem) {
     form.show();
-    auto& header = static_cast<ui::BandedHeader&>(*grid->horizontalHeader());
-    QHeaderView qt(Qt::Horizontal, &form);
-    qt.setModel(grid->model());
+    auto& titles = static_cast<ui::BandedHeader&>(*grid->horizontalHeader());
+    auto& rows = static_cast<ui::RowHeader&>(*grid->verticalHeader());
+    QHeaderView qtTitles(Qt::Horizontal, &form);
+    QHeaderView qtRows(Qt::Vertical, &form);
+    qtTitles.setModel(grid->model());
+    qtRows.setModel(grid->model());
     const auto asQtMeasures = [&](const char* when) {
-        header.sizeHint();
+        EXPECT_EQ(rows.sizeHint(), qtRows.sizeHint()) << when;
+        EXPECT_EQ(titles.sizeHint().width(), qtTitles.sizeHint().width()) << when;
         for (int c = 0; c < grid->ColumnCount(); ++c)
-            EXPECT_EQ(header.sectionSizeHint(c), qt.sectionSizeHint(c)) << when << ", column " << c;
+            EXPECT_EQ(titles.sectionSizeHint(c), qtTitles.sectionSizeHint(c)) << when << ", column " << c;
+        for (int r = 0; r < grid->RowCount(); ++r)
+            EXPECT_EQ(rows.sectionSizeHint(r), qtRows.sectionSizeHint(r)) << when << ", row " << r;
     };
     asQtMeasures("shown");
-    const int measured = header.TitlesMeasured();
-    EXPECT_GT(measured, 0);
+    const int measuredTitles = titles.Sizes().Measured();
+    EXPECT_GT(measuredTitles, 0);
+    EXPECT_EQ(rows.Sizes().Measured(), 1);
 
     q.Close();
     q.Open();
+    q.Append();  // a row more
     asQtMeasures("the rows found again");
-    EXPECT_EQ(header.TitlesMeasured(), measured);
+    EXPECT_EQ(titles.Sizes().Measured(), measuredTitles);
+    EXPECT_EQ(rows.Sizes().Measured(), 1);
 
     grid->Columns(1).SetCaption("Lote do dia");
     asQtMeasures("a new title");
-    EXPECT_EQ(header.TitlesMeasured(), measured + 1);
+    EXPECT_EQ(titles.Sizes().Measured(), measuredTitles + 1);
 
     QFont big = form.font();
     big.setPointSize(big.pointSize() + 6);
     form.setFont(big);
     asQtMeasures("a bigger font");
-    EXPECT_GT(header.TitlesMeasured(), measured + 1);
+    EXPECT_GT(titles.Sizes().Measured(), measuredTitles + 1);
+    EXPECT_GT(rows.Sizes().Measured(), 1);
 
     qApp->setStyleSheet("QHeaderView::section { padding: 0 12px; }");
     const auto noSheet = qScopeGuard([] { qApp->setStyleSheet({}); });
