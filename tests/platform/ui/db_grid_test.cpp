@@ -744,6 +744,7 @@ TEST_F(GridTest, HeaderSectionsAreMeasuredOnceAsQtMeasuresThem) {
     qtTitles.setModel(grid->model());
     qtRows.setModel(grid->model());
     const auto asQtMeasures = [&](const char* when) {
+        for (int r = 0; r < grid->RowCount(); ++r) qtRows.setSectionHidden(r, rows.isSectionHidden(r));
         EXPECT_EQ(rows.sizeHint(), qtRows.sizeHint()) << when;
         EXPECT_EQ(titles.sizeHint().width(), qtTitles.sizeHint().width()) << when;
         for (int c = 0; c < grid->ColumnCount(); ++c)
@@ -757,7 +758,10 @@ TEST_F(GridTest, HeaderSectionsAreMeasuredOnceAsQtMeasuresThem) {
     EXPECT_EQ(rows.Sizes().Measured(), 1);
 
     q.Close();
+    asQtMeasures("no rows");
     q.Open();
+    grid->setRowHidden(0, true);
+    asQtMeasures("a row hidden");
     q.Append();  // a row more
     asQtMeasures("the rows found again");
     EXPECT_EQ(titles.Sizes().Measured(), measuredTitles);
