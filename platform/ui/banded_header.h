@@ -17,9 +17,9 @@
 namespace ui {
 
 // Column titles under a row of band titles.
-class BandedHeader : public QHeaderView {
+class BandedHeader : public SizedHeader {
 public:
-    explicit BandedHeader(DBGrid& grid) : QHeaderView(Qt::Horizontal, &grid), grid_(grid) {
+    explicit BandedHeader(DBGrid& grid) : SizedHeader(Qt::Horizontal, grid), grid_(grid) {
         setSectionsClickable(true);
         setHighlightSections(false);
         setTextElideMode(Qt::ElideRight);
@@ -36,8 +36,6 @@ public:
     // Qt's header repaints itself whole each time the grid's rows are reset,
     // its sections standing as they were: here it is repainted when what it
     // shows is not what it last painted whole.
-    const SectionSizes& Sizes() const { return sizes_; }
-
     void doItemsLayout() override {
         initializeSections();
         updateGeometries();
@@ -45,23 +43,6 @@ public:
     }
 
 protected:
-    // A title of the grid is measured once per text and look.
-    QSize sectionSizeFromContents(int logicalIndex) const override {
-        const QAbstractItemModel* m = model();
-        if (!m || m != grid_.model() || logicalIndex < 0 || logicalIndex >= grid_.ColumnCount())
-            return QHeaderView::sectionSizeFromContents(logicalIndex);
-        ensurePolished();
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        return sizes_.of(*this, option, m->headerData(logicalIndex, orientation()).toString(),
-                         [&] { return QHeaderView::sectionSizeFromContents(logicalIndex); });
-    }
-
-    bool event(QEvent* e) override {
-        sizes_.heard(*e);
-        return QHeaderView::event(e);
-    }
-
     // A title wider than its column ends in "…": Qt's header cuts it at both sides.
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
         QHeaderView::initStyleOptionForIndex(option, logicalIndex);
@@ -143,7 +124,6 @@ private:
 
     DBGrid& grid_;
     std::optional<Shown> painted_;  // as the header was last painted whole
-    mutable SectionSizes sizes_;
 };
 
 }  // namespace ui

@@ -61,4 +61,34 @@ private:
     int measured_ = 0;
 };
 
+// A header of a view whose sections, over the view's own model, are measured
+// once per text and look.
+class SizedHeader : public QHeaderView {
+public:
+    SizedHeader(Qt::Orientation orientation, QAbstractItemView& view) : QHeaderView(orientation, &view), view_(view) {}
+
+    const SectionSizes& Sizes() const { return sizes_; }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        const QAbstractItemModel* m = model();
+        if (!m || m != view_.model() || logicalIndex < 0 || logicalIndex >= count())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        ensurePolished();
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        return sizes_.of(*this, option, m->headerData(logicalIndex, orientation()).toString(),
+                         [&] { return QHeaderView::sectionSizeFromContents(logicalIndex); });
+    }
+
+    bool event(QEvent* e) override {
+        sizes_.heard(*e);
+        return QHeaderView::event(e);
+    }
+
+private:
+    QAbstractItemView& view_;
+    mutable SectionSizes sizes_;
+};
+
 }  // namespace ui
