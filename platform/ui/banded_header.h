@@ -2,20 +2,24 @@
 #pragma once
 
 #include "platform/ui/db_grid.h"
+#include "platform/ui/section_sizes.h"
 
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 #include <algorithm>
 #include <climits>
+#include <optional>
+#include <vector>
 
 namespace ui {
 
 // Column titles under a row of band titles.
-class BandedHeader : public QHeaderView {
+class BandedHeader : public SizedHeader {
 public:
-    explicit BandedHeader(DBGrid& grid) : QHeaderView(Qt::Horizontal, &grid), grid_(grid) {
+    explicit BandedHeader(DBGrid& grid) : SizedHeader(Qt::Horizontal, grid), grid_(grid) {
         setSectionsClickable(true);
         setHighlightSections(false);
         setTextElideMode(Qt::ElideRight);
@@ -27,6 +31,15 @@ public:
         QSize s = QHeaderView::sizeHint();
         s.setHeight(s.height() + bandHeight());
         return s;
+    }
+
+    // Qt's header repaints itself whole each time the grid's rows are reset,
+    // its sections standing as they were: here it is repainted when what it
+    // shows is not what it last painted whole.
+    void doItemsLayout() override {
+        initializeSections();
+        updateGeometries();
+        if (!painted_ || !(*painted_ == shown())) viewport()->update();
     }
 
 protected:
@@ -45,6 +58,43 @@ protected:
 
     void paintEvent(QPaintEvent* event) override {
         QHeaderView::paintEvent(event);
+        paintBands();
+        if (event->region().contains(viewport()->rect()))
+            painted_ = shown();
+        else if (painted_ && !(*painted_ == shown())) {
+            painted_.reset();
+        }
+    }
+
+private:
+    // What the header shows besides its looks, which Qt repaints on a change:
+    // each section's place, size and title in the order shown, the bands over them.
+    struct Shown {
+        QSize size;
+        int offset = 0;
+        std::vector<int> sections;  // logical index, position, size, hidden, band: five a section
+        QStringList captions;
+
+        bool operator==(const Shown& o) const {
+            return size == o.size && offset == o.offset && sections == o.sections && captions == o.captions;
+        }
+    };
+
+    Shown shown() const {
+        Shown s{viewport()->size(), offset(), {}, {}};
+        const QAbstractItemModel* m = model();
+        for (int v = 0; v < count(); ++v) {
+            const int c = logicalIndex(v);
+            const int band = c < grid_.ColumnCount() ? grid_.Columns(c).Band() : -1;
+            s.sections.insert(s.sections.end(),
+                              {c, sectionViewportPosition(c), sectionSize(c), int(isSectionHidden(c)), band});
+            s.captions << (m ? m->headerData(c, orientation()).toString() : QString());
+        }
+        for (int b = 0; b < grid_.BandCount(); ++b) s.captions << grid_.BandCaption(b);
+        return s;
+    }
+
+    void paintBands() {
         const int h = bandHeight();
         if (h == 0) return;
         QPainter p(viewport());
@@ -72,8 +122,8 @@ protected:
         }
     }
 
-private:
     DBGrid& grid_;
+    std::optional<Shown> painted_;  // as the header was last painted whole
 };
 
 }  // namespace ui

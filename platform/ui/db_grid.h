@@ -151,12 +151,16 @@ public:
 
     bool WantsTab(bool forward) const override;
 
+    // Grid lines the grid filled itself since it was made, as Qt's view would draw them.
+    int LinesFilled() const { return linesFilled_; }
+
     // Used by the columns and the model.
     void columnChanged(GridColumn& column);
     bool cellEditable(const GridColumn& column) const;
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
     void keyPressEvent(QKeyEvent* event) override;
     // As Qt measures a column fitted to its contents, the rows' widths kept.
@@ -164,11 +168,15 @@ protected:
 
 private:
     void applyColumns();
+    void headerChanged();
     void refreshFooter();
     void followDataSet();
     void commitEditor();
     void currentRowMoved(int row);
     void rowsAdded();
+    bool fillsGridLines();
+    void setLineStyle(Qt::PenStyle style);
+    void fillGridLines(const QRegion& region);
 
     data::DataSource* source_ = nullptr;
     std::weak_ptr<const void> sourceAlive_;
@@ -183,6 +191,7 @@ private:
     bool following_ = false;  // moving the view's current row after the query's
     bool laying_ = false;
     mutable FittedWidths fitted_;
+    int linesFilled_ = 0;
 };
 
 }  // namespace ui

@@ -2,10 +2,12 @@
 #include "platform/data/connection.h"
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
+#include "platform/ui/banded_header.h"
 #include "platform/ui/cell_delegate.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/row_header.h"
 #include "platform/ui/text_recorder.h"
 #include "tests/platform/data/data_fixture.h"
 
@@ -536,6 +538,70 @@ TEST_F(GridTest, CellsShownAgainAreCopiedAsTheyWereDrawn) {
     EXPECT_EQ(differences(ticked, asQtPaints()), "");
 }
 
+// The grid fills its solid lines itself, one rectangle a line: the viewport
+// comes out as Qt's own view over the same rows draws it, whole or in pieces,
+// with hidden rows and columns, scrolled. A line of another style is Qt's.
+TEST_F(GridTest, GridLinesAreFilledAsQtsViewDrawsThem) {
+    lookOfEveryKind();
+    grid->Columns(5).SetWidth(40);
+    form.show();
+    q.SetRecNo(2);
+    QTableView qt(&form);
+    qt.setModel(grid->model());
+    qt.setSelectionModel(grid->selectionModel());
+    qt.setGeometry(grid->geometry());
+    qt.lower();
+    qt.show();
+    const QSize size = grid->viewport()->size();
+    const auto rendered = [&](QWidget& viewport, const QRegion& region) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        viewport.render(&image, QPoint(), region);
+        return image;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        QRegion region;
+        bool filled = true;
+    };
+    const QRegion whole(QRect(QPoint(), size));
+    // rects of one pixel across or along a line too
+    const QRegion pieces = QRegion(10, 3, 120, 17) + QRegion(200, 30, 1, 40) + QRegion(150, 25, 60, 1) +
+                           QRegion(300, 40, 1, 1) + QRegion(0, 60, size.width(), 3);
+    const Case cases[] = {
+        {"whole", [] {}, whole},
+        {"in pieces", [] {}, pieces},
+        {"a hidden column", [&] { grid->Columns(2).SetVisible(false); }, pieces},
+        {"a hidden row", [&] { grid->setRowHidden(1, true); }, whole},
+        {"scrolled across",
+         [&] {
+             grid->Columns(1).SetWidth(500);
+             grid->horizontalScrollBar()->setValue(37);
+         },
+         whole},
+        {"dashed, as Qt draws it", [&] { grid->setGridStyle(Qt::DashLine); }, pieces, false},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        for (int k = 0; k < grid->model()->columnCount(); ++k) {
+            qt.setColumnHidden(k, grid->isColumnHidden(k));
+            qt.setColumnWidth(k, grid->columnWidth(k));
+        }
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            qt.setRowHidden(r, grid->isRowHidden(r));
+            qt.setRowHeight(r, grid->rowHeight(r));
+        }
+        qt.setGridStyle(grid->gridStyle());
+        qt.horizontalScrollBar()->setValue(grid->horizontalScrollBar()->value());
+        ASSERT_EQ(qt.horizontalHeader()->offset(), grid->horizontalHeader()->offset()) << c.name;
+        const int before = grid->LinesFilled();
+        const QImage ours = rendered(*grid->viewport(), c.region);
+        EXPECT_EQ(grid->LinesFilled() > before, c.filled) << c.name;
+        EXPECT_EQ(differences(ours, rendered(*qt.viewport(), c.region)), "") << c.name;
+    }
+}
+
 // A change of the query that adds or drops rows resets the grid once, however
 // many things it tells: each reset has columns fitted to their contents measure
 // every row again. The current row follows the query's each time.
@@ -621,6 +687,100 @@ TEST_F(GridTest, AnEditRepaintsItsRowAlone) {
     q.Post();
     EXPECT_TRUE(within(viewport.take())) << "the post";
     EXPECT_EQ(differences(viewport.onScreen(), viewport.afterWholeRepaint()), "");
+}
+
+// The rows found again leave the header as it was: it is not repainted
+// (Qt repaints the current column's title alone as the current cell comes and
+// goes). What changes it repaints it, the screen showing what a whole repaint would.
+TEST_F(GridTest, TheHeaderIsRepaintedWhenWhatItShowsChanges) {
+    grid->AddBand("Lote");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QHeaderView& header = *grid->horizontalHeader();
+    Repaints shown(*header.viewport());
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool repainted;  // beyond the current column's title
+    };
+    const Step steps[] = {
+        {"the rows found again",
+         [&] {
+             q.Close();
+             q.Open();
+         },
+         false},
+        {"a title", [&] { grid->Columns(1).SetCaption("Número"); }, true},
+        {"a column joins a band", [&] { grid->Columns(2).SetBand(0); }, true},
+        {"a column hidden", [&] { grid->Columns(3).SetVisible(false); }, true},
+        {"a width", [&] { grid->Columns(4).SetWidth(150); }, true},
+        {"the rows found again, as they now stand",
+         [&] {
+             q.Close();
+             q.Open();
+         },
+         false},
+    };
+    for (const Step& s : steps) {
+        shown.take();
+        s.change();
+        const int current = grid->currentIndex().column();
+        const QRect title(header.sectionViewportPosition(current), 0, header.sectionSize(current), header.height());
+        EXPECT_EQ((shown.take() - title).isEmpty(), !s.repainted) << s.name;
+        EXPECT_EQ(differences(shown.onScreen(), shown.afterWholeRepaint()), "") << s.name;
+    }
+}
+
+// A header's section is measured once per text and look: the rows found
+// again measure none (the rows, all without a title, one size together), a
+// new title alone is measured, and both headers ask for the sizes Qt's own
+// header measures, after a change of font or of the host's sheet too.
+TEST_F(GridTest, HeaderSectionsAreMeasuredOnceAsQtMeasuresThem) {
+    form.show();
+    auto& titles = static_cast<ui::BandedHeader&>(*grid->horizontalHeader());
+    auto& rows = static_cast<ui::RowHeader&>(*grid->verticalHeader());
+    QHeaderView qtTitles(Qt::Horizontal, &form);
+    QHeaderView qtRows(Qt::Vertical, &form);
+    qtTitles.setModel(grid->model());
+    qtRows.setModel(grid->model());
+    const auto asQtMeasures = [&](const char* when) {
+        for (int r = 0; r < grid->RowCount(); ++r) qtRows.setSectionHidden(r, rows.isSectionHidden(r));
+        EXPECT_EQ(rows.sizeHint(), qtRows.sizeHint()) << when;
+        EXPECT_EQ(titles.sizeHint().width(), qtTitles.sizeHint().width()) << when;
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            EXPECT_EQ(titles.sectionSizeHint(c), qtTitles.sectionSizeHint(c)) << when << ", column " << c;
+        for (int r = 0; r < grid->RowCount(); ++r)
+            EXPECT_EQ(rows.sectionSizeHint(r), qtRows.sectionSizeHint(r)) << when << ", row " << r;
+    };
+    asQtMeasures("shown");
+    const int measuredTitles = titles.Sizes().Measured();
+    EXPECT_GT(measuredTitles, 0);
+    EXPECT_EQ(rows.Sizes().Measured(), 1);
+
+    q.Close();
+    asQtMeasures("no rows");
+    q.Open();
+    grid->setRowHidden(0, true);
+    asQtMeasures("a row hidden");
+    q.Append();  // a row more
+    asQtMeasures("the rows found again");
+    EXPECT_EQ(titles.Sizes().Measured(), measuredTitles);
+    EXPECT_EQ(rows.Sizes().Measured(), 1);
+
+    grid->Columns(1).SetCaption("Lote do dia");
+    asQtMeasures("a new title");
+    EXPECT_EQ(titles.Sizes().Measured(), measuredTitles + 1);
+
+    QFont big = form.font();
+    big.setPointSize(big.pointSize() + 6);
+    form.setFont(big);
+    asQtMeasures("a bigger font");
+    EXPECT_GT(titles.Sizes().Measured(), measuredTitles + 1);
+    EXPECT_GT(rows.Sizes().Measured(), 1);
+
+    qApp->setStyleSheet("QHeaderView::section { padding: 0 12px; }");
+    const auto noSheet = qScopeGuard([] { qApp->setStyleSheet({}); });
+    asQtMeasures("under the host's sheet");
 }
 
 // Qt's view repaints every row when its window gains or loses the focus. With
