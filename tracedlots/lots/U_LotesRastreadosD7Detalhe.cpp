@@ -127,7 +127,8 @@ TF_LotesRastreadosD7Detalhe::TF_LotesRastreadosD7Detalhe(TF_LotesRastreadosD7* l
     LeRegistroNovamente = [this] { releGTA(); };
     // the list's every search moves the row under this hidden form: its fields
     // are shown again when it is shown, not on each move
-    ui::HoldControlsWhileHidden(*this);
+    // nor while the list searches again as it closes
+    ui::HoldControlsWhileHidden(*this, [this] { return fechando_; });
 }
 
 TF_LotesRastreadosD7Detalhe::~TF_LotesRastreadosD7Detalhe() {
@@ -580,7 +581,13 @@ void TF_LotesRastreadosD7Detalhe::B_SairClick() {
 void TF_LotesRastreadosD7Detalhe::FormClose(ui::CloseAction& Action) {
     TF_DetailGrid5::FormClose(Action);
     if (Action == ui::CloseAction::None) return;
-    lista_->B_Localiza->Click();
+    const QScopedValueRollback guarda(fechando_, true);
+    try {
+        lista_->B_Localiza->Click();
+    } catch (...) {
+        ui::CatchUpControls(*this);  // a refused search keeps the form open
+        throw;
+    }
 }
 
 void TF_LotesRastreadosD7Detalhe::gravaPermissaoSeEditando() {
