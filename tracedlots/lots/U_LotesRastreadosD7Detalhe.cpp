@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/held_controls.h"
+#include "platform/ui/kept_view.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/tool_bar.h"
 #include "tracedlots/framework/C_Form5.h"
@@ -583,7 +584,8 @@ void TF_LotesRastreadosD7Detalhe::FormClose(ui::CloseAction& Action) {
     if (Action == ui::CloseAction::None) return;
     const QScopedValueRollback guarda(fechando_, true);
     try {
-        lista_->B_Localiza->Click();
+        // most often the very rows it shows: the list keeps them as drawn then
+        ui::KeepViewWhenRowsStay(lista_->DS_MainTable, [this] { lista_->B_Localiza->Click(); });
     } catch (...) {
         ui::CatchUpControls(*this);  // a refused search keeps the form open
         throw;

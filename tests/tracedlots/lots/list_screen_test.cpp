@@ -407,6 +407,22 @@ TEST_F(Tela, TheDetailsFieldsWaitWhileTheListSearchesAgainAsItCloses) {
     EXPECT_EQ(visto, "777999");
 }
 
+// The search as the detail closes finds the rows the list holds: the grid keeps
+// its rows as drawn and only moves to the row the search leaves current.
+TEST_F(Tela, ASearchAsTheDetailClosesThatFindsTheSameRowsKeepsTheGrid) {
+    TF_LotesRastreadosD7& f = abre();
+    ASSERT_GE(f.MainTable.RecordCount(), 2);
+    f.MainTable.Last();
+    int resets = 0;
+    QObject::connect(f.cxGrid3->model(), &QAbstractItemModel::modelReset, f.cxGrid3, [&] { ++resets; });
+    f.B_Altera->Click();
+    ASSERT_EQ(dialogs.modalForms.size(), 1u);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(f.MainTable.RecNo(), 1) << "the search leaves its first row current";
+    EXPECT_EQ(f.cxGrid3->currentIndex().row(), 0);
+    EXPECT_EQ(f.cxGrid3->model()->rowCount(), f.MainTable.RecordCount());
+}
+
 TEST_F(Tela, ARefusedPostFocusesTheDetailsControlAndKeepsTheRowInEdit) {
     TF_LotesRastreadosD7& f = abre();
     ASSERT_TRUE(f.MainTable.Locate("RECEBIMENTO", 207));

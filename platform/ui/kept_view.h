@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+namespace data {
+class DataSource;
+}
+
+namespace ui {
+
+// Runs `search`, which closes and opens the source's query again. While it
+// runs the source's controls hear nothing; after it, when the query holds the
+// very rows it held before (the same fields, values and kinds, in the same
+// order), they hear only that another row may be current, so a grid keeps its
+// rows as drawn; otherwise, or when the search fails, they hear of a new data set.
+void KeepViewWhenRowsStay(data::DataSource& source, const std::function<void()>& search);
+
+}  // namespace ui
