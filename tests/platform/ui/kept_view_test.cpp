@@ -77,7 +77,8 @@ TEST_F(KeptViewTest, AnythingElseIsANewDataSetToTheControls) {
         {"a row fewer", [this] { sql("DELETE FROM LOTE WHERE ID_LOTE = 1"); }},
         {"a row more", [this] { sql("INSERT INTO LOTE (ID_LOTE, NUMERO, QTDE) VALUES (4, 'L-004', 5)"); }},
         {"other columns", [this] { q.SQL = {"SELECT ID_LOTE, NUMERO, OBS FROM LOTE ORDER BY ID_LOTE"}; }},
-        {"a row edited", [this] {
+        {"a row edited",
+         [this] {
              q.Edit();
              q.FieldByName("OBS").SetAsString("digitada");
          }},
