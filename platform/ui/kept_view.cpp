@@ -5,7 +5,11 @@
 #include "platform/data/field.h"
 #include "platform/data/query.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QItemSelectionModel>
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 namespace ui {
@@ -53,9 +57,16 @@ bool holds(const data::Query* q, const Rows& rows) {
     return true;
 }
 
+// A cell's editor holds the focus inside the grid.
+bool editing(const QAbstractItemView* v) {
+    const QWidget* f = QApplication::focusWidget();
+    return f && f != v && f != v->viewport() && v->isAncestorOf(f);
+}
+
 }  // namespace
 
-void KeepViewWhenRowsStay(data::DataSource& source, const std::function<void()>& search) {
+void KeepViewWhenRowsStay(data::DataSource& source, const std::function<void()>& search,
+                          const std::vector<QAbstractItemView*>& views) {
     // a changed row, or controls already told nothing, are left to the usual course
     if (!source.Enabled || !looked(source.DataSet())) return search();
     const Rows before = rowsOf(*source.DataSet());
@@ -71,7 +82,12 @@ void KeepViewWhenRowsStay(data::DataSource& source, const std::function<void()>&
     source.Enabled = true;
     const data::Query* q = source.DataSet();
     if (q && q->ControlsDisabled()) return;  // they hear of it as the query enables them
-    source.notify(holds(q, before) ? data::DataEvent::Scroll : data::DataEvent::DataSetChange, nullptr);
+    const bool kept = holds(q, before) && std::none_of(views.begin(), views.end(), editing);
+    // with no current cell, each grid takes the query's row in its first column
+    if (kept)
+        for (QAbstractItemView* v : views)
+            if (v->selectionModel()) v->selectionModel()->clear();
+    source.notify(kept ? data::DataEvent::Scroll : data::DataEvent::DataSetChange, nullptr);
 }
 
 }  // namespace ui

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+class QAbstractItemView;
 namespace data {
 class DataSource;
 }
@@ -13,6 +15,10 @@ namespace ui {
 // very rows it held before (the same fields, values and kinds, in the same
 // order), they hear only that another row may be current, so a grid keeps its
 // rows as drawn; otherwise, or when the search fails, they hear of a new data set.
-void KeepViewWhenRowsStay(data::DataSource& source, const std::function<void()>& search);
+// `views`, the source's grids, start again as a new data set leaves them: the
+// current cell in the first column of the query's row, nothing else selected;
+// a grid with a cell in edit is not kept.
+void KeepViewWhenRowsStay(data::DataSource& source, const std::function<void()>& search,
+                          const std::vector<QAbstractItemView*>& views = {});
 
 }  // namespace ui

@@ -586,7 +586,7 @@ void TF_LotesRastreadosD7Detalhe::FormClose(ui::CloseAction& Action) {
     const QScopedValueRollback guarda(fechando_, true);
     try {
         // most often the very rows it shows: the list keeps them as drawn then
-        ui::KeepViewWhenRowsStay(lista_->DS_MainTable, [this] { lista_->B_Localiza->Click(); });
+        ui::KeepViewWhenRowsStay(lista_->DS_MainTable, [this] { lista_->B_Localiza->Click(); }, {lista_->cxGrid3});
     } catch (...) {
         ui::CatchUpControls(*this);  // a refused search keeps the form open
         throw;

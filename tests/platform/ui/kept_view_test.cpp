@@ -7,6 +7,7 @@
 #include "tests/platform/ui/bound_controls_fixture.h"
 
 #include <QAbstractItemModel>
+#include <QItemSelectionModel>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -37,10 +38,13 @@ protected:
         w.ExecSQL();
     }
     void searchAgain() {
-        ui::KeepViewWhenRowsStay(ds, [this] {
-            q.Close();
-            q.Open();
-        });
+        ui::KeepViewWhenRowsStay(
+            ds,
+            [this] {
+                q.Close();
+                q.Open();
+            },
+            {&grid});
     }
 
     ui::DBGrid grid{"grid", nullptr};
@@ -49,14 +53,18 @@ protected:
 };
 
 TEST_F(KeptViewTest, TheSameRowsKeepTheGridAndItFollowsTheRowLeftCurrent) {
+    // a cell of another column current, and another one selected beside it
     q.Last();
-    ASSERT_EQ(grid.currentIndex().row(), 2);
+    grid.setCurrentIndex(grid.model()->index(2, 1));
+    grid.selectionModel()->select(grid.model()->index(1, 0), QItemSelectionModel::Select);
     heard.clear();
     searchAgain();
     EXPECT_EQ(resets, 0);
     EXPECT_EQ(heard, std::vector<data::DataEvent>{data::DataEvent::Scroll});
-    EXPECT_EQ(grid.currentIndex().row(), 0);
     EXPECT_EQ(grid.model()->rowCount(), 3);
+    // as a new data set leaves it: the first column of the row left current, alone selected
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(0, 0));
+    EXPECT_EQ(grid.selectionModel()->selectedIndexes(), QModelIndexList{grid.model()->index(0, 0)});
 
     // an edit that set nothing is the rows as read too
     q.Edit();
