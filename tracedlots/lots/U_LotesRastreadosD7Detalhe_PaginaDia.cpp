@@ -32,14 +32,13 @@ const char* const kColunasEditaveis[] = {"MOTIVOS_DESCLAS", "DATA_NASCIMENTO", "
 
 void TF_LotesRastreadosD7Detalhe::ReabreDia() {
     // the permit shown again, its DIAs as they were: the grid keeps them as drawn
-    ui::KeepViewWhenRowsStay(
-        ds_Dia,
-        [this] {
-            Q_Dia.Close();
-            Q_Dia.ParamByName("GTA").SetAsInteger(campo("ID_GTA").AsInteger());
-            Q_Dia.Open();
-        },
-        {DTVDia});
+    ui::KeepViewWhenRowsStay(ds_Dia,
+                             [this] {
+                                 Q_Dia.Close();
+                                 Q_Dia.ParamByName("GTA").SetAsInteger(campo("ID_GTA").AsInteger());
+                                 Q_Dia.Open();
+                             },
+                             {DTVDia});
 }
 
 bool TF_LotesRastreadosD7Detalhe::consultando() const {

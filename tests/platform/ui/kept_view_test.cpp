@@ -38,13 +38,12 @@ protected:
         w.ExecSQL();
     }
     void searchAgain() {
-        ui::KeepViewWhenRowsStay(
-            ds,
-            [this] {
-                q.Close();
-                q.Open();
-            },
-            {&grid});
+        ui::KeepViewWhenRowsStay(ds,
+                                 [this] {
+                                     q.Close();
+                                     q.Open();
+                                 },
+                                 {&grid});
     }
 
     ui::DBGrid grid{"grid", nullptr};
