@@ -63,6 +63,13 @@ bool editing(const QAbstractItemView* v) {
     return f && f != v && f != v->viewport() && v->isAncestorOf(f);
 }
 
+// The current cell and the selection a grid has once a new data set puts it on `row`.
+bool asAfterANewDataSet(const QAbstractItemView& v, int row) {
+    const QModelIndex first = row >= 0 && v.model() ? v.model()->index(row, 0) : QModelIndex();
+    const QModelIndexList selected = v.selectionModel()->selectedIndexes();
+    return v.currentIndex() == first && (first.isValid() ? selected == QModelIndexList{first} : selected.isEmpty());
+}
+
 }  // namespace
 
 void KeepViewWhenRowsStay(data::DataSource& source, const std::function<void()>& search,
@@ -86,7 +93,7 @@ void KeepViewWhenRowsStay(data::DataSource& source, const std::function<void()>&
     // with no current cell, each grid takes the query's row in its first column
     if (kept)
         for (QAbstractItemView* v : views)
-            if (v->selectionModel()) v->selectionModel()->clear();
+            if (v->selectionModel() && !asAfterANewDataSet(*v, q->viewCurrent())) v->selectionModel()->clear();
     source.notify(kept ? data::DataEvent::Scroll : data::DataEvent::DataSetChange, nullptr);
 }
 
