@@ -28,8 +28,10 @@ void forEachLink(QWidget& form, const std::function<void(FieldLink&)>& f) {
 
 }  // namespace
 
-void HoldControlsWhileHidden(QWidget& form) {
-    forEachLink(form, [&form](FieldLink& link) { link.Held = [&form] { return !form.isVisible(); }; });
+void HoldControlsWhileHidden(QWidget& form, std::function<bool()> alsoWhile) {
+    forEachLink(form, [&form, &alsoWhile](FieldLink& link) {
+        link.Held = [&form, alsoWhile] { return !form.isVisible() || (alsoWhile && alsoWhile()); };
+    });
 }
 
 void CatchUpControls(QWidget& form) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace ui {
@@ -8,8 +10,9 @@ namespace ui {
 // browse screen's detail): its data-aware controls follow the query only while
 // the form is shown, and CatchUpControls, called from the form's show, brings
 // those held behind up to date before anything is painted. Controls of another
-// window (a dialog the form owns) are left as they are.
-void HoldControlsWhileHidden(QWidget& form);
+// window (a dialog the form owns) are left as they are. `alsoWhile`, when
+// given, holds them while the form is still shown too (it is on its way out).
+void HoldControlsWhileHidden(QWidget& form, std::function<bool()> alsoWhile = {});
 void CatchUpControls(QWidget& form);
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/held_controls.h"
+#include "platform/ui/kept_view.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/tool_bar.h"
 #include "tracedlots/framework/C_Form5.h"
@@ -127,7 +128,8 @@ TF_LotesRastreadosD7Detalhe::TF_LotesRastreadosD7Detalhe(TF_LotesRastreadosD7* l
     LeRegistroNovamente = [this] { releGTA(); };
     // the list's every search moves the row under this hidden form: its fields
     // are shown again when it is shown, not on each move
-    ui::HoldControlsWhileHidden(*this);
+    // nor while the list searches again as it closes
+    ui::HoldControlsWhileHidden(*this, [this] { return fechando_; });
 }
 
 TF_LotesRastreadosD7Detalhe::~TF_LotesRastreadosD7Detalhe() {
@@ -422,7 +424,8 @@ void TF_LotesRastreadosD7Detalhe::AtualizaEstadoFechamento() {
         // a data edit shows its field again on every change; its own flag keeps it read-only then
         for (ui::DBEdit* e : c->findChildren<ui::DBEdit*>()) e->Link.ReadOnly = !aberto;
     }
-    DTVDia->SetReadOnly(!aberto);
+    // set again it would still repaint every DIA row
+    if (DTVDia->ReadOnly() == aberto) DTVDia->SetReadOnly(!aberto);
     for (ui::SpeedButton* b : {B_Adiciona, B_AlteraDIA, B_Exclui, b_tranferir, b_Desclassifica, B_ImportarPreSumario})
         ui::SetEnabled(b, aberto);
 }
@@ -580,7 +583,14 @@ void TF_LotesRastreadosD7Detalhe::B_SairClick() {
 void TF_LotesRastreadosD7Detalhe::FormClose(ui::CloseAction& Action) {
     TF_DetailGrid5::FormClose(Action);
     if (Action == ui::CloseAction::None) return;
-    lista_->B_Localiza->Click();
+    const QScopedValueRollback guarda(fechando_, true);
+    try {
+        // most often the very rows it shows: the list keeps them as drawn then
+        ui::KeepViewWhenRowsStay(lista_->DS_MainTable, [this] { lista_->B_Localiza->Click(); }, {lista_->cxGrid3});
+    } catch (...) {
+        ui::CatchUpControls(*this);  // a refused search keeps the form open
+        throw;
+    }
 }
 
 void TF_LotesRastreadosD7Detalhe::gravaPermissaoSeEditando() {

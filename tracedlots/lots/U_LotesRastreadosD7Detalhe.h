@@ -229,4 +229,5 @@ private:
     // The company's rule against changing DIAs of a slaughtered receipt holds.
     bool diasTravados_ = false;
     bool mudandoPagina_ = false;  // the code, not the user, changes the page
+    bool fechando_ = false;       // the list searches again as the form closes
 };

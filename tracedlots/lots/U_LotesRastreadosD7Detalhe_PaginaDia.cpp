@@ -11,6 +11,7 @@
 #include "platform/ui/db_edits.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/kept_view.h"
 #include "platform/ui/menu.h"
 #include "tracedlots/framework/siLang.h"
 #include "tracedlots/lots/U_LotesRastreadosD7.h"
@@ -30,9 +31,14 @@ const char* const kColunasEditaveis[] = {"MOTIVOS_DESCLAS", "DATA_NASCIMENTO", "
 }  // namespace
 
 void TF_LotesRastreadosD7Detalhe::ReabreDia() {
-    Q_Dia.Close();
-    Q_Dia.ParamByName("GTA").SetAsInteger(campo("ID_GTA").AsInteger());
-    Q_Dia.Open();
+    // the permit shown again, its DIAs as they were: the grid keeps them as drawn
+    ui::KeepViewWhenRowsStay(ds_Dia,
+                             [this] {
+                                 Q_Dia.Close();
+                                 Q_Dia.ParamByName("GTA").SetAsInteger(campo("ID_GTA").AsInteger());
+                                 Q_Dia.Open();
+                             },
+                             {DTVDia});
 }
 
 bool TF_LotesRastreadosD7Detalhe::consultando() const {

@@ -232,6 +232,10 @@ bool RegistroAlterado(const data::Query* query) {
     if (!query || !query->Active()) return false;
     if (query->IsEmpty() && query->State() != data::DataSetState::Insert) return false;
     const data::DataSetState state = query->State();
+    // an edit that set no field, of a row with no change in the cache, holds its values as read
+    if (state == data::DataSetState::Edit && !query->Modified() &&
+        query->CurrentUpdateStatus() == data::UpdateStatus::Unmodified)
+        return false;
     for (int i = 0; i < query->FieldCount(); ++i) {
         const data::Field& f = query->Fields(i);
         if (state == data::DataSetState::Edit && textOf(f.Value()) != textOf(f.OldValue())) return true;

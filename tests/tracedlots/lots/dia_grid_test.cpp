@@ -13,6 +13,7 @@
 #include "tracedlots/lots/U_LotesRastreadosD7DetalheDia.h"
 #include "tracedlots/routines/U_Rotinas5.h"
 
+#include <QAbstractItemModel>
 #include <QTabWidget>
 #include <cmath>
 
@@ -55,6 +56,39 @@ TEST_F(DiaGrid, EnteringThePageListsThePermitsDiasAndLocksTheSlaughteredOnes) {
         EXPECT_EQ(tela->Q_Dia.FieldByName("DESCRICAO_SEXO").AsString(), "Macho");
         EXPECT_FALSE(tela->Q_Dia.FieldByName("MOTIVOS_DESCLAS").IsNull());
     });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// The editor shown again on the same permit finds its DIAs as the grid holds
+// them: the grid keeps them as drawn, and its rows are not drawn again for a
+// lock that stays as it was; a DIA another station changed shows its new number.
+TEST_F(DiaGrid, ThePermitShownAgainKeepsItsDiasAsDrawnUntilOneChanges) {
+    abre(1, hoje(), 1);
+    mostra([&] { entraNaPagina(tela); });
+    QAbstractItemModel* linhas = tela->DTVDia->model();
+    int resets = 0, redesenhos = 0;
+    QObject::connect(linhas, &QAbstractItemModel::modelReset, tela, [&] { ++resets; });
+    QObject::connect(linhas, &QAbstractItemModel::dataChanged, tela, [&] { ++redesenhos; });
+
+    int naAbertura = -1;
+    dialogs.steps.push_back([&](ui::Form&) {
+        naAbertura = redesenhos;
+        entraNaPagina(tela);
+    });
+    tela->AlteraRegistro(lista->MainTable);
+    EXPECT_EQ(naAbertura, 0) << "the DIA rows drawn again on show";
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(tela->DTVDia->model()->rowCount(), 6);
+
+    host.engine().execute("UPDATE ZELTA_PEC.DIA SET NUMERO_DIA = '1055200001999999' WHERE ID_DIA = 3");
+    QString numero;
+    mostra([&] {
+        entraNaPagina(tela);
+        ASSERT_TRUE(tela->Q_Dia.Locate("ID_DIA", 3));
+        numero = linhas->data(linhas->index(tela->Q_Dia.RecNo() - 1, 1)).toString();
+    });
+    EXPECT_GE(resets, 1);
+    EXPECT_EQ(numero, "1055200001999999");
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 

@@ -379,6 +379,50 @@ TEST_F(Tela, AlterOpensTheDetailOnTheRowAndADoubleClickOnlyWhileAllowed) {
     EXPECT_FALSE(gta.isEmpty());
 }
 
+// The detail closes and the list searches again under it: its fields, on their
+// way out, show nothing of that search; the list shows what the search found,
+// and the detail, shown again, the row it is shown on.
+TEST_F(Tela, TheDetailsFieldsWaitWhileTheListSearchesAgainAsItCloses) {
+    TF_LotesRastreadosD7& f = abre();
+    ASSERT_TRUE(f.MainTable.Locate("ID_GTA", 7));
+    auto* numero = f.F_LotesRastreadosD7Detalhe->findChild<QLineEdit*>("DBEdit1");
+    int mostrados = 0;
+    QString visto;
+    dialogs.onModal = [&](ui::Form&) {
+        visto = numero->text();
+        // another station renumbers the permit meanwhile
+        sql("UPDATE ZELTA_PEC.GTA SET NUMERO_GTA = '777999' WHERE ID_GTA = 7");
+        QObject::connect(numero, &QLineEdit::textChanged, numero, [&] { ++mostrados; });
+    };
+    f.B_Altera->Click();
+    dialogs.onModal = {};
+    EXPECT_EQ(visto, "777002");
+    EXPECT_EQ(mostrados, 0) << "the closing editor showed the search";
+
+    ASSERT_TRUE(f.MainTable.Locate("ID_GTA", 7));
+    const QModelIndex celula = f.cxGrid3->model()->index(f.MainTable.RecNo() - 1, 2);  // "GTA"
+    EXPECT_EQ(f.cxGrid3->model()->data(celula).toString(), "777999");
+    dialogs.onModal = [&](ui::Form&) { visto = numero->text(); };
+    f.B_Altera->Click();
+    EXPECT_EQ(visto, "777999");
+}
+
+// The search as the detail closes finds the rows the list holds: the grid keeps
+// its rows as drawn and only moves to the row the search leaves current.
+TEST_F(Tela, ASearchAsTheDetailClosesThatFindsTheSameRowsKeepsTheGrid) {
+    TF_LotesRastreadosD7& f = abre();
+    ASSERT_GE(f.MainTable.RecordCount(), 2);
+    f.MainTable.Last();
+    int resets = 0;
+    QObject::connect(f.cxGrid3->model(), &QAbstractItemModel::modelReset, f.cxGrid3, [&] { ++resets; });
+    f.B_Altera->Click();
+    ASSERT_EQ(dialogs.modalForms.size(), 1u);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(f.MainTable.RecNo(), 1) << "the search leaves its first row current";
+    EXPECT_EQ(f.cxGrid3->currentIndex().row(), 0);
+    EXPECT_EQ(f.cxGrid3->model()->rowCount(), f.MainTable.RecordCount());
+}
+
 TEST_F(Tela, ARefusedPostFocusesTheDetailsControlAndKeepsTheRowInEdit) {
     TF_LotesRastreadosD7& f = abre();
     ASSERT_TRUE(f.MainTable.Locate("RECEBIMENTO", 207));

@@ -286,6 +286,18 @@ TEST_F(Routines, RegistroAlterado) {
     EXPECT_FALSE(RegistroAlterado(&q));
     q.FieldByName("RAZAO_SOCIAL").SetAsString("Outra");
     EXPECT_TRUE(RegistroAlterado(&q));
+    // a change posted to the cache still counts in the next edit that sets nothing
+    q.Cancel();
+    q.Close();
+    q.CachedUpdates = true;
+    q.Open();
+    q.Edit();
+    q.FieldByName("RAZAO_SOCIAL").SetAsString("Outra");
+    q.Post();
+    q.Edit();
+    EXPECT_TRUE(RegistroAlterado(&q));
+    q.Cancel();
+    q.CancelUpdates();
 }
 
 TEST_F(Routines, MesesEntreDatas) {
