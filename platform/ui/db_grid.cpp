@@ -422,6 +422,7 @@ void DBGrid::refreshFooter() {
 }
 
 void DBGrid::SetReadOnly(bool readOnly) {
+    if (readOnly == readOnly_) return;  // set again it would repaint every row
     readOnly_ = readOnly;
     if (model_) model_->refresh();
 }

@@ -424,8 +424,7 @@ void TF_LotesRastreadosD7Detalhe::AtualizaEstadoFechamento() {
         // a data edit shows its field again on every change; its own flag keeps it read-only then
         for (ui::DBEdit* e : c->findChildren<ui::DBEdit*>()) e->Link.ReadOnly = !aberto;
     }
-    // set again it would still repaint every DIA row
-    if (DTVDia->ReadOnly() == aberto) DTVDia->SetReadOnly(!aberto);
+    DTVDia->SetReadOnly(!aberto);
     for (ui::SpeedButton* b : {B_Adiciona, B_AlteraDIA, B_Exclui, b_tranferir, b_Desclassifica, B_ImportarPreSumario})
         ui::SetEnabled(b, aberto);
 }

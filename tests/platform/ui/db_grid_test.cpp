@@ -238,6 +238,7 @@ TEST_F(GridTest, AColumnSetToWhatItHoldsRepaintsNothing) {
     peso.SetVisible(true).SetReadOnly(false).SetBand(-1);
     grid->ColumnByField("OBS")->AsMemo();
     grid->ColumnByField("RASTREADO")->AsCheck("R", "NR", "R", "NR");
+    grid->SetReadOnly(grid->ReadOnly());
     EXPECT_EQ(headers.count() + cells.count() + resets.count(), 0);
 
     peso.SetColor(QColor(Qt::cyan));
@@ -246,6 +247,10 @@ TEST_F(GridTest, AColumnSetToWhatItHoldsRepaintsNothing) {
     grid->ColumnByField("RASTREADO")->AsCheck("R", "NR");
     EXPECT_EQ(headers.count(), 2);
     EXPECT_EQ(text(0, 4), "");
+    const auto shown = cells.count();
+    grid->SetReadOnly(!grid->ReadOnly());
+    EXPECT_EQ(cells.count(), shown + 1);
+    EXPECT_FALSE(grid->model()->flags(cell(0, 3)).testFlag(Qt::ItemIsEditable));
 }
 
 TEST_F(GridTest, TypedCellsReachTheirFieldsAndPostWhenTheRowIsLeft) {
