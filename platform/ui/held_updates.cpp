@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -26,6 +29,29 @@ bool popupShown(const QComboBox* box) {
     return false;
 }
 
+// Where a line edit draws its text, as its paint works it out: the frame around
+// it does not change with the text.
+QRect textArea(const QLineEdit* e) {
+    QStyleOptionFrame panel;
+    panel.initFrom(e);
+    panel.rect = e->contentsRect();
+    panel.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, e) : 0;
+    panel.midLineWidth = 0;
+    panel.state |= QStyle::State_Sunken;
+    if (e->isReadOnly()) panel.state |= QStyle::State_ReadOnly;
+    panel.features = QStyleOptionFrame::None;
+    const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &panel, e);
+    return contents | contents.marginsRemoved(e->textMargins());
+}
+
+// Only its text, cursor or selection differ: the rest of its paint is as it was.
+bool onlyTextChanged(const QWidget* w, HeldUpdates::Looks was, const HeldUpdates::Looks& now) {
+    if (w->metaObject() != &QLineEdit::staticMetaObject) return false;
+    was.text = now.text;
+    std::copy_n(now.state.begin(), 3, was.state.begin());
+    return was == now;
+}
+
 }  // namespace
 
 // Only the classes whose paint is known are held: a subclass may paint what these do not show.
@@ -36,6 +62,7 @@ HeldUpdates::Looks HeldUpdates::looksOf(const QWidget* w) {
         l.text = e->displayText();
         l.other = e->placeholderText();
         l.margins = e->textMargins();
+        // the first three move with the text
         l.state = {e->cursorPosition(), e->selectionStart(), int(e->selectedText().size()),
                    e->isReadOnly(),     int(e->alignment()), e->hasFrame(),
                    int(e->echoMode())};
@@ -99,7 +126,13 @@ void HeldUpdates::release() {
     for (const Held& h : held) {
         QWidget* w = h.widget;
         const bool stays = w && w->parentWidget() == h.parent;
-        if (stays && looksOf(w) == h.looks) continue;
+        const Looks now = stays ? looksOf(w) : Looks{};
+        if (stays && now == h.looks) continue;
+        // the frame's rounded outline costs more to draw than the text inside it
+        if (stays && onlyTextChanged(w, h.looks, now)) {
+            w->update(textArea(static_cast<QLineEdit*>(w)));
+            continue;
+        }
         // one moved, hidden or gone leaves its old place to its parent, whose paint skipped it
         if (h.parent && (!stays || !w->isVisible() || w->geometry() != h.looks.geometry))
             h.parent->update(h.looks.geometry);
