@@ -30,8 +30,9 @@ bool popupShown(const QComboBox* box) {
 }
 
 // Where a line edit draws its text, as its paint works it out: the frame around
-// it does not change with the text.
-QRect textArea(const QLineEdit* e) {
+// it does not change with the text. A line centred whose letters all stay
+// within the font's height leaves the rows above and below it as they were.
+QRect textArea(const QLineEdit* e, const QStringList& texts) {
     QStyleOptionFrame panel;
     panel.initFrom(e);
     panel.rect = e->contentsRect();
@@ -41,7 +42,21 @@ QRect textArea(const QLineEdit* e) {
     if (e->isReadOnly()) panel.state |= QStyle::State_ReadOnly;
     panel.features = QStyleOptionFrame::None;
     const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &panel, e);
-    return contents | contents.marginsRemoved(e->textMargins());
+    const QRect clip = contents.marginsRemoved(e->textMargins());
+    const QRect area = contents | clip;
+    const auto vertical = e->alignment() & Qt::AlignVertical_Mask;
+    if (vertical != Qt::AlignVCenter && vertical != 0) return area;
+    const QFontMetrics fm = e->fontMetrics();
+    for (const QString& t : texts) {
+        // a letter from another font may make the line taller
+        for (const char32_t c : t.toUcs4())
+            if (!fm.inFontUcs4(c)) return area;
+        const QRect ink = fm.boundingRect(t);
+        if (ink.height() > fm.height() || ink.top() < -fm.ascent() || ink.bottom() > fm.descent()) return area;
+    }
+    // two pixels either side for the letters' soft edges and the baseline's rounding
+    const int top = clip.y() + (clip.height() - fm.height() + 1) / 2 - 2;
+    return area & QRect(area.x(), top, area.width(), fm.height() + 4);
 }
 
 // Only its text, cursor or selection differ: the rest of its paint is as it was.
@@ -130,7 +145,7 @@ void HeldUpdates::release() {
         if (stays && now == h.looks) continue;
         // the frame's rounded outline costs more to draw than the text inside it
         if (stays && onlyTextChanged(w, h.looks, now)) {
-            w->update(textArea(static_cast<QLineEdit*>(w)));
+            w->update(textArea(static_cast<QLineEdit*>(w), {h.looks.text, now.text, now.other}));
             continue;
         }
         // one moved, hidden or gone leaves its old place to its parent, whose paint skipped it

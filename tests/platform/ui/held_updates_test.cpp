@@ -163,7 +163,27 @@ TEST_F(HeldUpdatesTest, ANewTextIsPaintedInsideTheFrame) {
         {"text margins", {120, 28}, [&] { campo->setTextMargins(6, 2, 6, 2); }, novoTexto, true},
         {"right to left", {120, 28}, [&] { campo->setLayoutDirection(Qt::RightToLeft); }, novoTexto, true},
         {"emptied", {120, 28}, [] {}, [&] { campo->clear(); }, true},
-        {"no frame", {120, 28}, [&] { campo->setFrame(false); }, novoTexto, false},
+        {"placeholder shown",
+         {120, 28},
+         [&] { campo->setPlaceholderText(QStringLiteral("Brinco")); },
+         [&] { campo->clear(); },
+         true},
+        {"top-aligned", {120, 40}, [&] { campo->setAlignment(Qt::AlignLeft | Qt::AlignTop); }, novoTexto, true},
+        {"a large font",
+         {490, 38},
+         [&] {
+             QFont f = campo->font();
+             f.setPointSize(20);
+             campo->setFont(f);
+         },
+         novoTexto,
+         true},
+        {"letters above and below the line",
+         {120, 28},
+         [] {},
+         [&] { campo->setText(QString::fromUtf8("\u00c7\u00c3\u00c9 gjpq \u2603")); },
+         true},
+        {"no frame", {120, 28}, [&] { campo->setFrame(false); }, novoTexto, true},
         {"new colour", {120, 28}, [] {}, [&] { pinta(campo, QPalette::Base, Qt::yellow); }, false},
     };
     struct Regiao : QObject {
@@ -197,6 +217,8 @@ TEST_F(HeldUpdatesTest, ANewTextIsPaintedInsideTheFrame) {
         campo->setTextMargins(0, 0, 0, 0);
         campo->setLayoutDirection(Qt::LeftToRight);
         campo->setFrame(true);
+        campo->setPlaceholderText(QString());
+        campo->setFont(QFont());
         painel->setEnabled(true);
     }
 }
