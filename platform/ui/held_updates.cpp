@@ -48,6 +48,7 @@ QRect textArea(const QLineEdit* e, const QStringList& texts) {
     if (vertical != Qt::AlignVCenter && vertical != 0) return area;
     const QFontMetrics fm = e->fontMetrics();
     for (const QString& t : texts) {
+        if (t.isEmpty()) continue;
         // a letter from another font may make the line taller
         for (const char32_t c : t.toUcs4())
             if (!fm.inFontUcs4(c)) return area;
@@ -103,27 +104,34 @@ HeldUpdates::Looks HeldUpdates::looksOf(const QWidget* w) {
     l.geometry = w->geometry();
     l.sheet = w->styleSheet();
     l.style = reinterpret_cast<quintptr>(w->style());
-    l.flags = {w->isVisible(),
-               w->isEnabled(),
-               w->hasFocus(),
-               w->underMouse(),
-               w->isActiveWindow(),
-               w->autoFillBackground(),
-               w->layoutDirection() == Qt::RightToLeft};
+    l.flags = {w->isVisible(),  w->isEnabled(),          w->hasFocus(),
+               w->underMouse(), w->autoFillBackground(), w->layoutDirection() == Qt::RightToLeft};
     return l;
 }
 
 HeldUpdates::HeldUpdates(QWidget* window) {
     if (!window || !window->isVisible()) return;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
+    // the same for every control of the window: asked once, not of each
+    window_ = window;
+    active_ = window->isActiveWindow();
+    hold(window);
+}
+
+// Down the widgets alone: a hidden one, or a window of its own, has nothing under it that this window paints.
+void HeldUpdates::hold(QWidget* parent) {
+    for (QObject* child : parent->children()) {
+        if (!child->isWidgetType()) continue;
+        auto* w = static_cast<QWidget*>(child);
+        if (w->isWindow() || !w->isVisible()) continue;
         // a focused line edit blinks its cursor on its own
-        if (w->isWindow() || w->window() != window || !w->isVisible() || !w->updatesEnabled() || w->hasFocus() ||
-            hasInnerWidgets(w))
-            continue;
-        Looks looks = looksOf(w);
-        if (!looks.held) continue;
-        w->setAttribute(Qt::WA_UpdatesDisabled, true);
-        held_.push_back({w, w->parentWidget(), std::move(looks)});
+        if (w->updatesEnabled() && !w->hasFocus() && !hasInnerWidgets(w)) {
+            Looks looks = looksOf(w);
+            if (looks.held) {
+                w->setAttribute(Qt::WA_UpdatesDisabled, true);
+                held_.push_back({w, parent, std::move(looks)});
+            }
+        }
+        hold(w);
     }
 }
 
@@ -138,14 +146,18 @@ void HeldUpdates::release() {
     for (const Held& h : held)
         if (h.widget && (!h.widget->parentWidget() || h.widget->parentWidget()->updatesEnabled()))
             h.widget->setAttribute(Qt::WA_UpdatesDisabled, false);
+    const bool activeAsWas = window_ && window_->isActiveWindow() == active_;
     for (const Held& h : held) {
         QWidget* w = h.widget;
         const bool stays = w && w->parentWidget() == h.parent;
-        const Looks now = stays ? looksOf(w) : Looks{};
-        if (stays && now == h.looks) continue;
+        const bool comparable = stays && activeAsWas;
+        const Looks now = comparable ? looksOf(w) : Looks{};
+        if (comparable && now == h.looks) continue;
         // the frame's rounded outline costs more to draw than the text inside it
-        if (stays && onlyTextChanged(w, h.looks, now)) {
-            w->update(textArea(static_cast<QLineEdit*>(w), {h.looks.text, now.text, now.other}));
+        if (comparable && onlyTextChanged(w, h.looks, now)) {
+            // an empty field shows its placeholder
+            w->update(textArea(static_cast<QLineEdit*>(w), {h.looks.text.isEmpty() ? now.other : h.looks.text,
+                                                            now.text.isEmpty() ? now.other : now.text}));
             continue;
         }
         // one moved, hidden or gone leaves its old place to its parent, whose paint skipped it
