@@ -44,10 +44,12 @@ inline bool tem(const QPalette& p, Papeis papeis, const QColor& cor) {
 
 inline void pinta(QWidget* w, Papeis fundos, const QColor& fundo, Papeis textos, const QColor& texto) {
     // most steps leave a field as it was: a palette built only to be found equal costs more than the look
-    if (w->testAttribute(Qt::WA_SetPalette) && w->autoFillBackground() && tem(w->palette(), fundos, fundo) &&
-        tem(w->palette(), textos, texto))
+    // (asked once: a widget works out its palette's group each time)
+    const QPalette& atual = w->palette();
+    if (w->testAttribute(Qt::WA_SetPalette) && w->autoFillBackground() && tem(atual, fundos, fundo) &&
+        tem(atual, textos, texto))
         return;
-    QPalette p = w->palette();
+    QPalette p = atual;
     for (auto papel : fundos) p.setColor(papel, fundo);
     for (auto papel : textos) p.setColor(papel, texto);
     // the fields are repainted at every step: an unchanged palette would cost a style pass for nothing
