@@ -61,27 +61,34 @@ HeldUpdates::Looks HeldUpdates::looksOf(const QWidget* w) {
     l.geometry = w->geometry();
     l.sheet = w->styleSheet();
     l.style = reinterpret_cast<quintptr>(w->style());
-    l.flags = {w->isVisible(),
-               w->isEnabled(),
-               w->hasFocus(),
-               w->underMouse(),
-               w->isActiveWindow(),
-               w->autoFillBackground(),
-               w->layoutDirection() == Qt::RightToLeft};
+    l.flags = {w->isVisible(),  w->isEnabled(),          w->hasFocus(),
+               w->underMouse(), w->autoFillBackground(), w->layoutDirection() == Qt::RightToLeft};
     return l;
 }
 
 HeldUpdates::HeldUpdates(QWidget* window) {
     if (!window || !window->isVisible()) return;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
+    // the same for every control of the window: asked once, not of each
+    window_ = window;
+    active_ = window->isActiveWindow();
+    hold(window);
+}
+
+// Down the widgets alone: a hidden one, or a window of its own, has nothing under it that this window paints.
+void HeldUpdates::hold(QWidget* parent) {
+    for (QObject* child : parent->children()) {
+        if (!child->isWidgetType()) continue;
+        auto* w = static_cast<QWidget*>(child);
+        if (w->isWindow() || !w->isVisible()) continue;
         // a focused line edit blinks its cursor on its own
-        if (w->isWindow() || w->window() != window || !w->isVisible() || !w->updatesEnabled() || w->hasFocus() ||
-            hasInnerWidgets(w))
-            continue;
-        Looks looks = looksOf(w);
-        if (!looks.held) continue;
-        w->setAttribute(Qt::WA_UpdatesDisabled, true);
-        held_.push_back({w, w->parentWidget(), std::move(looks)});
+        if (w->updatesEnabled() && !w->hasFocus() && !hasInnerWidgets(w)) {
+            Looks looks = looksOf(w);
+            if (looks.held) {
+                w->setAttribute(Qt::WA_UpdatesDisabled, true);
+                held_.push_back({w, parent, std::move(looks)});
+            }
+        }
+        hold(w);
     }
 }
 
@@ -96,10 +103,12 @@ void HeldUpdates::release() {
     for (const Held& h : held)
         if (h.widget && (!h.widget->parentWidget() || h.widget->parentWidget()->updatesEnabled()))
             h.widget->setAttribute(Qt::WA_UpdatesDisabled, false);
+    const bool activeAsWas = window_ && window_->isActiveWindow() == active_;
     for (const Held& h : held) {
         QWidget* w = h.widget;
         const bool stays = w && w->parentWidget() == h.parent;
-        if (stays && looksOf(w) == h.looks) continue;
+        const bool comparable = stays && activeAsWas;
+        if (comparable && looksOf(w) == h.looks) continue;
         // one moved, hidden or gone leaves its old place to its parent, whose paint skipped it
         if (h.parent && (!stays || !w->isVisible() || w->geometry() != h.looks.geometry))
             h.parent->update(h.looks.geometry);

@@ -42,18 +42,22 @@ public:
         qint64 image = 0;
         quintptr style = 0;
         std::array<int, 10> state{};
-        std::array<bool, 7> flags{};
+        std::array<bool, 6> flags{};  // and the window's activeness, kept by the hold
         bool operator==(const Looks&) const = default;
     };
     static Looks looksOf(const QWidget* w);
 
 private:
+    void hold(QWidget* parent);
+
     struct Held {
         QPointer<QWidget> widget;
         QPointer<QWidget> parent;
         Looks looks;
     };
     std::vector<Held> held_;
+    QPointer<QWidget> window_;
+    bool active_ = false;
 };
 
 }  // namespace ui

@@ -30,8 +30,26 @@ namespace detalhe {
 
 using Papeis = std::initializer_list<QPalette::ColorRole>;
 
+// The widget holds the colour as its own in every group, as setColor leaves it.
+inline bool tem(const QPalette& p, Papeis papeis, const QColor& cor) {
+    for (auto papel : papeis)
+        for (auto grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QBrush& b = p.brush(grupo, papel);
+            if (!p.isBrushSet(grupo, papel) || b.style() != Qt::SolidPattern || b.color() != cor ||
+                !b.transform().isIdentity())
+                return false;
+        }
+    return true;
+}
+
 inline void pinta(QWidget* w, Papeis fundos, const QColor& fundo, Papeis textos, const QColor& texto) {
-    QPalette p = w->palette();
+    // most steps leave a field as it was: a palette built only to be found equal costs more than the look
+    // (asked once: a widget works out its palette's group each time)
+    const QPalette& atual = w->palette();
+    if (w->testAttribute(Qt::WA_SetPalette) && w->autoFillBackground() && tem(atual, fundos, fundo) &&
+        tem(atual, textos, texto))
+        return;
+    QPalette p = atual;
     for (auto papel : fundos) p.setColor(papel, fundo);
     for (auto papel : textos) p.setColor(papel, texto);
     // the fields are repainted at every step: an unchanged palette would cost a style pass for nothing
