@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -26,6 +29,62 @@ bool popupShown(const QComboBox* box) {
     return false;
 }
 
+// Where a line edit draws its text, as its paint works it out: the frame around
+// it does not change with the text. A line centred whose letters all stay
+// within the font's height leaves the rows above and below it as they were.
+QRect textArea(const QLineEdit* e, const QStringList& texts) {
+    QStyleOptionFrame panel;
+    panel.initFrom(e);
+    panel.rect = e->contentsRect();
+    panel.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, e) : 0;
+    panel.midLineWidth = 0;
+    panel.state |= QStyle::State_Sunken;
+    if (e->isReadOnly()) panel.state |= QStyle::State_ReadOnly;
+    panel.features = QStyleOptionFrame::None;
+    const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &panel, e);
+    const QRect clip = contents.marginsRemoved(e->textMargins());
+    const QRect area = contents | clip;
+    const auto vertical = e->alignment() & Qt::AlignVertical_Mask;
+    if (vertical != Qt::AlignVCenter && vertical != 0) return area;
+    const QFontMetrics fm = e->fontMetrics();
+    for (const QString& t : texts) {
+        // a letter from another font may make the line taller
+        for (const char32_t c : t.toUcs4())
+            if (!fm.inFontUcs4(c)) return area;
+        const QRect ink = fm.boundingRect(t);
+        if (ink.height() > fm.height() || ink.top() < -fm.ascent() || ink.bottom() > fm.descent()) return area;
+    }
+    // two pixels either side for the letters' soft edges and the baseline's rounding
+    const int top = clip.y() + (clip.height() - fm.height() + 1) / 2 - 2;
+    return area & QRect(area.x(), top, area.width(), fm.height() + 4);
+}
+
+// Whether a widget drawn after it, here or beside one of its parents, lies over
+// it: the pixels there were that widget's, and are the control's own again only
+// once a whole paint of it has gone over them.
+bool covered(const QWidget* w) {
+    QRect r = w->rect();
+    for (const QWidget* c = w; !c->isWindow() && c->parentWidget(); c = c->parentWidget()) {
+        r.translate(c->pos());
+        const QObjectList& siblings = c->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(c) + 1; i < siblings.size(); ++i) {
+            if (!siblings[i]->isWidgetType()) continue;
+            const auto* s = static_cast<const QWidget*>(siblings[i]);
+            if (!s->isWindow() && s->isVisible() && s->geometry().intersects(r)) return true;
+        }
+    }
+    return false;
+}
+
+// Only its text, cursor or selection differ, and nothing lies over it: the rest
+// of its paint is as it was.
+bool onlyTextChanged(const QWidget* w, HeldUpdates::Looks was, const HeldUpdates::Looks& now) {
+    if (w->metaObject() != &QLineEdit::staticMetaObject || now.state[7]) return false;
+    was.text = now.text;
+    std::copy_n(now.state.begin(), 3, was.state.begin());
+    return was == now;
+}
+
 }  // namespace
 
 // Only the classes whose paint is known are held: a subclass may paint what these do not show.
@@ -36,9 +95,10 @@ HeldUpdates::Looks HeldUpdates::looksOf(const QWidget* w) {
         l.text = e->displayText();
         l.other = e->placeholderText();
         l.margins = e->textMargins();
+        // the first three move with the text
         l.state = {e->cursorPosition(), e->selectionStart(), int(e->selectedText().size()),
                    e->isReadOnly(),     int(e->alignment()), e->hasFrame(),
-                   int(e->echoMode())};
+                   int(e->echoMode()),  covered(e)};
     } else if (w->metaObject() == &QLabel::staticMetaObject) {
         const auto* b = static_cast<const QLabel*>(w);
         // a picture is not looked at (it costs a copy each time): no label here shows one
@@ -108,7 +168,13 @@ void HeldUpdates::release() {
         QWidget* w = h.widget;
         const bool stays = w && w->parentWidget() == h.parent;
         const bool comparable = stays && activeAsWas;
-        if (comparable && looksOf(w) == h.looks) continue;
+        const Looks now = comparable ? looksOf(w) : Looks{};
+        if (comparable && now == h.looks) continue;
+        // the frame's rounded outline costs more to draw than the text inside it
+        if (comparable && onlyTextChanged(w, h.looks, now)) {
+            w->update(textArea(static_cast<QLineEdit*>(w), {h.looks.text, now.text, now.other}));
+            continue;
+        }
         // one moved, hidden or gone leaves its old place to its parent, whose paint skipped it
         if (h.parent && (!stays || !w->isVisible() || w->geometry() != h.looks.geometry))
             h.parent->update(h.looks.geometry);

@@ -122,6 +122,125 @@ TEST_F(HeldUpdatesTest, OnlyWhatEndsDifferentIsPainted) {
     EXPECT_EQ(rotulo->text(), "novo");
 }
 
+// A field given a new text is painted inside its frame only, and shows what a
+// whole paint of it shows, whatever its size, colours and state; one given
+// another colour, or one a panel lay over as the hold began, is painted whole.
+TEST_F(HeldUpdatesTest, ANewTextIsPaintedInsideTheFrame) {
+    // over the field's panel, as the screens lay a notice over a field
+    auto* capa = new QLabel(QStringLiteral("aguardando"), &janela);
+    capa->setAutoFillBackground(true);
+    capa->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    capa->hide();
+    const auto cobre = [&] {
+        capa->setGeometry(QRect(campo->mapTo(&janela, QPoint()), campo->size()));
+        capa->show();
+    };
+    struct Caso {
+        const char* nome;
+        QSize tamanho;
+        std::function<void()> prepara;
+        std::function<void()> passo;
+        bool dentroDaMoldura;
+    };
+    const auto pinta = [](QWidget* w, QPalette::ColorRole papel, const QColor& cor) {
+        QPalette p = w->palette();
+        p.setColor(papel, cor);
+        w->setPalette(p);
+    };
+    const auto novoTexto = [&] { campo->setText(campo->text() + QStringLiteral(" mais")); };
+    const Caso casos[] = {
+        {"plain", {120, 28}, [] {}, novoTexto, true},
+        {"large", {490, 38}, [] {}, novoTexto, true},
+        {"small", {40, 16}, [] {}, novoTexto, true},
+        {"coloured",
+         {120, 28},
+         [&] {
+             pinta(campo, QPalette::Base, Qt::red);
+             pinta(campo, QPalette::Text, Qt::white);
+         },
+         novoTexto,
+         true},
+        {"read-only, right-aligned",
+         {120, 28},
+         [&] {
+             campo->setReadOnly(true);
+             campo->setAlignment(Qt::AlignRight);
+         },
+         novoTexto,
+         true},
+        {"disabled with its panel", {120, 28}, [&] { painel->setEnabled(false); }, novoTexto, true},
+        {"text margins", {120, 28}, [&] { campo->setTextMargins(6, 2, 6, 2); }, novoTexto, true},
+        {"right to left", {120, 28}, [&] { campo->setLayoutDirection(Qt::RightToLeft); }, novoTexto, true},
+        {"emptied", {120, 28}, [] {}, [&] { campo->clear(); }, true},
+        {"placeholder shown",
+         {120, 28},
+         [&] { campo->setPlaceholderText(QStringLiteral("Brinco")); },
+         [&] { campo->clear(); },
+         true},
+        {"top-aligned", {120, 40}, [&] { campo->setAlignment(Qt::AlignLeft | Qt::AlignTop); }, novoTexto, true},
+        {"a large font",
+         {490, 38},
+         [&] {
+             QFont f = campo->font();
+             f.setPointSize(20);
+             campo->setFont(f);
+         },
+         novoTexto,
+         true},
+        {"letters above and below the line",
+         {120, 28},
+         [] {},
+         [&] { campo->setText(QString::fromUtf8("\u00c7\u00c3\u00c9 gjpq \u2603")); },
+         true},
+        {"no frame", {120, 28}, [&] { campo->setFrame(false); }, novoTexto, true},
+        {"new colour", {120, 28}, [] {}, [&] { pinta(campo, QPalette::Base, Qt::yellow); }, false},
+        {"uncovered",
+         {120, 28},
+         cobre,
+         [&] {
+             capa->hide();
+             novoTexto();
+         },
+         false},
+    };
+    struct Regiao : QObject {
+        QRegion pintada;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) pintada += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } regiao;
+    campo->installEventFilter(&regiao);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        campo->resize(c.tamanho);
+        campo->setText(QStringLiteral("campo"));
+        c.prepara();
+        QCoreApplication::processEvents();
+        regiao.pintada = QRegion();
+        {
+            const ui::DeferredPaint espera(&janela);
+            c.passo();
+        }
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(regiao.pintada.isEmpty());
+        // the frame's corners are left as they were drawn
+        EXPECT_EQ(regiao.pintada.contains(QPoint(0, 0)), !c.dentroDaMoldura);
+        EXPECT_EQ(regiao.pintada.contains(QPoint(c.tamanho.width() - 1, c.tamanho.height() - 1)), !c.dentroDaMoldura);
+        mostraOQueUmaPinturaNovaMostra();
+        campo->setPalette(QPalette());
+        campo->setReadOnly(false);
+        campo->setAlignment(Qt::AlignLeft);
+        campo->setTextMargins(0, 0, 0, 0);
+        campo->setLayoutDirection(Qt::LeftToRight);
+        campo->setFrame(true);
+        campo->setPlaceholderText(QString());
+        campo->setFont(QFont());
+        painel->setEnabled(true);
+        capa->hide();
+    }
+}
+
 // A control hidden, moved or deleted in the hold leaves its old place painted
 // anew; one disabled with its panel shows so.
 TEST_F(HeldUpdatesTest, APlaceLeftIsPaintedAgain) {
