@@ -29,6 +29,19 @@ bool popupShown(const QComboBox* box) {
     return false;
 }
 
+// Digits, capitals and the marks between them in a tag or a date: each is
+// drawn as its own glyph on the baseline, so the ink of the line is that of
+// its letters, asked one by one without laying the line out.
+bool plainGlyphs(const QString& t) {
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || u == u' ' || u == u'-' ||
+                           u == u'/' || u == u'.' || u == u',' || u == u':';
+        if (!plain) return false;
+    }
+    return true;
+}
+
 // Where a line edit draws its text, as its paint works it out: the frame around
 // it does not change with the text. A line centred whose letters all stay
 // within the font's height leaves the rows above and below it as they were.
@@ -47,16 +60,28 @@ QRect textArea(const QLineEdit* e, const QStringList& texts) {
     const auto vertical = e->alignment() & Qt::AlignVertical_Mask;
     if (vertical != Qt::AlignVCenter && vertical != 0) return area;
     const QFontMetrics fm = e->fontMetrics();
+    const int height = fm.height(), ascent = fm.ascent(), descent = fm.descent();
+    const auto withinLine = [&](const QRect& ink) {
+        return ink.height() <= height && ink.top() >= -ascent && ink.bottom() <= descent;
+    };
     for (const QString& t : texts) {
         // a letter from another font may make the line taller
         for (const char32_t c : t.toUcs4())
             if (!fm.inFontUcs4(c)) return area;
-        const QRect ink = fm.boundingRect(t);
-        if (ink.height() > fm.height() || ink.top() < -fm.ascent() || ink.bottom() > fm.descent()) return area;
+        if (plainGlyphs(t)) {
+            quint64 asked = 0;  // the plain letters lie within 64 of the first
+            for (const QChar c : t) {
+                const quint64 bit = quint64(1) << (c.unicode() - u' ');
+                if (!(asked & bit) && !withinLine(fm.boundingRect(c))) return area;
+                asked |= bit;
+            }
+        } else if (!t.isEmpty() && !withinLine(fm.boundingRect(t))) {
+            return area;
+        }
     }
     // two pixels either side for the letters' soft edges and the baseline's rounding
-    const int top = clip.y() + (clip.height() - fm.height() + 1) / 2 - 2;
-    return area & QRect(area.x(), top, area.width(), fm.height() + 4);
+    const int top = clip.y() + (clip.height() - height + 1) / 2 - 2;
+    return area & QRect(area.x(), top, area.width(), height + 4);
 }
 
 // Whether a widget drawn after it, here or beside one of its parents, lies over
