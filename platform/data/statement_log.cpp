@@ -1,5 +1,7 @@
 #include "platform/data/statement_log.h"
 
+#include <array>
+
 #include "platform/core/owner_only.h"
 #include "platform/core/station.h"
 #include "platform/data/sqlite/rewriter.h"
@@ -37,14 +39,17 @@ StatementLog& StatementLog::instance() {
 
 namespace {
 
-// A query sends its one text again and again: once that text is known to hold no
-// secret it is not scanned again. The copy kept here holds the shared text, so
-// it cannot be changed in place behind our back.
+// A screen's queries send their texts in turn, each again and again: once a text
+// is known to hold no secret it is not scanned again. The copies kept here hold
+// the shared texts, so none can be changed in place behind our back.
 bool knownClean(const QString& sql) {
-    thread_local QString clean;
-    if (sql.isSharedWith(clean) && sql.constData() == clean.constData() && sql.size() == clean.size()) return true;
+    thread_local std::array<QString, 32> clean;
+    thread_local std::size_t next = 0;
+    for (const QString& c : clean)
+        if (sql.isSharedWith(c) && sql.constData() == c.constData() && sql.size() == c.size()) return true;
     if (sqlite::mayHoldSecret(sql)) return false;
-    clean = sql;
+    clean[next] = sql;
+    next = (next + 1) % clean.size();
     return true;
 }
 

@@ -237,6 +237,26 @@ TEST_F(ConnectionTest, ABeginThatWaitedInVainIsLoggedAndTold) {
     second.Rollback();
 }
 
+// texts known clean are kept to skip their scan: one changed after it was logged
+// is its own text again, and a secret in it is masked
+TEST(StatementLogTest, ATextChangedAfterItWasLoggedCleanIsMasked) {
+    auto& log = data::StatementLog::instance();
+    log.clear();
+    std::vector<QString> texts;
+    for (int i = 0; i < 40; ++i) texts.push_back(QString("SELECT %1 FROM DUAL").arg(i));
+    for (int round = 0; round < 2; ++round)
+        for (const QString& t : texts) log.append({t, {}, 0, {}});
+    QString& changed = texts[39];
+    changed.replace("SELECT 39 FROM DUAL", "SET ROLE ZELTA_USER IDENTIFIED BY ABC123");
+    log.append({changed, {}, 0, {}});
+    log.append({texts[0], {}, 0, {}});
+    const auto logged = log.texts();
+    ASSERT_EQ(logged.size(), 82u);
+    EXPECT_EQ(logged.at(80), "SET ROLE ZELTA_USER IDENTIFIED BY ***");
+    EXPECT_EQ(logged.at(81), "SELECT 0 FROM DUAL");
+    log.clear();
+}
+
 // the log and the engine mask with one rule: nothing of a password stays, whatever it holds
 TEST(StatementLogTest, MasksTheRoleStatementOnly) {
     struct Case { const char* sql; const char* logged; };
