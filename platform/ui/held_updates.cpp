@@ -129,7 +129,8 @@ HeldUpdates::Looks HeldUpdates::looksOf(const QWidget* w) {
         // a picture is not looked at (it costs a copy each time): no label here shows one
         if (b->movie()) return l;
         l.text = b->text();
-        l.image = b->pixmap().cacheKey();
+        // a label shows a text or a picture: setting one clears the other
+        l.image = l.text.isEmpty() ? b->pixmap().cacheKey() : 0;
         l.state = {int(b->alignment()), b->wordWrap(),  b->margin(),       b->indent(),         int(b->textFormat()),
                    b->frameStyle(),     b->lineWidth(), b->midLineWidth(), b->selectionStart(), b->hasSelectedText()};
     } else if (const auto* c = qobject_cast<const ComboBox*>(w)) {
