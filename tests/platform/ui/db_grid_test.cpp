@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
@@ -963,4 +964,59 @@ TEST_F(GridTest, RowsTakenInShowAsAWholeReopenShowsThem) {
         };
         EXPECT_EQ(selecionadas(ganha), selecionadas(reabre));
     }
+}
+
+// A grid hidden with its window asks nothing of its headers' layout: shown
+// again, or changed while hidden, it stands as a grid that stayed shown. A
+// header hidden alone in a shown grid still lays the grid out without it.
+TEST_F(GridTest, AGridHiddenWholeIsLaidOutAsItShowsAgain) {
+    const auto make = [&](ui::Form& window, const QString& name) {
+        auto* g = new ui::DBGrid(name, &window);
+        g->setGeometry(0, 0, 600, 200);
+        g->AddColumn("FLAG", "Imprime").AsCheck("1", "0");
+        g->AddColumn("NUMERO", "Lote");
+        g->AddColumn("OBS", "Obs").AsMemo();
+        g->SetFooterCount("OBS", "Total : 0,");
+        g->AddBand("Recebimento");
+        g->SetDataSource(&ds);
+        window.resize(640, 240);
+        window.show();
+        return g;
+    };
+    const auto geometry = [](const ui::DBGrid& g) {
+        const QWidget* footer = g.findChild<QLabel*>(g.objectName() + "Footer");
+        return std::vector<QRect>{g.viewport()->geometry(), g.horizontalHeader()->geometry(),
+                                  g.verticalHeader()->geometry(), footer ? footer->geometry() : QRect(),
+                                  QRect(g.verticalScrollBar()->minimum(), g.verticalScrollBar()->maximum(),
+                                        g.horizontalScrollBar()->minimum(), g.horizontalScrollBar()->maximum())};
+    };
+    ui::Form hidden, stays;
+    ui::DBGrid& grid = *make(hidden, "hidden");
+    const ui::DBGrid& other = *make(stays, "stays");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stays));
+    const auto shown = geometry(grid);
+    EXPECT_EQ(shown, geometry(other));
+
+    QSignalSpy columns(grid.horizontalHeader(), &QHeaderView::geometriesChanged);
+    QSignalSpy rows(grid.verticalHeader(), &QHeaderView::geometriesChanged);
+    hidden.hide();
+    EXPECT_EQ(columns.count() + rows.count(), 0);
+    hidden.show();
+    EXPECT_GT(columns.count(), 0);
+    EXPECT_EQ(geometry(grid), shown);
+
+    // rows enough to scroll come while it is hidden
+    hidden.hide();
+    conn.execute("INSERT INTO LOTE (ID_LOTE, NUMERO, QTDE) SELECT ID_LOTE + 10, NUMERO, QTDE FROM LOTE");
+    conn.execute("INSERT INTO LOTE (ID_LOTE, NUMERO, QTDE) SELECT ID_LOTE + 100, NUMERO, QTDE FROM LOTE");
+    q.Close();
+    q.Open();
+    hidden.show();
+    QCoreApplication::processEvents();
+    EXPECT_NE(geometry(grid), shown);
+    EXPECT_EQ(geometry(grid), geometry(other));
+
+    grid.horizontalHeader()->hide();
+    EXPECT_EQ(grid.viewport()->geometry().top(), grid.frameWidth());
 }
