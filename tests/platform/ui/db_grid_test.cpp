@@ -1020,3 +1020,66 @@ TEST_F(GridTest, AGridHiddenWholeIsLaidOutAsItShowsAgain) {
     grid.horizontalHeader()->hide();
     EXPECT_EQ(grid.viewport()->geometry().top(), grid.frameWidth());
 }
+
+// The grid's frame is filled with the pixels Qt's style strokes for a view's
+// frame: shown, disabled, with the focus, in a palette of its own, with one
+// scroll bar or both and the corner between them. A corner widget is Qt's.
+TEST_F(GridTest, TheFrameIsFilledAsTheStyleDrawsIt) {
+    form.resize(640, 240);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTableView qt(&form);
+    qt.setModel(grid->model());
+    qt.lower();
+    qt.show();
+    // the view itself without its parts: its frame and the corner between its scroll bars
+    const auto own = [](QWidget& w) {
+        QImage image(w.size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        w.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return image;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QWidget&)> set;
+        QSize size;
+        bool filled = true;
+    };
+    QPalette orange = form.palette();
+    orange.setColor(QPalette::Window, QColor(200, 120, 40));
+    const Case cases[] = {
+        {"shown", [](QWidget&) {}, {600, 200}},
+        {"small, without scroll bars",
+         [](QWidget& w) {
+             static_cast<QAbstractScrollArea&>(w).setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             static_cast<QAbstractScrollArea&>(w).setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+         },
+         {9, 7}},
+        {"disabled", [](QWidget& w) { w.setEnabled(false); }, {600, 200}},
+        {"with the focus", [](QWidget& w) { w.setFocus(); }, {600, 200}},
+        {"a palette of its own", [&](QWidget& w) { w.setPalette(orange); }, {600, 200}},
+        {"a scroll bar", [](QWidget&) {}, {760, 60}},
+        {"both scroll bars", [](QWidget&) {}, {200, 60}},
+        {"a corner widget, as Qt draws it",
+         [](QWidget& w) { static_cast<QAbstractScrollArea&>(w).setCornerWidget(new QWidget); },
+         {200, 60},
+         false},
+    };
+    for (const Case& c : cases) {
+        for (QWidget* w : std::initializer_list<QWidget*>{grid, &qt}) {
+            w->setEnabled(true);
+            w->setPalette(QPalette());
+            static_cast<QAbstractScrollArea*>(w)->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            static_cast<QAbstractScrollArea*>(w)->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            w->setGeometry(QRect(QPoint(), c.size));
+            c.set(*w);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(qt.verticalScrollBar()->isVisible(), grid->verticalScrollBar()->isVisible()) << c.name;
+        ASSERT_EQ(qt.horizontalScrollBar()->isVisible(), grid->horizontalScrollBar()->isVisible()) << c.name;
+        const int before = grid->FramesFilled();
+        const QImage ours = own(*grid);
+        EXPECT_EQ(grid->FramesFilled() > before, c.filled) << c.name;
+        EXPECT_EQ(differences(ours, own(qt)), "") << c.name;
+    }
+}
