@@ -8,6 +8,7 @@
 #include "platform/ui/cell_delegate.h"
 #include "platform/ui/grid_model.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/plain_frame.h"
 #include "platform/ui/row_header.h"
 
 #include <QApplication>
@@ -19,8 +20,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyleOptionFrame>
-#include <QImage>
+#include <QStyleOption>
 #include <algorithm>
 
 namespace ui {
@@ -474,66 +474,29 @@ bool DBGrid::viewportEvent(QEvent* event) {
     return QTableView::viewportEvent(event);
 }
 
-namespace {
-// A painter that puts each pixel where it is told, untransformed, on a plain raster surface.
-bool paintsPlainRaster(const QPainter& painter) {
-    const QPaintEngine* engine = painter.paintEngine();
-    const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
-    const QTransform t = painter.deviceTransform();
-    return engine && engine->type() == QPaintEngine::Raster && target && target->devicePixelRatio() == 1 &&
-           t.type() <= QTransform::TxTranslate && t.dx() == qRound(t.dx()) && t.dy() == qRound(t.dy()) &&
-           painter.opacity() == 1;
-}
-}  // namespace
-
 bool DBGrid::event(QEvent* event) {
     if (event->type() == QEvent::Paint && fillFrame()) return true;
     return QTableView::event(event);
 }
 
-// The style strokes the grid's frame pixel by pixel, as it does grid lines.
-// Where it draws one opaque outline of a pixel, of one colour (as drawn on a
-// small image), the frame is filled as four rectangles of that colour. With
-// both scroll bars the corner between them is painted as Qt's scroll area
-// does; a widget of its own there is Qt's to lay out, and the frame too.
+// The grid's frame filled as plain frames are. With both scroll bars the
+// corner between them is painted as Qt's scroll area does; a widget of its
+// own there is Qt's to lay out, and the frame too.
 bool DBGrid::fillFrame() {
-    if (frameShape() != QFrame::StyledPanel || frameWidth() != 1 || cornerWidget()) return false;
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    const QRect frame = option.rect;
-    if (frame != rect() || frame.width() < 2 || frame.height() < 2) return false;
-    constexpr int kProbe = 8;
-    QImage probe(kProbe, kProbe, QImage::Format_ARGB32_Premultiplied);
-    probe.fill(Qt::transparent);
-    {
-        QPainter on(&probe);
-        option.rect = probe.rect();
-        style()->drawControl(QStyle::CE_ShapedFrame, &option, &on, this);
-    }
-    const QRgb color = probe.pixel(0, 0);
-    if (qAlpha(color) != 255) return false;
-    for (int y = 0; y < kProbe; ++y)
-        for (int x = 0; x < kProbe; ++x) {
-            const bool edge = x == 0 || y == 0 || x == kProbe - 1 || y == kProbe - 1;
-            if (edge ? probe.pixel(x, y) != color : qAlpha(probe.pixel(x, y)) != 0) return false;
-        }
+    if (cornerWidget()) return false;
     QPainter painter(this);
-    if (!paintsPlainRaster(painter)) return false;
-    ++framesFilled_;
     const QWidget* across = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->parentWidget() : nullptr;
     const QWidget* down = verticalScrollBar()->isVisible() ? verticalScrollBar()->parentWidget() : nullptr;
-    if (across && down) {
+    // the corner's outline reaches under the frame, as in Qt's scroll area
+    const bool filled = FillPlainFrame(*this, painter, [&] {
+        if (!across || !down) return;
         QStyleOption corner;
         corner.initFrom(this);
         corner.rect = QRect(down->x(), across->y(), down->width(), across->height());
         style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &corner, &painter, this);
-    }
-    const QColor c = QColor::fromRgb(color);
-    painter.fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), c);
-    painter.fillRect(QRect(frame.left(), frame.bottom(), frame.width(), 1), c);
-    painter.fillRect(QRect(frame.left(), frame.top() + 1, 1, frame.height() - 2), c);
-    painter.fillRect(QRect(frame.right(), frame.top() + 1, 1, frame.height() - 2), c);
-    return true;
+    });
+    if (filled) ++framesFilled_;
+    return filled;
 }
 
 // Qt's view strokes each grid line pixel by pixel, most of a repaint of a
@@ -569,7 +532,7 @@ bool DBGrid::fillsGridLines() {
     if (style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this)) return false;
     if (qAlpha(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this))) != 255) return false;
     const QPainter probe(viewport());
-    return paintsPlainRaster(probe);
+    return PaintsPlainRaster(probe);
 }
 
 // The lines as the view draws them, rect by rect of the region: under each
