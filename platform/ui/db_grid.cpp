@@ -8,6 +8,7 @@
 #include "platform/ui/cell_delegate.h"
 #include "platform/ui/grid_model.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/plain_frame.h"
 #include "platform/ui/row_header.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyleOption>
 #include <algorithm>
 
 namespace ui {
@@ -471,6 +474,31 @@ bool DBGrid::viewportEvent(QEvent* event) {
     return QTableView::viewportEvent(event);
 }
 
+bool DBGrid::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && fillFrame()) return true;
+    return QTableView::event(event);
+}
+
+// The grid's frame filled as plain frames are. With both scroll bars the
+// corner between them is painted as Qt's scroll area does; a widget of its
+// own there is Qt's to lay out, and the frame too.
+bool DBGrid::fillFrame() {
+    if (cornerWidget()) return false;
+    QPainter painter(this);
+    const QWidget* across = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->parentWidget() : nullptr;
+    const QWidget* down = verticalScrollBar()->isVisible() ? verticalScrollBar()->parentWidget() : nullptr;
+    // the corner's outline reaches under the frame, as in Qt's scroll area
+    const bool filled = FillPlainFrame(*this, painter, [&] {
+        if (!across || !down) return;
+        QStyleOption corner;
+        corner.initFrom(this);
+        corner.rect = QRect(down->x(), across->y(), down->width(), across->height());
+        style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &corner, &painter, this);
+    });
+    if (filled) ++framesFilled_;
+    return filled;
+}
+
 // Qt's view strokes each grid line pixel by pixel, most of a repaint of a
 // list. A solid, opaque line of one pixel on a plain raster surface is the same
 // pixels as a rectangle one pixel wide, filled at once: the view paints its
@@ -503,12 +531,8 @@ bool DBGrid::fillsGridLines() {
     initViewItemOption(&option);
     if (style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this)) return false;
     if (qAlpha(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this))) != 255) return false;
-    QPainter probe(viewport());
-    const QPaintEngine* engine = probe.paintEngine();
-    const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
-    const QTransform t = probe.deviceTransform();
-    return engine && engine->type() == QPaintEngine::Raster && target && target->devicePixelRatio() == 1 &&
-           t.type() <= QTransform::TxTranslate && t.dx() == qRound(t.dx()) && t.dy() == qRound(t.dy());
+    const QPainter probe(viewport());
+    return PaintsPlainRaster(probe);
 }
 
 // The lines as the view draws them, rect by rect of the region: under each

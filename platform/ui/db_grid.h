@@ -153,12 +153,15 @@ public:
 
     // Grid lines the grid filled itself since it was made, as Qt's view would draw them.
     int LinesFilled() const { return linesFilled_; }
+    // Its own frame, filled as the style would draw it, since it was made.
+    int FramesFilled() const { return framesFilled_; }
 
     // Used by the columns and the model.
     void columnChanged(GridColumn& column);
     bool cellEditable(const GridColumn& column) const;
 
 protected:
+    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
@@ -177,6 +180,7 @@ private:
     bool fillsGridLines();
     void setLineStyle(Qt::PenStyle style);
     void fillGridLines(const QRegion& region);
+    bool fillFrame();
 
     data::DataSource* source_ = nullptr;
     std::weak_ptr<const void> sourceAlive_;
@@ -192,6 +196,7 @@ private:
     bool laying_ = false;
     mutable FittedWidths fitted_;
     int linesFilled_ = 0;
+    int framesFilled_ = 0;
 };
 
 }  // namespace ui

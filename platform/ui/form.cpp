@@ -8,11 +8,14 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/plain_frame.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QFrame>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QSet>
 #include <QTimer>
@@ -75,6 +78,12 @@ public:
             Form* f = formOf(w);
             if (f && w != f) f->containerChanged(w);
             return false;
+        }
+        case QEvent::Paint: {
+            // a plain panel draws its frame alone: filled, where the style strokes a plain outline
+            if (w->metaObject() != &QFrame::staticMetaObject || !formOf(w)) return false;
+            QPainter painter(w);
+            return FillPlainFrame(*static_cast<QFrame*>(w), painter);
         }
         case QEvent::ContextMenu: {
             Events* ev = findEvents(w);

@@ -4,6 +4,7 @@
 #include "platform/ui/cell_delegate.h"
 
 #include <QEvent>
+#include <QSignalBlocker>
 #include <QFont>
 #include <QHeaderView>
 #include <QStyleOption>
@@ -84,6 +85,15 @@ protected:
     bool event(QEvent* e) override {
         sizes_.heard(*e);
         return QHeaderView::event(e);
+    }
+
+    // Qt's header asks its view to lay itself out when it hides, also when the
+    // view hides with it: nothing of that is seen, and the view is laid out
+    // again as the header shows.
+    bool viewportEvent(QEvent* e) override {
+        if (e->type() != QEvent::Hide || view_.isVisible()) return QHeaderView::viewportEvent(e);
+        const QSignalBlocker quiet(this);
+        return QHeaderView::viewportEvent(e);
     }
 
 private:

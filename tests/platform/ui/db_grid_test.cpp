@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
@@ -962,5 +963,123 @@ TEST_F(GridTest, RowsTakenInShowAsAWholeReopenShowsThem) {
             return rows;
         };
         EXPECT_EQ(selecionadas(ganha), selecionadas(reabre));
+    }
+}
+
+// A grid hidden with its window asks nothing of its headers' layout: shown
+// again, or changed while hidden, it stands as a grid that stayed shown. A
+// header hidden alone in a shown grid still lays the grid out without it.
+TEST_F(GridTest, AGridHiddenWholeIsLaidOutAsItShowsAgain) {
+    const auto make = [&](ui::Form& window, const QString& name) {
+        auto* g = new ui::DBGrid(name, &window);
+        g->setGeometry(0, 0, 600, 200);
+        g->AddColumn("FLAG", "Imprime").AsCheck("1", "0");
+        g->AddColumn("NUMERO", "Lote");
+        g->AddColumn("OBS", "Obs").AsMemo();
+        g->SetFooterCount("OBS", "Total : 0,");
+        g->AddBand("Recebimento");
+        g->SetDataSource(&ds);
+        window.resize(640, 240);
+        window.show();
+        return g;
+    };
+    const auto geometry = [](const ui::DBGrid& g) {
+        const QWidget* footer = g.findChild<QLabel*>(g.objectName() + "Footer");
+        return std::vector<QRect>{g.viewport()->geometry(), g.horizontalHeader()->geometry(),
+                                  g.verticalHeader()->geometry(), footer ? footer->geometry() : QRect(),
+                                  QRect(g.verticalScrollBar()->minimum(), g.verticalScrollBar()->maximum(),
+                                        g.horizontalScrollBar()->minimum(), g.horizontalScrollBar()->maximum())};
+    };
+    ui::Form hidden, stays;
+    ui::DBGrid& grid = *make(hidden, "hidden");
+    const ui::DBGrid& other = *make(stays, "stays");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stays));
+    const auto shown = geometry(grid);
+    EXPECT_EQ(shown, geometry(other));
+
+    QSignalSpy columns(grid.horizontalHeader(), &QHeaderView::geometriesChanged);
+    QSignalSpy rows(grid.verticalHeader(), &QHeaderView::geometriesChanged);
+    hidden.hide();
+    EXPECT_EQ(columns.count() + rows.count(), 0);
+    hidden.show();
+    EXPECT_GT(columns.count(), 0);
+    EXPECT_EQ(geometry(grid), shown);
+
+    // rows enough to scroll come while it is hidden
+    hidden.hide();
+    conn.execute("INSERT INTO LOTE (ID_LOTE, NUMERO, QTDE) SELECT ID_LOTE + 10, NUMERO, QTDE FROM LOTE");
+    conn.execute("INSERT INTO LOTE (ID_LOTE, NUMERO, QTDE) SELECT ID_LOTE + 100, NUMERO, QTDE FROM LOTE");
+    q.Close();
+    q.Open();
+    hidden.show();
+    QCoreApplication::processEvents();
+    EXPECT_NE(geometry(grid), shown);
+    EXPECT_EQ(geometry(grid), geometry(other));
+
+    grid.horizontalHeader()->hide();
+    EXPECT_EQ(grid.viewport()->geometry().top(), grid.frameWidth());
+}
+
+// The grid's frame is filled with the pixels Qt's style strokes for a view's
+// frame: shown, disabled, with the focus, in a palette of its own, with one
+// scroll bar or both and the corner between them. A corner widget is Qt's.
+TEST_F(GridTest, TheFrameIsFilledAsTheStyleDrawsIt) {
+    form.resize(640, 240);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTableView qt(&form);
+    qt.setModel(grid->model());
+    qt.lower();
+    qt.show();
+    // the view itself without its parts: its frame and the corner between its scroll bars
+    const auto own = [](QWidget& w) {
+        QImage image(w.size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        w.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return image;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QWidget&)> set;
+        QSize size;
+        bool filled = true;
+    };
+    QPalette orange = form.palette();
+    orange.setColor(QPalette::Window, QColor(200, 120, 40));
+    const Case cases[] = {
+        {"shown", [](QWidget&) {}, {600, 200}},
+        {"small, without scroll bars",
+         [](QWidget& w) {
+             static_cast<QAbstractScrollArea&>(w).setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             static_cast<QAbstractScrollArea&>(w).setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+         },
+         {9, 7}},
+        {"disabled", [](QWidget& w) { w.setEnabled(false); }, {600, 200}},
+        {"with the focus", [](QWidget& w) { w.setFocus(); }, {600, 200}},
+        {"a palette of its own", [&](QWidget& w) { w.setPalette(orange); }, {600, 200}},
+        {"a scroll bar", [](QWidget&) {}, {760, 60}},
+        {"both scroll bars", [](QWidget&) {}, {200, 60}},
+        {"a corner widget, as Qt draws it",
+         [](QWidget& w) { static_cast<QAbstractScrollArea&>(w).setCornerWidget(new QWidget); },
+         {200, 60},
+         false},
+    };
+    for (const Case& c : cases) {
+        for (QWidget* w : std::initializer_list<QWidget*>{grid, &qt}) {
+            w->setEnabled(true);
+            w->setPalette(QPalette());
+            static_cast<QAbstractScrollArea*>(w)->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            static_cast<QAbstractScrollArea*>(w)->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            w->setGeometry(QRect(QPoint(), c.size));
+            c.set(*w);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(qt.verticalScrollBar()->isVisible(), grid->verticalScrollBar()->isVisible()) << c.name;
+        ASSERT_EQ(qt.horizontalScrollBar()->isVisible(), grid->horizontalScrollBar()->isVisible()) << c.name;
+        const int before = grid->FramesFilled();
+        const QImage ours = own(*grid);
+        EXPECT_EQ(grid->FramesFilled() > before, c.filled) << c.name;
+        EXPECT_EQ(differences(ours, own(qt)), "") << c.name;
     }
 }

@@ -7,12 +7,15 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/plain_frame.h"
 #include "platform/ui/scripted_dialogs.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QFrame>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -599,3 +602,78 @@ TEST(Cursor, TheHourGlassComesBackAlsoAfterAFailure) {
 }
 
 }  // namespace
+
+// A form's plain panel has its frame filled with the pixels the style strokes,
+// in each look a panel takes; a frame of another shape, or a frame that draws
+// more than its frame (a label), is the style's own. Outside a form, Qt's.
+TEST(FormPanels, APlainPanelsFrameIsFilledAsTheStyleDrawsIt) {
+    ui::Form form;
+    form.resize(400, 300);
+    QWidget outside;
+    outside.resize(400, 300);
+    form.show();
+    outside.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const auto image = [](QWidget& w) {
+        QImage i(w.size(), QImage::Format_RGB32);
+        i.fill(Qt::magenta);
+        w.render(&i, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return i;
+    };
+    QPalette orange;
+    orange.setColor(QPalette::Window, QColor(200, 120, 40));
+    struct Case {
+        const char* name;
+        std::function<QFrame*(QWidget*)> make;
+        bool filled;
+    };
+    const Case cases[] = {
+        {"a panel",
+         [](QWidget* p) {
+             auto* f = new QFrame(p);
+             f->setFrameShape(QFrame::StyledPanel);
+             return f;
+         },
+         true},
+        {"sunken, disabled, in a palette of its own",
+         [&](QWidget* p) {
+             auto* f = new QFrame(p);
+             f->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+             f->setEnabled(false);
+             f->setPalette(orange);
+             return f;
+         },
+         true},
+        {"a box, as the style draws it",
+         [](QWidget* p) {
+             auto* f = new QFrame(p);
+             f->setFrameShape(QFrame::Box);
+             return f;
+         },
+         false},
+        {"a label, as the style draws it",
+         [](QWidget* p) {
+             auto* l = new QLabel("Total : 3", p);
+             l->setFrameShape(QFrame::StyledPanel);
+             return l;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        for (const QSize size : {QSize(300, 120), QSize(3, 2)}) {
+            QFrame* ours = c.make(&form);
+            QFrame* qts = c.make(&outside);
+            for (QFrame* f : {ours, qts}) {
+                f->setGeometry(QRect(QPoint(10, 10), size));
+                f->show();
+            }
+            const int before = ui::PlainFramesFilled();
+            const QImage drawn = image(*ours);
+            EXPECT_EQ(ui::PlainFramesFilled() > before, c.filled) << c.name;
+            EXPECT_EQ(image(*qts), drawn) << c.name << " " << size.width();
+            EXPECT_EQ(ui::PlainFramesFilled() - before, c.filled ? 1 : 0) << c.name;
+            delete ours;
+            delete qts;
+        }
+    }
+}
