@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git clang-format
-  qt6-base-dev qt6-serialport-dev libqt6serialport6-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev qt6-serialport-dev libgl-dev qt6-translations-l10n
   libsqlite3-dev sqlite3 libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils libpoppler-cpp-dev

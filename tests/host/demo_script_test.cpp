@@ -56,4 +56,26 @@ TEST(DemoScript, BuildsTheConverterAndMapsTheReadersIntoTheDemoFolder) {
     EXPECT_TRUE(told.contains("socat -d -d pty,raw,echo=0,link=" + plant + "/COM1")) << told.toStdString();
 }
 
+// The machine that ran the set-up once has every package: the demo and CI start without the package
+// manager (no lock to wait for, no password to type), as dpkg itself reports the packages.
+TEST(DemoScript, AMachineThatHasEveryPackageCallsNoPackageManager) {
+    testsupport::TempDir dir;
+    const QString log = dir.file("calls.log");
+    ASSERT_TRUE(QDir().mkpath(dir.file("bin")));
+    for (const char* manager : {"apt-get", "apt", "sudo"})
+        writeStub(dir, QString("bin/") + manager, QString("echo \"%1 $*\" >> '").arg(manager) + log + "'\n");
+
+    QProcess install;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", dir.file("bin") + ":" + env.value("PATH"));
+    install.setProcessEnvironment(env);
+    install.start("bash", {QString(ZELTA_SOURCE_DIR) + "/scripts/install-deps.sh"});
+    ASSERT_TRUE(install.waitForFinished(60000));
+    EXPECT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFile::exists(log)) << "called: " << [&] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+    }();
+}
+
 }  // namespace

@@ -325,6 +325,22 @@ TEST(HostEndToEnd, HelpWithoutADisplay) {
     }
 }
 
+// The demo plant's readings (DemoPlant.TheTagsTheHelpNamesReadAsItSays reads them) and the station-name rule
+// are told alike by the help and the README.
+TEST(HostEndToEnd, TheHelpAndTheReadmeNameTheDemoPlantsReadings) {
+    const HostRun run = runHost({"--help"}, {}, false);
+    QFile readme(QString(ZELTA_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString guide = QString::fromUtf8(readme.readAll());
+    for (const char* told : {"1055200001000033#", "1055200001000044#", "1055200001000055#", "G1#", "G3#", "F10",
+                             "900000#", "1055200001000011#", "982000123456789#"}) {
+        EXPECT_TRUE(run.out.contains(told)) << "help: " << told;
+        EXPECT_TRUE(guide.contains(told)) << "README: " << told;
+    }
+    EXPECT_TRUE(run.out.contains("\"Console\"")) << "the station's name falls back as the library does";
+    EXPECT_TRUE(run.out.contains("shorter than 4 characters"));
+}
+
 // A database that is missing, empty or not one of ours is refused before
 // anything opens it; the empty file stays empty.
 TEST(HostEndToEnd, ADatabaseThatIsNotOneIsRefused) {

@@ -56,26 +56,39 @@ private:
     QList<Saved> saved_;
 };
 
-class Road : public ::testing::Test {
+// The plant a road runs on: the station, its reader's port and how the reader frames a reading.
+struct Plant {
+    const char* seed;     // hostdb's seed, or none
+    const char* fixture;  // a script over it, or none
+    const char* station;
+    const char* readerPort;
+    QByteArray readingStart, readingEnd;
+};
+// a plant of the test's own, its reader framing each reading in brackets
+const Plant kRoadPlant{nullptr, "tests/host/fixtures/road.sql", "ESTACAO1", "COM3", "[", "]"};
+// the demo plant as `hostdb create --seed demo` makes it, which the README and --help walk a newcomer through
+const Plant kDemoPlant{"demo", nullptr, "ESTACAO01", "COM1", "", "#"};
+
+class RoadOn : public ::testing::Test {
 protected:
-    Road() {
-        const auto db = hostdb::createDatabase(dir.file("host.db"));
+    explicit RoadOn(const Plant& plant) : plant_(plant) {
+        const auto db = hostdb::createDatabase(dir.file("host.db"), plant.seed ? QString(plant.seed) : QString());
         database = db.databasePath;
         {
             data::sqlite::Engine engine(database, "ZELTA", QString());
-            hostdb::runScript(engine, testsupport::sourcePath("tests/host/fixtures/road.sql"));
+            if (plant.fixture) hostdb::runScript(engine, testsupport::sourcePath(plant.fixture));
             for (const QString& s : FakeTraceService::pointConfigurationAt(servico.baseUrl(), 1)) engine.execute(s);
         }
         etiquetaIdentificacao = dir.file("identificacao.prn");
         etiquetaCouro = dir.file("couro.prn");
-        const QString ini = "[Security]\nRolePasswordFile=" + db.rolePasswordFile +
-                            "\n[Devices]\nCOM3=" + leitor.slavePath() + "\nLPT2=" + etiquetaCouro +
+        const QString ini = "[Security]\nRolePasswordFile=" + db.rolePasswordFile + "\n[Devices]\n" + plant.readerPort +
+                            "=" + leitor.slavePath() + "\nLPT2=" + etiquetaCouro +
                             "\n[Printing]\nDefaultPrinterCommand=sh -c \"cat >> '" + etiquetaIdentificacao + "'\"\n";
         const QString settings = dir.write("station.ini", ini.toUtf8());
         QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         qputenv("ZELTA_STATION_INI", settings.toLocal8Bit());
         qputenv("TMPDIR", dir.path().toLocal8Bit());
-        qputenv("ClientName", "ESTACAO1");
+        qputenv("ClientName", plant.station);
         qunsetenv("ZELTA_ROLE_PASSWORD");
 
         // Nothing on this road asks the operator anything: a dialog is a fault,
@@ -92,7 +105,7 @@ protected:
         vigia.start();
     }
 
-    ~Road() override {
+    ~RoadOn() override {
         vigia.stop();
         if (plugin) {
             if (tela) tela->close();
@@ -122,7 +135,7 @@ protected:
 
     // A reading as the reader frames it; then the screen's own pace.
     void le(const QByteArray& leitura) {
-        leitor.send("[" + leitura + "]");
+        leitor.send(plant_.readingStart + leitura + plant_.readingEnd);
         QTest::qWait(150);
     }
     bool espera(const std::function<bool()>& condicao) { return QTest::qWaitFor(condicao, 10000); }
@@ -144,6 +157,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    const Plant plant_;
     SavedEnvironment ambiente{"ZELTA_STATION_INI", "TMPDIR", "ClientName", "ZELTA_ROLE_PASSWORD"};
     testsupport::TempDir dir;
     testsupport::PseudoTerminal leitor;
@@ -153,6 +167,16 @@ protected:
     QStringList dialogos;
     std::unique_ptr<Plugin> plugin;
     QWidget* tela = nullptr;
+};
+
+class Road : public RoadOn {
+protected:
+    Road() : RoadOn(kRoadPlant) {}
+};
+
+class DemoPlant : public RoadOn {
+protected:
+    DemoPlant() : RoadOn(kDemoPlant) {}
 };
 
 TEST_F(Road, OneAnimalFromTheReaderToTheServiceTheLabelsAndTheRecord) {
@@ -279,6 +303,47 @@ TEST_F(Road, AScreenClosedWhileAReadingIsHandledGoesOnlyAfterTheHandling) {
         tela = nullptr;
         plugin->function<void (*)()>("LibExit")();
         plugin.reset();
+    }
+    EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join('\n').toStdString();
+}
+
+// The demo plant holds what the README and --help tell a newcomer to read: ear tags that read "Brinco OK"
+// and confirm with the genre's barcode, the stamp chosen at the keyboard and 900000; one already slaughtered;
+// one the plant does not know.
+TEST_F(DemoPlant, TheTagsTheHelpNamesReadAsItSays) {
+    servico.script(kCorrelacao, {Reply::success()});
+    abreTela();
+    ASSERT_TRUE(espera([&] { return texto("lblDescricaoLote") == "1"; })) << texto("lblDescricaoLote").toStdString();
+
+    struct Caso {
+        const char* brinco;
+        const char* genero;
+    };
+    for (const Caso& c :
+         {Caso{"1055200001000033", "G1"}, Caso{"1055200001000044", "G1"}, Caso{"1055200001000055", "G3"}}) {
+        SCOPED_TRACE(c.brinco);
+        le(c.brinco);
+        ASSERT_TRUE(espera([&] { return mensagem() == "Brinco OK"; })) << mensagem().toStdString();
+        le(c.genero);
+        for (Qt::Key k : {Qt::Key_F10, Qt::Key_Down, Qt::Key_Return}) QTest::keyClick(QApplication::focusWidget(), k);
+        le("900000");
+        ASSERT_TRUE(espera([&] { return mensagem() == "CONFIRMADO!"; }))
+            << mensagem().toStdString() << " / " << tecnica().toStdString();
+        EXPECT_EQ(
+            linhas(QString("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = '%1'").arg(c.brinco)),
+            (QList<QStringList>{{"1"}}));
+    }
+
+    struct Recusa {
+        const char* brinco;
+        const char* mensagem;
+    };
+    for (const Recusa& r :
+         {Recusa{"1055200001000011", "Brinco já foi lido"}, Recusa{"982000123456789", "D.I.A. Não Localizado!"}}) {
+        SCOPED_TRACE(r.brinco);
+        le("F2");
+        le(r.brinco);
+        ASSERT_TRUE(espera([&] { return mensagem() == QString::fromUtf8(r.mensagem); })) << mensagem().toStdString();
     }
     EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join('\n').toStdString();
 }
