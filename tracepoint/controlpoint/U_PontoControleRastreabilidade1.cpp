@@ -1056,7 +1056,8 @@ void TF_PontoControleRastreabilidade1::ConfiguraPortaPeloDialogo(serial::ComPort
     try {
         if (porta->Connected()) porta->Close();
         porta->ShowSetupDialog();
-        GravaConfiguracaoPorta(porta, DiretorioTemporario(), QStringLiteral("PORT.INI"));
+        // the temporary folder is looked up inside the store: a folder refused there leaves the port to open
+        GravaConfiguracaoPorta(porta, {}, QStringLiteral("PORT.INI"));
         porta->Open();
     } catch (const std::exception&) {
         // the port may stay closed: its LED shows it, and the operator tries again

@@ -294,17 +294,28 @@ void ExigePastaPropria(const QString& pasta) {
     if (st.st_mode & 077) ::chmod(nome.constData(), 0700);
 }
 
+// Only its owner writes in it: no other account can have made our folder there.
+bool PastaSoDoUsuario(const QString& pasta) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(pasta).constData(), &st) == 0 && st.st_uid == ::geteuid() &&
+           (st.st_mode & 022) == 0;
+}
+
 }  // namespace
 
 QString DiretorioTemporario() {
     QString raiz = qEnvironmentVariable("TMPDIR");
     if (raiz.isEmpty()) raiz = "/tmp";
     QString pasta;
-    if (QFileInfo(raiz).isDir())
-        pasta = QDir::cleanPath(raiz) + "/Bravolde/";
-    else
+    if (!QFileInfo(raiz).isDir())
         // no temporary folder on this machine: one of the user's own
         pasta = QDir::cleanPath(QDir::homePath()) + "/.cache/zelta/TEMP/ZELTA/";
+    else if (PastaSoDoUsuario(raiz))
+        pasta = QDir::cleanPath(raiz) + "/Bravolde/";
+    else
+        // a folder every account writes in (/tmp): the name carries the user,
+        // or whoever ran the station first would own everyone's folder
+        pasta = QString("%1/Bravolde-%2/").arg(QDir::cleanPath(raiz)).arg(::geteuid());
     CriaPastas(pasta);
     ExigePastaPropria(pasta);
     return pasta;

@@ -6,6 +6,8 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
+#include "platform/core/ini_file.h"
+#include "platform/serial/setup_dialog.h"
 #include "platform/ui/button.h"
 #include "platform/ui/check_combo_box.h"
 #include "platform/ui/control.h"
@@ -19,6 +21,8 @@
 #include "tracepoint/frame/U_RotinasBanco.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -616,6 +620,49 @@ TEST_F(SerialReaders, AReadingWaitsForItsOwnPortButNotForTheOther) {
     ASSERT_TRUE(espera([&] { return tela->edtIdade->text() == "5"; }));
     EXPECT_FALSE(idadeDuranteDialogo);
     EXPECT_EQ(rfidDuranteDialogo, "982000666666666");
+}
+
+// OK in a reader's set-up dialog opens its port with the new settings and keeps
+// them in PORT.INI; a temporary folder that cannot be used costs the file, not
+// the reader, and nothing is said.
+TEST_F(SerialReaders, PortSetUpOpensTheReaderAlsoWhenItsSettingsCannotBeStored) {
+    struct RestauraDialogo {
+        ~RestauraDialogo() { serial::SetupDialog::setRunner({}); }
+    } restaura;
+    abre();
+    const QString pasta = lib.dir.path() + "/Bravolde";
+    const QString alhures = lib.dir.file("alhures");
+    ASSERT_TRUE(QDir().mkpath(alhures));
+    const struct {
+        const char* botao;
+        serial::ComPort* porta;
+    } leitores[] = {{"SpeedButton1", tela->ComPort}, {"btnLeitorRFID", tela->ComPortRFID}};
+    for (const bool recusada : {false, true}) {
+        if (recusada) {
+            ASSERT_TRUE(QDir(pasta).removeRecursively());
+            ASSERT_TRUE(QFile::link(alhures, pasta));
+        }
+        const int velocidade = recusada ? 38400 : 19200;
+        serial::SetupDialog::setRunner([velocidade](serial::SetupDialog& d) {
+            d.cbBaudRate->setCurrentText(QString::number(velocidade));
+            return true;
+        });
+        for (const auto& l : leitores) {
+            SCOPED_TRACE(std::string(l.botao) + (recusada ? ", folder refused" : ""));
+            tela->findChild<ui::SpeedButton*>(l.botao)->Click();
+            EXPECT_TRUE(l.porta->Connected());
+            EXPECT_EQ(l.porta->Settings().speed(), velocidade);
+        }
+        if (!recusada) {
+            core::IniFile ini(pasta + "/PORT.INI");
+            ASSERT_TRUE(ini.load());
+            EXPECT_EQ(ini.value("ComPort", "BaudRate"), "19200");
+            EXPECT_EQ(ini.value("ComPortRFID", "BaudRate"), "19200");
+        }
+    }
+    EXPECT_TRUE(QDir(alhures).isEmpty()) << "nothing written through the link";
+    EXPECT_TRUE(dialogos.messages.empty());
+    semFalhas();
 }
 
 TEST_F(ReaderInput, StationWithoutSecondReaderAcceptsEveryTagWithoutQuery) {

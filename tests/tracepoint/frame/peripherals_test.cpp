@@ -57,6 +57,7 @@ protected:
         previousTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", dir.file("tmp").toLocal8Bit());
         QDir().mkpath(dir.file("tmp"));
+        ::chmod(QFile::encodeName(dir.file("tmp")).constData(), 0700);  // the user's own, whatever the umask
 
         library = std::make_unique<TGlobal_Library>(nullptr);
         Global_Library = library.get();
@@ -422,6 +423,69 @@ TEST_F(PeripheralsDb, TemporaryFolderIsTheUsersOwn) {
     } catch (const core::Exception& e) {
         EXPECT_TRUE(e.message().contains("Bravolde")) << e.message().toStdString();
     }
+}
+
+// Where other accounts write, a plain "Bravolde" would belong to whoever ran
+// the station first: there the folder's name carries the user.
+TEST_F(PeripheralsDb, TemporaryFolderCarriesTheUserWhereOtherAccountsWrite) {
+    const QString perUser = QString("/Bravolde-%1/").arg(::geteuid());
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool foreign;
+        bool shared;
+    } roots[] = {
+        {"the user's own", 0700, false, false},
+        {"read by all", 0755, false, false},
+        {"written by all, as /tmp", 01777, false, true},
+        {"written by the group", 0770, false, true},
+        {"another user's", 0755, true, true},
+    };
+    int n = 0;
+    for (const auto& c : roots) {
+        SCOPED_TRACE(c.name);
+        const QString root = dir.file(QString("root%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(root));
+        const QByteArray name = QFile::encodeName(root);
+        ::chmod(name.constData(), c.mode);
+        if (c.foreign) {
+            ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+        }
+        qputenv("TMPDIR", name);
+        const QString folder = root + (c.shared ? perUser : "/Bravolde/");
+        EXPECT_EQ(DiretorioTemporario(), folder);
+        EXPECT_EQ(testsupport::modeOf(folder), 0700);
+    }
+}
+
+// Another account ran the station first and left its folder in the shared
+// temporary folder: this user's reader reads and keeps its settings all the
+// same, without a word; our own place is still guarded.
+TEST_F(PeripheralsDb, AnotherAccountsFolderInASharedTemporaryFolderIsNotInTheWay) {
+    const QString shared = dir.file("shared");
+    ASSERT_TRUE(QDir().mkpath(shared + "/Bravolde"));
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    ASSERT_EQ(::chown(QFile::encodeName(shared + "/Bravolde").constData(), 65534, 65534), 0);
+    qputenv("TMPDIR", QFile::encodeName(shared));
+    const QString ours = shared + QString("/Bravolde-%1/").arg(::geteuid());
+    ASSERT_TRUE(QDir().mkpath(ours));
+    core::IniFile stored(ours + "PORT.INI");
+    stored.setValue("ComPort", "Port", "COM8");
+    stored.save();
+
+    ASSERT_TRUE(ConfiguraLeitor(&ComPort, &ComDataPacket, CarregaParametrizacaoPeriferico(1, "LINHA9")));
+    EXPECT_EQ(ComPort.Settings().port, "COM8");
+    ASSERT_TRUE(QFile::remove(ours + "PORT.INI"));
+    FechaPorta(&ComPort);
+    core::IniFile ini(ours + "PORT.INI");
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.value("ComPort", "Port"), "COM8");
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(QDir(shared + "/Bravolde").isEmpty());
+
+    QDir(ours).removeRecursively();
+    ASSERT_TRUE(QFile::link(dir.path(), ours.chopped(1)));
+    EXPECT_THROW(DiretorioTemporario(), core::Exception);
 }
 
 TEST_F(PeripheralsDb, ARefusedFolderIsReportedAndTheRowStillOpensTheReader) {
