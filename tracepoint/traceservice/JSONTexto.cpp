@@ -144,9 +144,35 @@ int hexDigit(QChar c) {
     return -1;
 }
 
+// A string quoted with the fewest escapes JSON allows, as most writers do: a
+// masked reply stays as readable as the service wrote it.
+QString plainQuote(const QString& text) {
+    QString out = "\"";
+    for (const QChar c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c.unicode() < 0x20)
+            out += QString::asprintf("\\u%04X", c.unicode());
+        else
+            out += c;
+    }
+    return out + '"';
+}
+
 class Reader {
 public:
-    explicit Reader(const QString& text) : s_(text) {}
+    // What JSONMaskSecrets asks of a reading: the edits it collects, in the
+    // order of the text and never overlapping.
+    struct Masking {
+        struct Edit {
+            qsizetype from, to;
+            QString text;
+        };
+        const QStringList& names;
+        const QStringList& secrets;
+        std::vector<Edit> edits;
+    };
+
+    explicit Reader(const QString& text, Masking* masking = nullptr) : s_(text), masking_(masking) {}
 
     TJSONValue document() {
         TJSONValue v = value();
@@ -185,6 +211,7 @@ private:
         blanks();
         if (at_ >= s_.size()) fail("a value was expected");
         TJSONValue v;
+        const qsizetype from = at_;
         const QChar c = s_[at_];
         if (c == '{') v = object();
         else if (c == '[') v = array();
@@ -194,8 +221,35 @@ private:
         else if (word("null")) v = TJSONValue();
         else if (c == '-' || c.isDigit()) v = number();
         else fail("a value was expected");
+        if (c != '{' && c != '[' && c != '"') maskSecretsIn(from, s_.mid(from, at_ - from));
         --depth_;
         return v;
+    }
+
+    // A string, number or literal holding a secret is written again as a
+    // string with the secret as "***", so the text stays JSON.
+    void maskSecretsIn(qsizetype from, QString plain) {
+        if (!masking_) return;
+        bool held = false;
+        for (const QString& secret : masking_->secrets) {
+            if (!secret.isEmpty() && plain.contains(secret)) {
+                plain.replace(secret, "***");
+                held = true;
+            }
+        }
+        if (held) masking_->edits.push_back({from, at_, plainQuote(plain)});
+    }
+
+    // A member named as secret has its whole value masked, whatever it holds.
+    void maskMember(const QString& key, qsizetype from) {
+        if (!masking_) return;
+        for (const QString& name : masking_->names) {
+            if (key.compare(name, Qt::CaseInsensitive) != 0) continue;
+            auto& edits = masking_->edits;
+            while (!edits.empty() && edits.back().from >= from) edits.pop_back();
+            edits.push_back({from, at_, QStringLiteral("\"***\"")});
+            return;
+        }
     }
 
     TJSONValue object() {
@@ -207,7 +261,10 @@ private:
             if (at_ >= s_.size() || s_[at_] != '"') fail("a member name was expected");
             const QString key = string();
             expect(':', "':' was expected");
+            blanks();
+            const qsizetype from = at_;
             o.put(key, value());
+            maskMember(key, from);
         } while (take(','));
         expect('}', "'}' or ',' was expected");
         return o;
@@ -225,11 +282,14 @@ private:
 
     QString string() {
         QString out;
-        ++at_;
+        const qsizetype from = at_++;
         for (;;) {
             if (at_ >= s_.size()) fail("unterminated string");
             const QChar c = s_[at_++];
-            if (c == '"') return out;
+            if (c == '"') {
+                maskSecretsIn(from, out);
+                return out;
+            }
             if (c.unicode() < 0x20) fail("control character in a string");
             if (c != '\\') {
                 out += c;
@@ -295,6 +355,7 @@ private:
     }
 
     const QString& s_;
+    Masking* masking_;
     qsizetype at_ = 0;
     int depth_ = 0;
 };
@@ -302,3 +363,21 @@ private:
 }  // namespace
 
 TJSONValue ParseJSON(const QString& text) { return Reader(text).document(); }
+
+QString JSONMaskSecrets(const QString& text, const QStringList& memberNames, const QStringList& secrets) {
+    Reader::Masking masking{memberNames, secrets, {}};
+    try {
+        Reader(text, &masking).document();
+    } catch (const core::Exception&) {
+        return text;
+    }
+    QString out;
+    qsizetype copied = 0;
+    for (const auto& edit : masking.edits) {
+        out += QStringView(text).mid(copied, edit.from - copied);
+        out += edit.text;
+        copied = edit.to;
+    }
+    out += QStringView(text).mid(copied);
+    return out;
+}

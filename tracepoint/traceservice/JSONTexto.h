@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -69,3 +70,10 @@ QString JSONFloatText(double value);
 // Reads a JSON text; raises core::Exception "JSON syntax error at position N: ..."
 // on anything that is not one whole JSON value.
 TJSONValue ParseJSON(const QString& text);
+
+// The text as it stands but for what would give a secret away: the value of
+// each member named in memberNames (in any letter case) becomes "***", and a
+// string, number or literal that holds one of secrets is written again as a
+// string with it as "***", so the text stays JSON. A text that is not one whole
+// JSON value comes back unchanged.
+QString JSONMaskSecrets(const QString& text, const QStringList& memberNames, const QStringList& secrets = {});

@@ -24,6 +24,9 @@
 namespace {
 
 const QString kNomeAPI = QStringLiteral("ECOTRACE");
+// The members that hold a secret by their place: the credential of a token
+// request, the token of its reply.
+const QStringList kMembrosSecretos = {QStringLiteral("password"), QStringLiteral("token")};
 const QString kGeracaoJSON = QString::fromUtf8("Problema com a geração do JSON em EnviaCorrelacionamentoAbateMETODO");
 
 // A member "as text": a string without its quotes, a number as its digits,
@@ -184,8 +187,14 @@ void TFMXEcoTrace::GuardaSegredo(const QString& ASegredo) {
 }
 
 QString TFMXEcoTrace::OcultaSegredos(QString ATexto) const {
+    // a JSON reply stays JSON, and gives no secret away that it holds escaped
+    ATexto = JSONMaskSecrets(ATexto, kMembrosSecretos, FSegredos);
     for (const QString& segredo : FSegredos) ATexto.replace(segredo, "***");
     return ATexto;
+}
+
+QString TFMXEcoTrace::OcultaMembrosSecretos(const QString& AEnvio) {
+    return JSONMaskSecrets(AEnvio, kMembrosSecretos);
 }
 
 void TFMXEcoTrace::Falha(const QString& AMensagem) const { throw core::Exception(OcultaSegredos(AMensagem)); }
@@ -251,7 +260,7 @@ void TFMXEcoTrace::GravaLog(const QString& AEnvio, const QString& ARetorno) {
         q.ParamByName("identificador").SetAsString(identificador);
         q.ParamByName("chave").SetAsInteger(recurso);
         q.ParamByName("situacao").SetAsString(situacao);
-        q.ParamByName("json_envio").SetAsString(OcultaSegredos(AEnvio));
+        q.ParamByName("json_envio").SetAsString(OcultaMembrosSecretos(AEnvio));
         q.ParamByName("json_retorno").SetAsString(retornoParaLog(jsonRetorno));
         q.ParamByName("mensagem_retorno").SetAsString(retornoParaLog(mensagem));
         q.ExecSQL();
@@ -586,7 +595,8 @@ bool TFMXEcoTrace::SolicitaCodigoBarrasEcotraceMETODO(data::Query* ADataSet) {
                     break;
                 } catch (const std::exception& e) {
                     // the reply, when the service had answered and storing it failed
-                    const QString envio = retorno.isEmpty() ? MontaQueryCodigoBarras(registro) : retorno;
+                    const QString envio =
+                        retorno.isEmpty() ? MontaQueryCodigoBarras(registro) : OcultaSegredos(retorno);
                     GravaLog(envio, MontaJSONErro(OcultaSegredos(core::exceptionText(e))));
                 }
             }

@@ -39,6 +39,11 @@ enum class TTipoToken { ttXAccessToken, ttBearer };
 // It blocks its caller for the whole exchange and keeps nothing between uses.
 // The API password and the tokens never reach the log, a message or an error
 // text: they go only into the token request's body and the request headers.
+// What was sent is logged as it was sent, but for the values of its password
+// and token members, so a short secret that also stands in the data (a
+// password "2024" and a date of 2024) leaves the data alone; replies and
+// error texts, where the service may echo a secret anywhere, have every
+// occurrence masked.
 class TFMXEcoTrace {
 public:
     // Both arguments are accepted and not used: every address comes from the
@@ -144,7 +149,10 @@ private:
                         const QByteArray& ACorpo);
     QString TokenDaResposta(const QString& AResposta);
     void GuardaSegredo(const QString& ASegredo);
+    // Replies and error texts: the secret members and every secret held.
     QString OcultaSegredos(QString ATexto) const;
+    // A text as it was sent: its secret members alone.
+    static QString OcultaMembrosSecretos(const QString& AEnvio);
     [[noreturn]] void Falha(const QString& AMensagem) const;
     void ChamaRecursoHTTP(TIntegracao AIntegracao, QString (TFMXRecursosAPI::*ARecurso)(), const QString& AToken,
                           const QString& APayload);

@@ -806,6 +806,25 @@ TEST_F(ConfirmationWithService, ServiceFailureOnAKeyboardOnlyStationStaysRed) {
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
 }
 
+// A short password that also stands in the animal's data: the operator's
+// technical line masks it where the service's error echoes it, and the log
+// keeps the correlation as it was sent.
+TEST_F(ConfirmationWithService, AShortPasswordIsMaskedInTheErrorAndNotInWhatWasSent) {
+    sql("UPDATE ZELTA_MAT.INTEGRACAO_API SET SENHA = '2024'");
+    servico.script(kCorrelacao, {Reply::serverError(R"({"error":"senha 2024 recusada"})")});
+    abre();
+    Probe::Parametros(*tela).tipo_leitor = "";
+    animal();
+    Probe::RegistroAbate(*tela).especie.idEspecieGado = 3;  // the correlation joins the genre
+    confirma();
+    EXPECT_EQ(tecnica(), QString::fromUtf8("Mensagem Técnica: senha *** recusada"));
+    const auto pedidos = servico.requests(kCorrelacao);
+    ASSERT_EQ(pedidos.size(), 3);
+    ASSERT_TRUE(pedidos[0].body.contains(R"("v_dt_abate":"2024-03-15")")) << pedidos[0].body.toStdString();
+    EXPECT_EQ(linhas("SELECT JSON_ENVIO, MENSAGEM_RETORNO FROM ZELTA_MAT.INTEGRACAO_LOG"),
+              QStringList(3, QString::fromUtf8(pedidos[0].body) + " senha *** recusada"));
+}
+
 // Confirmed by the reader's confirm code, the failure stays red once the
 // reading has disabled the fields.
 TEST_F(ConfirmationWithService, ServiceFailureOfAReadConfirmationStaysRed) {

@@ -138,6 +138,29 @@ TEST(JSONText, ReaderNormalisesForeignTextAndRefusesBadText) {
     }
 }
 
+// Masking edits the text where a secret stands and nowhere else, and leaves
+// it JSON: the masked member's own contents go with it, a secret inside a
+// number, a key or an escaped string is found, a text that is not JSON stays.
+TEST(JSONText, MaskSecretsKeepsTheRestOfTheText) {
+    const QStringList nomes = {"password", "token"};
+    const QStringList segredos = {"2024", "a b"};
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {R"({"token":{"x":"2024"},"d":"2024-03-15"})", R"({"token":"***","d":"***-03-15"})"},
+        {R"({ "n" : 12024 , "ok" : true })", R"({ "n" : "1***" , "ok" : true })"},
+        {R"({"k2024":1,"v":"a\u0020b\nc"})", R"({"k***":1,"v":"***\u000Ac"})"},
+        {R"(["x\"2024\\", "\u00e9 a b"])", R"(["x\"***\\", "é ***"])"},
+        {R"({"a":"1\/2","b":[]})", R"({"a":"1\/2","b":[]})"},
+        {R"({"password":"p"} trailing 2024)", R"({"password":"p"} trailing 2024)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JSONMaskSecrets(QString::fromUtf8(c.in), nomes, segredos), QString::fromUtf8(c.out)) << c.in;
+    EXPECT_EQ(JSONMaskSecrets(R"({"Token":"2024","d":"2024"})", nomes), R"({"Token":"***","d":"2024"})");
+}
+
 TEST(ValueKinds, PresentNullAndAbsentColumns) {
     const core::TDateTime maio10 = core::encodeDate(2024, 5, 10);
     const core::TDateTime comHora = core::encodeDateTime(2024, 5, 10, 14, 3, 9, 45);

@@ -40,6 +40,7 @@ public:
     Cliente() : TFMXEcoTrace("127.0.0.1", 1) {}
     using TFMXEcoTrace::ChamaConsultaSequencial;
     using TFMXEcoTrace::ChamaEscalaAbate;
+    using TFMXEcoTrace::GravaLog;
 };
 
 class ServiceClient : public ServiceFixture<Cliente> {
@@ -333,6 +334,100 @@ TEST_F(ServiceClient, SecretsNeverLeaveTheRequests) {
         }
         for (const QString& error : errors) EXPECT_FALSE(error.contains(secret));
     }
+}
+
+// A short secret may also stand in the data: the log keeps what was sent as
+// it was sent, and masks the secret only where a reply or an error echoes it.
+TEST_F(ServiceClient, ShortSecretsInsideTheDataStayInTheSentText) {
+    struct Case {
+        const char* name;
+        const char* senha;
+        QByteArray token;
+    };
+    const Case cases[] = {
+        {"password within the date", "2024", "tk-abcdef"},
+        {"token within the lot", "Senha-Secreta-42", "345-2"},
+        {"token within the CNPJ", "Senha-Secreta-42", "5678"},
+        {"the usual secrets", "Senha-Secreta-42", "token-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lib.runSql(u8("UPDATE ZELTA_MAT.INTEGRACAO_API SET SENHA = '%1'").arg(u8(c.senha)));
+        service.scriptToken({Reply::token(c.token)});
+        service.script(kCorrelacaoPath,
+                       {Reply::serverError("{\"error\":\"senha " + QByteArray(c.senha) + " recusada\"}"),
+                        {200, "{\"msg\":\"recebido com " + c.token + "\",\"success\":true}", false}});
+        const size_t before = logRows().size();
+        EXPECT_TRUE(cliente.EnviaCorrelacionamentoAbateEcotraceMETODO(&dataset));
+
+        ASSERT_EQ(service.requests(kCorrelacaoPath).back().body, kCorrelacao);
+        const auto rows = logRows();
+        ASSERT_EQ(rows.size(), before + 2);
+        EXPECT_EQ(rows[before].envio, QString::fromUtf8(kCorrelacao));
+        EXPECT_EQ(rows[before].mensagem, "senha *** recusada");
+        EXPECT_EQ(rows[before + 1].envio, QString::fromUtf8(kCorrelacao));
+        EXPECT_EQ(rows[before + 1].retorno, R"({"msg":"recebido com ***","success":true})");
+        EXPECT_EQ(rows[before + 1].mensagem, "recebido com ***");
+    }
+}
+
+// Where a text holds a password or a token by its place, a member of that
+// name, the value is masked whether or not this client has held it; the
+// other members, and texts that are not JSON, stay as they are.
+TEST_F(ServiceClient, SecretMembersAreMaskedByTheirPlace) {
+    struct Case {
+        const char* name;
+        const char* texto;
+        const char* noLog;
+    };
+    const Case cases[] = {
+        {"token request body", R"({"cnpj":"12345678000190","email":"op@host.test","password":"2024"})",
+         R"({"cnpj":"12345678000190","email":"op@host.test","password":"***"})"},
+        {"beside the data", R"({"v_dt_abate":"2024-03-15","token":"345-2","v_nr_lote_abate":"345-2"})",
+         R"({"v_dt_abate":"2024-03-15","token":"***","v_nr_lote_abate":"345-2"})"},
+        {"nested, blanks and other cases kept", R"([ {"Password" : "a \"b\" c"}, {"d":{"TOKEN":[1,{"x":2}]}} ])",
+         R"([ {"Password" : "***"}, {"d":{"TOKEN":"***"}} ])"},
+        {"an escaped key", R"({"pass\u0077ord":2024,"n":1})", R"({"pass\u0077ord":"***","n":1})"},
+        {"the name as a value", R"({"campo":"password","valor":"2024"})", R"({"campo":"password","valor":"2024"})"},
+        {"query string", "in_dt_abate=2024-05-10&in_nr_lote_abate=345-2",
+         "in_dt_abate=2024-05-10&in_nr_lote_abate=345-2"},
+        {"plain text", "Problema com a geração do \"token\"", "Problema com a geração do \"token\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cliente.GravaLog(u8(c.texto), u8(c.texto));
+        const auto row = logRows().back();
+        EXPECT_EQ(row.envio, u8(c.noLog));
+        EXPECT_EQ(row.mensagem, u8(c.noLog));
+    }
+
+    // a reply's own token, one this client never took
+    service.script(kCorrelacaoPath, {{200, R"({"token":"novo-77","msg":"ok","success":true})", false}});
+    EXPECT_TRUE(cliente.EnviaCorrelacionamentoAbateEcotraceMETODO(&dataset));
+    EXPECT_EQ(logRows().back().retorno, R"({"token":"***","msg":"ok","success":true})");
+}
+
+// A reply that is JSON keeps being JSON when it echoes a secret, and a secret
+// is masked also where a JSON string holds it escaped: the failure rows'
+// own writer escapes a blank or a "#".
+TEST_F(ServiceClient, AnEchoedSecretIsMaskedInTheFormTheReplyHoldsIt) {
+    lib.runSql("UPDATE ZELTA_MAT.INTEGRACAO_API SET SENHA = 'Senha Forte#1'");
+    service.scriptToken({Reply::serverError(R"({"error":"senha Senha Forte#1 incorreta"})"), Reply::token("tk-forte")});
+    EXPECT_EQ(cliente.AutenticacaoEcoTraceMETODO(), "tk-forte");
+    ASSERT_EQ(logRows().size(), 1u);
+    EXPECT_EQ(logRows()[0].mensagem, "senha *** incorreta");
+    EXPECT_EQ(readBack(logRows()[0].retorno), R"({"msg":"senha *** incorreta","success":false})");
+
+    lib.runSql("UPDATE ZELTA_MAT.INTEGRACAO_API SET SENHA = '2024'");
+    service.scriptToken({Reply::token("tk-forte")});
+    service.script(
+        kCorrelacaoPath,
+        {{200, R"({"msg":"Senha\u0020Forte#1 de 2024 em tk\u002Dforte","ano":2024,"success":true})", false}});
+    EXPECT_TRUE(cliente.EnviaCorrelacionamentoAbateEcotraceMETODO(&dataset));
+    const auto row = logRows().back();
+    EXPECT_EQ(row.situacao, "Executada");
+    EXPECT_EQ(row.retorno, R"({"msg":"*** de *** em ***","ano":"***","success":true})");
+    EXPECT_EQ(row.mensagem, "*** de *** em ***");
 }
 
 TEST_F(ServiceClient, TokenRequestThatLogsItsFailures) {

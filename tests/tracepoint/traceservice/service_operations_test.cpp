@@ -277,6 +277,32 @@ TEST_F(ServiceOperations, BarcodeStoringFailsAfterTheReply) {
     EXPECT_EQ(rows[1].retorno, R"({"msg":"segundo","success":true})");
 }
 
+// A password and a token that also stand in the carcass's data: the query
+// string is logged as it was sent; the reply, logged as the sent text when
+// storing it failed, still has them masked.
+TEST_F(ServiceOperations, BarcodeRowsWithShortSecretsInTheData) {
+    lib.runSql("UPDATE ZELTA_MAT.INTEGRACAO_API SET SENHA = '2024'");
+    service.scriptToken({Reply::token("345-2")});
+    service.script(kCodigoBarras, {Reply::success("lote 345-2 de 2024-05-10"), Reply::success("segundo")});
+    int chamadas = 0;
+    cliente.aoGravarCarcaca = [&](const QString&, int) {
+        if (++chamadas == 1) throw core::Exception("falha ao gravar 345-2");
+    };
+    auto carcacas = open("SELECT * FROM ZELTA_PEC.TESTE_CARCACA WHERE ID_CARCACA_PESAGEM = 501");
+    EXPECT_TRUE(cliente.SolicitaCodigoBarrasEcotraceMETODO(carcacas.get()));
+
+    const QString query = "in_dt_abate=2024-05-10&in_nr_sequencial=12&in_nr_lote_abate=345-2&in_nr_lado=1";
+    ASSERT_EQ(service.requests(kCodigoBarras).size(), 2);
+    EXPECT_EQ(service.requests(kCodigoBarras)[1].target, kCodigoBarras + "?" + query.toLatin1());
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].envio, R"({"msg":"lote *** de ***-05-10","success":true})");
+    EXPECT_EQ(rows[0].mensagem, "falha ao gravar ***");
+    EXPECT_EQ(rows[1].envio, query);
+    EXPECT_EQ(rows[1].identificador, u8("Sequência: 12 Banda: 1 Lote: 345-2"));
+    EXPECT_EQ(rows[1].situacao, "Executada");
+}
+
 TEST_F(ServiceOperations, BarcodeFailures) {
     // the service failing every attempt: the query string in each row, then the next carcass
     service.script(kCodigoBarras, {Reply::serverError(R"({"error":"e"})")});
