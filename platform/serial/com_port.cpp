@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtDebug>
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace serial {
@@ -61,11 +62,15 @@ QSerialPort::FlowControl toQt(FlowControl f) {
 
 // The device a port name stands for, or a reason why it is not one. The name
 // comes from the database or a settings file: only a character device is
-// ever opened, never a plain file or a path a row happens to spell.
-QString checkedDevice(const QString& portName, QString* reason) {
+// ever opened, never a plain file or a path a row happens to spell. Missing
+// tells a device that is simply not there (not plugged in yet) from one
+// that can never be opened.
+QString checkedDevice(const QString& portName, QString* reason, bool* missing = nullptr) {
     const QString path = ComPort::DevicePath(portName);
     struct stat st {};
-    if (!QFileInfo(path).isAbsolute() || ::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    const bool absolute = QFileInfo(path).isAbsolute();
+    if (!absolute || ::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (missing) *missing = absolute && (errno == ENOENT || errno == ENOTDIR);
         *reason = QString("o dispositivo %1 não existe").arg(path);
         return {};
     }
@@ -139,9 +144,13 @@ void ComPort::Open() {
     if (Connected()) return;
     if (OnBeforeOpen) OnBeforeOpen();
     QString reason;
-    const QString device = checkedDevice(settings_.port, &reason);
-    if (device.isEmpty())
+    bool missing = false;
+    const QString device = checkedDevice(settings_.port, &reason, &missing);
+    if (device.isEmpty()) {
+        // a reader plugged in later is waited for as one pulled out
+        if (missing) setLost(true);
         throw core::Exception(QString("Não foi possível abrir a porta %1: %2.").arg(settings_.port, reason));
+    }
     port_->setPortName(device);
     applySettings();
     if (!port_->open(QIODevice::ReadWrite)) {

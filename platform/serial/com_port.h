@@ -30,7 +30,9 @@ class ComDataPacket;
 //
 // A device that goes away while open (a USB adapter pulled out, the other end
 // of a pseudo-terminal closed) leaves the port lost: closed, and opened again
-// by itself as soon as the device is back. Close() ends the wait.
+// by itself as soon as the device is back. A device that is not there when
+// the port is opened (not plugged in yet) is waited for in the same way.
+// Close() ends the wait.
 class ComPort : public QObject {
     Q_OBJECT
 public:
@@ -49,11 +51,13 @@ public:
     void SetParity(Parity parity);
     void SetFlowControl(FlowControl flow);
 
-    // Raises core::Exception naming the port and the reason when it cannot open.
+    // Raises core::Exception naming the port and the reason when it cannot open;
+    // when its device does not exist, the port also waits for it (Lost()).
     void Open();
     void Close();
     bool Connected() const;
-    // The device went away while the port was open and the port waits for it.
+    // The port waits for its device: the device went away while the port was
+    // open, or was missing when it was opened.
     bool Lost() const { return lost_; }
     // Drops what was received and not yet delivered, and what waits to be sent.
     void ClearBuffer(bool input, bool output);

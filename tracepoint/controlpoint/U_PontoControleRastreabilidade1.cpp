@@ -1038,17 +1038,26 @@ void TF_PontoControleRastreabilidade1::btnLeitorRFIDClick() {
     ConfiguraPortaPeloDialogo(ComPortRFID);
 }
 
-// A reader whose device went away is said in words beside the lights for as
-// long as it is away: its port opens again by itself when the device is back.
+// A reader whose device went away, or was not there when the screen opened,
+// is said in words beside the lights for as long as it is away, and by its
+// light to a screen reader (the hint stays "Leitor Ativado"): its port opens
+// by itself when the device comes.
 void TF_PontoControleRastreabilidade1::AvisaLeitorDesconectado() {
     QStringList avisos;
-    const auto avisa = [&](const serial::ComPort* porta, const QString& leitor) {
-        if (porta->Lost())
-            avisos << QStringLiteral("%1 desconectado (%2): as leituras não estão sendo recebidas.")
-                          .arg(leitor, porta->Settings().port);
+    const auto avisa = [&](const serial::ComPort* porta, serial::ComLed* luz, const QString& leitor) {
+        QString nome;
+        QString aviso;
+        if (porta->Lost()) {
+            nome = QStringLiteral("%1 desconectado (%2)").arg(leitor, porta->Settings().port);
+            aviso = nome + QStringLiteral(": as leituras não estão sendo recebidas.");
+            avisos << aviso;
+        }
+        // empty again once the reader is back, so the light reads as its hint
+        luz->setAccessibleName(nome);
+        luz->setAccessibleDescription(aviso);
     };
-    avisa(ComPort, QStringLiteral("Leitor CodBar"));
-    avisa(ComPortRFID, QStringLiteral("Leitor RFID"));
+    avisa(ComPort, ComLed1, QStringLiteral("Leitor CodBar"));
+    avisa(ComPortRFID, ComLedRFID, QStringLiteral("Leitor RFID"));
     lblLeitorDesconectado->setText(avisos.join(QLatin1Char('\n')));
 }
 

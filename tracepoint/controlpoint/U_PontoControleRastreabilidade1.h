@@ -55,7 +55,7 @@ public:
     ui::SpeedButton* B_CarregarGRF;
     serial::ComLed* ComLed1;
     serial::ComLed* ComLedRFID;
-    QLabel* lblLeitorDesconectado;  // names a reader whose device went away, while it is away
+    QLabel* lblLeitorDesconectado;  // names a reader whose device is away (gone, or not there yet), while it is
 
     QWidget* pnlPrincipal;
 

@@ -204,10 +204,9 @@ TParametrizacaoPeriferico CarregaParametrizacaoPeriferico(int codigoEmpresa, con
 bool ConfiguraLeitor(QObject* componente, serial::ComDataPacket* pacote, const TParametrizacaoPeriferico& p) {
     const Preparacao prep = PreparaLeitor(componente, p, p.PortaComunicacaoLeitor);
     if (!prep.porta) return false;
-    if (!PortaSerialExiste(prep.nomePorta)) {
-        Advertencia(MensagemPorta(prep.nomePorta));
-        return false;
-    }
+    // A reader not plugged in yet is still set up after the message: its port
+    // waits for the device and takes it when it appears (see ComPort::Open).
+    if (!PortaSerialExiste(prep.nomePorta)) Advertencia(MensagemPorta(prep.nomePorta));
     if (p.Parametrizado)
         AplicaConfiguracao(*prep.porta, {p.PortaComunicacaoLeitor, p.BitsSegundosLeitor, p.BitsDadosLeitor,
                                          p.BitsParadaLeitor, p.ParidadeLeitor, p.ControleFluxoLeitor});

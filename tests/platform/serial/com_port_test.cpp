@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -209,6 +210,7 @@ TEST_F(ComPortTest, APortHeldByAnotherIsNotAvailable) {
     second.SetPort("COM7");
     EXPECT_THROW(second.Open(), core::Exception);
     EXPECT_FALSE(second.Connected());
+    EXPECT_FALSE(second.Lost()) << "a device held by another is no device to wait for";
 
     holder.Close();
     EXPECT_TRUE(portAvailable("COM7"));
@@ -226,6 +228,7 @@ TEST_F(ComPortTest, OnlyCharacterDevicesAreOpened) {
     } catch (const core::Exception& e) {
         EXPECT_TRUE(e.message().contains("COM9")) << e.message().toStdString();
     }
+    EXPECT_FALSE(port.Lost()) << "a plain file never becomes a device";
 }
 
 TEST_F(ComPortTest, EventsAndIndicatorFollowTheConnection) {
@@ -304,6 +307,84 @@ TEST_F(ComPortTest, ClosingALostPortEndsItsWait) {
     ASSERT_EQ(lost.count(), 2);
     EXPECT_EQ(lost.at(1).at(0).toBool(), false);
     EXPECT_FALSE(port.Connected());
+}
+
+// A device not there yet when the port opens (a reader started after the
+// screen, an adapter plugged in late) is waited for as one that went away.
+TEST_F(ComPortTest, APortOpenedBeforeItsDeviceIsThereTakesItWhenItAppears) {
+    const QString link = dir.file("ttyUSB0");
+    testsupport::useStationDevices(dir.file("station.ini"), "COM5=" + link);
+    ComPort port(nullptr, "ComPort");
+    port.SetPort("COM5");
+    ComDataPacket packet(nullptr, "ComDataPacket");
+    packet.SetComPort(&port);
+    packet.SetStopString("#");
+    QStringList got;
+    packet.OnPacket = [&](const QString& p) { got << p; };
+    ComLed led(nullptr, "ComLed1");
+    led.SetComPort(&port);
+    QStringList events;
+    port.OnAfterOpen = [&] { events << "after open"; };
+    QSignalSpy lost(&port, &ComPort::lostChanged);
+
+    EXPECT_THROW(port.Open(), core::Exception) << "the caller still learns the open failed";
+    EXPECT_TRUE(port.Lost());
+    ASSERT_EQ(lost.count(), 1);
+    EXPECT_FALSE(port.Connected());
+    EXPECT_FALSE(led.Lit());
+
+    testsupport::PluggableReader usb(link);
+    ASSERT_TRUE(lost.wait(10000));
+    EXPECT_EQ(lost.at(1).at(0).toBool(), false);
+    EXPECT_TRUE(port.Connected());
+    EXPECT_TRUE(led.Lit());
+    EXPECT_EQ(events, QStringList{"after open"});
+    usb.device().send("982 0002#");
+    ASSERT_TRUE(waitFor(got, 1));
+    EXPECT_EQ(got, QStringList{"982 0002"});
+}
+
+// A port closed by its program while it waits stays closed when the device
+// comes: a second port waiting for the same device takes it, which it could
+// not were the first one holding it.
+TEST_F(ComPortTest, AClosedPortNoLongerWaitsForItsDevice) {
+    const struct {
+        const char* how;
+        bool pulledOut;
+    } cases[] = {{"pulled out", true}, {"never there", false}};
+    for (const auto& c : cases) {
+        const QString link = dir.file(QString("tty-%1").arg(c.pulledOut));
+        testsupport::useStationDevices(dir.file("station.ini"), "COM5=" + link);
+        ComPort port(nullptr, "ComPort");
+        port.SetPort("COM5");
+        QSignalSpy lost(&port, &ComPort::lostChanged);
+        std::optional<testsupport::PluggableReader> usb;
+        if (c.pulledOut) {
+            usb.emplace(link);
+            port.Open();
+            usb->pullOut();
+            ASSERT_TRUE(lost.wait(10000)) << c.how;
+        } else {
+            EXPECT_THROW(port.Open(), core::Exception) << c.how;
+        }
+        ASSERT_TRUE(port.Lost()) << c.how;
+
+        port.Close();
+        EXPECT_FALSE(port.Lost()) << c.how;
+        EXPECT_EQ(lost.last().at(0).toBool(), false) << c.how;
+
+        ComPort other(nullptr, "Other");
+        other.SetPort("COM5");
+        EXPECT_THROW(other.Open(), core::Exception);
+        QSignalSpy otherLost(&other, &ComPort::lostChanged);
+        if (usb)
+            usb->plugIn();
+        else
+            usb.emplace(link);
+        ASSERT_TRUE(otherLost.wait(10000)) << c.how;
+        EXPECT_TRUE(other.Connected()) << c.how;
+        EXPECT_FALSE(port.Connected()) << c.how;
+    }
 }
 
 TEST_F(ComPortTest, SettingsTakeEffectOnAnOpenPort) {

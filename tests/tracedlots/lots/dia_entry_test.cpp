@@ -26,6 +26,7 @@
 #include <QAbstractItemView>
 #include <QFile>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -370,6 +371,31 @@ TEST_F(DiaEntry, WithoutAReaderTheKeyboardStillSaves) {
     entrada->NovoRegistro(qDia());
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(armazenado("1055200001000200"));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// A reader plugged in after the screen opened is taken as soon as it appears,
+// without "&Configurar"; closing the screen ends the wait for it.
+TEST_F(DiaEntry, AReaderPluggedInAfterTheScreenOpenedIsTaken) {
+    const QString dispositivo = host.dir.file("ttyUSB0");
+    mapeiaCom1(dispositivo);
+    dialogs.steps.push_back([&](ui::Form&) {
+        EXPECT_FALSE(entrada->ComPort->Connected());
+        EXPECT_EQ(entrada->ComLed1->toolTip(), "Leitor Desativado");
+        preencheAnimal("M", haMeses(30), 30, 1);
+        QSignalSpy perdido(entrada->ComPort, &serial::ComPort::lostChanged);
+        testsupport::PluggableReader usb(dispositivo);
+        ASSERT_TRUE(perdido.wait(10000));
+        EXPECT_TRUE(entrada->ComPort->Connected());
+        EXPECT_TRUE(entrada->ComLed1->Lit());
+        EXPECT_EQ(entrada->ComLed1->toolTip(), "Leitor Ativado");
+        usb.device().send("1055200001000700\r\n");
+        EXPECT_TRUE(espera([&] { return armazenado("1055200001000700").has_value(); }));
+        sai();
+    });
+    entrada->NovoRegistro(qDia());
+    EXPECT_FALSE(entrada->ComPort->Connected());
+    EXPECT_FALSE(entrada->ComPort->Lost());
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/format.h"
 #include "platform/core/ini_file.h"
+#include "platform/serial/com_led.h"
 #include "platform/serial/setup_dialog.h"
 #include "platform/ui/button.h"
 #include "platform/ui/check_combo_box.h"
@@ -20,6 +21,7 @@
 #include "tracepoint/frame/U_Global_Library.h"
 #include "tracepoint/frame/U_RotinasBanco.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -453,6 +455,11 @@ protected:
         escolheLote();
     }
     bool espera(const std::function<bool()>& condicao) { return QTest::qWaitFor(condicao, 3000); }
+    // A light as a screen reader reads it: its name, then its description.
+    static QString acessivel(QWidget* luz) {
+        const QAccessibleInterface* i = QAccessible::queryAccessibleInterface(luz);
+        return i->text(QAccessible::Name) + "|" + i->text(QAccessible::Description);
+    }
 
     testsupport::PseudoTerminal leitor;
     testsupport::PseudoTerminal rfid;
@@ -514,20 +521,63 @@ TEST_F(SerialReaders, AReaderPulledOutIsSaidOnTheScreenUntilItIsBack) {
     EXPECT_EQ(tela->lblLeitorDesconectado->text(), "");
     QSignalSpy perdido(tela->ComPort, &serial::ComPort::lostChanged);
 
+    EXPECT_EQ(acessivel(tela->ComLed1), "|Leitor Ativado");
+
     usb.pullOut();
     ASSERT_TRUE(perdido.wait(10000));
     EXPECT_EQ(tela->lblLeitorDesconectado->text(),
               "Leitor CodBar desconectado (COM3): as leituras não estão sendo recebidas.");
     EXPECT_TRUE(tela->lblLeitorDesconectado->isVisibleTo(tela.get()));
+    EXPECT_EQ(acessivel(tela->ComLed1),
+              "Leitor CodBar desconectado (COM3)|"
+              "Leitor CodBar desconectado (COM3): as leituras não estão sendo recebidas.");
     EXPECT_TRUE(tela->ComPortRFID->Connected()) << "the other reader goes on";
+    EXPECT_EQ(acessivel(tela->ComLedRFID), "|Leitor Ativado");
 
     usb.plugIn();
     ASSERT_TRUE(perdido.wait(10000));
     EXPECT_TRUE(tela->ComPort->Connected());
     EXPECT_EQ(tela->lblLeitorDesconectado->text(), "");
+    EXPECT_EQ(acessivel(tela->ComLed1), "|Leitor Ativado");
     escolheLote();
     usb.device().send("[BC555]");
     ASSERT_TRUE(espera([&] { return tela->edtBrinco->text() == "555"; })) << "the reader's framing is kept";
+    semFalhas();
+}
+
+// A reader started after the screen (a station up before its adapter is
+// plugged in): the port message as ever, then the reader is named beside the
+// lights and taken as soon as its device appears.
+TEST_F(SerialReaders, AReaderStartedAfterTheScreenIsTakenWhenItAppears) {
+    const QString dispositivo = lib.dir.file("ttyUSB0");
+    lib.writeStationSettings("[Devices]\nCOM3=" + dispositivo + "\nCOM4=" + rfid.slavePath() + "\n");
+    abre();
+    ASSERT_EQ(dialogos.messages.size(), 1u);
+    EXPECT_TRUE(dialogos.messages[0].text.startsWith(
+        QString::fromUtf8("Porta de Comunicação parametrizada \"COM3\" não existe ou está indisponível.")));
+    EXPECT_FALSE(tela->ComPort->Connected());
+    EXPECT_FALSE(tela->ComLed1->Lit());
+    EXPECT_EQ(tela->lblLeitorDesconectado->text(),
+              "Leitor CodBar desconectado (COM3): as leituras não estão sendo recebidas.");
+    EXPECT_TRUE(acessivel(tela->ComLed1).startsWith("Leitor CodBar desconectado (COM3)|"));
+    EXPECT_TRUE(tela->ComPortRFID->Connected());
+
+    QSignalSpy perdido(tela->ComPort, &serial::ComPort::lostChanged);
+    testsupport::PluggableReader usb(dispositivo);
+    ASSERT_TRUE(perdido.wait(10000));
+    EXPECT_TRUE(tela->ComPort->Connected());
+    EXPECT_TRUE(tela->ComLed1->Lit());
+    EXPECT_EQ(tela->lblLeitorDesconectado->text(), "");
+    EXPECT_EQ(acessivel(tela->ComLed1), "|Leitor Ativado");
+    escolheLote();
+    usb.device().send("[BC556]");
+    ASSERT_TRUE(espera([&] { return tela->edtBrinco->text() == "556"; })) << "the reader's framing is the station's";
+    EXPECT_EQ(dialogos.messages.size(), 1u);
+
+    // closed with the screen, the port waits for nothing more
+    tela->Close();
+    EXPECT_FALSE(tela->ComPort->Connected());
+    EXPECT_FALSE(tela->ComPort->Lost());
     semFalhas();
 }
 

@@ -276,6 +276,49 @@ TEST_F(PeripheralsDb, FechaPortaEndsTheWaitOfAReaderWhoseDeviceWentAway) {
     EXPECT_FALSE(QFileInfo::exists(portIni()));
 }
 
+// A reader started after the screen (its device not there yet) gets the
+// message all the same, then is set up and taken as soon as it appears.
+TEST_F(PeripheralsDb, AReaderNotPluggedInYetIsTakenWhenItAppears) {
+    const struct {
+        const char* reader;
+        bool (*configura)(QObject*, serial::ComDataPacket*, const TParametrizacaoPeriferico&);
+        serial::ComPort* port;
+        serial::ComDataPacket* packet;
+        serial::BaudRate speed;
+        QByteArray reading;
+    } cases[] = {
+        {"reader 1", ConfiguraLeitor, &ComPort, &ComDataPacket, serial::BaudRate::br19200, "#982 0001;"},
+        {"reader 2", ConfiguraLeitor2, &ComPortRFID, &ComDataPacketRFID, serial::BaudRate::br38400, "<982 0001>"},
+    };
+    for (const auto& c : cases) {
+        dialogs.messages.clear();
+        TParametrizacaoPeriferico p = CarregaParametrizacaoPeriferico(1, "LINHA1");
+        p.PortaComunicacaoLeitor = p.PortaComunicacaoLeitor2 = "COM5";  // mapped to a device not there yet
+        QStringList got;
+        c.packet->OnPacket = [&](const QString& packet) { got << packet; };
+
+        EXPECT_FALSE(c.configura(c.port, c.packet, p)) << c.reader;
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.reader;
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+            QString::fromUtf8("Porta de Comunicação parametrizada \"COM5\" não existe ou está indisponível.")));
+        EXPECT_FALSE(c.port->Connected()) << c.reader;
+        EXPECT_TRUE(c.port->Lost()) << c.reader;
+        EXPECT_EQ(c.port->Settings().baudRate, c.speed) << c.reader << ": the row's settings wait with the port";
+
+        QSignalSpy lost(c.port, &serial::ComPort::lostChanged);
+        testsupport::PluggableReader usb(dir.file("missing-device"));
+        ASSERT_TRUE(lost.wait(10000)) << c.reader;
+        EXPECT_TRUE(c.port->Connected()) << c.reader;
+        usb.device().send(c.reading);
+        ASSERT_TRUE(waitFor(got, 1)) << c.reader;
+        EXPECT_EQ(got, QStringList{"982 0001"}) << c.reader;
+        EXPECT_EQ(dialogs.messages.size(), 1u) << c.reader << ": taken without a word";
+
+        FechaPorta(c.port);
+        c.packet->OnPacket = {};
+    }
+}
+
 TEST_F(PeripheralsDb, Reader1OnAPortHeldByAnotherProgram) {
     serial::ComPort other(nullptr, "Other");
     other.SetPort("COM7");
@@ -283,6 +326,7 @@ TEST_F(PeripheralsDb, Reader1OnAPortHeldByAnotherProgram) {
     const TParametrizacaoPeriferico p = CarregaParametrizacaoPeriferico(1, "LINHA1");
     EXPECT_FALSE(ConfiguraLeitor(&ComPort, &ComDataPacket, p));
     EXPECT_FALSE(ComPort.Connected());
+    EXPECT_FALSE(ComPort.Lost()) << "a device another program holds is not waited for";
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
               QString::fromUtf8("Porta de Comunicação parametrizada \"COM7\" não existe ou está indisponível.\n"
