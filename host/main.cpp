@@ -259,9 +259,10 @@ const char* const kUsage =
     "A pseudo-terminal stands in for a reader: map the port to a path ([Devices] COM1=/tmp/COM1;\n"
     "scripts/demo.sh maps COM1 to COM4 into its demo folder), start\n"
     "  socat -d -d pty,raw,echo=0,link=/tmp/COM1 STDIO\n"
-    "before the screen opens, and type the readings there (pty,raw,echo=0,crlf,... sends Enter as\n"
-    "CR LF, for the DIA entry). A reader whose device goes away while open is named on the control\n"
-    "point's tool bar, and its port opens again by itself when the device is back.\n";
+    "before or after the screen opens, and type the readings there (pty,raw,echo=0,crlf,... sends\n"
+    "Enter as CR LF, for the DIA entry). A reader whose device is missing when the screen opens, or\n"
+    "goes away while open, is named on the control point's tool bar, and its port opens by itself as\n"
+    "soon as the device is there.\n";
 
 bool asksForHelp(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)

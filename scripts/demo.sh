@@ -37,7 +37,7 @@ StatementLog=$demo/statements.log
 INI
 chmod 600 "$demo/station.ini"
 export ZELTA_STATION_INI="$demo/station.ini"
-echo "Reader on COM1: start this first in another terminal and type the readings (see the README):"
+echo "Reader on COM1: start this in another terminal, before or after the screen opens, and type the readings (see the README):"
 echo "  socat -d -d pty,raw,echo=0,link=$demo/COM1 STDIO"
 
 if [ "${1:-}" = tracedlots ]; then
