@@ -20,7 +20,7 @@ class Engine;
 //              [--modal] [--screenshot PNG] [--quit-after MS] [--library PATH]
 struct HostOptions {
     QString library;        // "tracepoint" or "tracedlots"
-    QString libraryPath;    // --library, else the build tree's
+    QString libraryPath;    // --library, else the installed one, else the build tree's
     QString database;
     QString user = "ZELTA";
     QString company = "1";

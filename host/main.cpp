@@ -6,6 +6,7 @@
 #include "host/host_options.h"
 #include "host/plugin.h"
 #include "hostdb/hostdb.h"
+#include "platform/core/program_folder.h"
 #include "platform/data/engine.h"
 #include "tools/fakeservice/fake_trace_service.h"
 
@@ -116,6 +117,13 @@ int runUntilClosed(QApplication& app, const bool& quitRequested, LibExitFn libEx
     return connected ? 0 : 1;
 }
 
+// --library, else the plug-in installed with this program (bin/../lib), else the build tree's.
+QString pluginPath(const HostOptions& options, const QString& fileName, const QString& buildFolder) {
+    if (!options.libraryPath.isEmpty()) return options.libraryPath;
+    const QString installed = core::underProgramFolder(QStringLiteral(ZELTA_INSTALLED_LIBRARY_DIR "/") + fileName);
+    return installed.isEmpty() ? buildFolder + '/' + fileName : installed;
+}
+
 QString userPassword() {
     return QString::fromLocal8Bit(qgetenv("ZELTA_USER_PASSWORD"));
 }
@@ -123,8 +131,7 @@ QString userPassword() {
 // tracedlots: the host's own connection, its session rows, DBSync with the
 // handle, the host's window until it is closed, then LibExit.
 int runTracedlots(QApplication& app, const HostOptions& options, const bool& quitRequested) {
-    const QString path = options.libraryPath.isEmpty() ? QStringLiteral(ZELTA_TRACEDLOTS_DIR "/libtracedlots.so")
-                                                       : options.libraryPath;
+    const QString path = pluginPath(options, "libtracedlots.so", QStringLiteral(ZELTA_TRACEDLOTS_DIR));
     HostWindow host(options);
     try {
         const auto session = openHostSession(options, userPassword());
@@ -170,8 +177,7 @@ std::unique_ptr<fakeservice::FakeTraceService> startFakeService(const HostOption
 // tracepoint: the connection text, the company, the screen (again from the
 // host window's button), then LibExit.
 int runTracepoint(QApplication& app, const HostOptions& options, const bool& quitRequested) {
-    const QString path =
-        options.libraryPath.isEmpty() ? QStringLiteral(ZELTA_LIBRARY_DIR "/libtracepoint.so") : options.libraryPath;
+    const QString path = pluginPath(options, "libtracepoint.so", QStringLiteral(ZELTA_LIBRARY_DIR));
     HostWindow host(options);
     auto* openButton = new QPushButton("Ponto de Controle da Rastreabilidade");
     host.addButton(openButton);

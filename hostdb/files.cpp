@@ -1,17 +1,12 @@
 #include "hostdb/files.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "platform/core/program_folder.h"
 
 namespace hostdb {
 
 QString dataDir() {
-    if (QCoreApplication::instance()) {
-        const QString beside = QCoreApplication::applicationDirPath() + "/hostdb";
-        if (QFileInfo::exists(beside + "/schema/ZELTA.sql")) return beside;
-    }
-    return QStringLiteral(HOSTDB_SOURCE_DIR);
+    const QString installed = core::underProgramFolder(QStringLiteral(HOSTDB_INSTALLED_DATA_DIR));
+    return installed.isEmpty() ? QStringLiteral(HOSTDB_SOURCE_DIR) : installed;
 }
 
 QString schemaPath(const QString& fileName) { return dataDir() + "/schema/" + fileName; }

@@ -7,8 +7,8 @@
 
 namespace hostdb {
 
-// The folder holding schema/ and seed/: beside the running program for an
-// installed copy, else this source tree.
+// The folder holding schema/ and seed/: the installed data folder (from the
+// running program's, bin/../share/...) for an installed copy, else this source tree.
 QString dataDir();
 QString schemaPath(const QString& fileName);   // "ZELTA_PEC.sql", "log/ZELTA_MAT.sql"
 QString seedPath(const QString& seedName);     // "demo" -> .../seed/demo.sql
