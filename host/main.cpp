@@ -7,6 +7,7 @@
 #include "host/plugin.h"
 #include "hostdb/hostdb.h"
 #include "platform/data/engine.h"
+#include "platform/data/user_advice.h"
 #include "tools/fakeservice/fake_trace_service.h"
 
 #include <QApplication>
@@ -140,7 +141,9 @@ int runTracedlots(QApplication& app, const HostOptions& options, const bool& qui
         if (connected && showScreen) callExport("Ex_F_LotesRastreadosD7", [&] { showScreen(nullptr, flag); });
         return runUntilClosed(app, quitRequested, libExit, connected);
     } catch (const std::exception& e) {
-        return failedStart(e.what());
+        // the host's own session: told as a library tells its connection
+        const QString advice = data::connectAdvice(QString::fromUtf8(e.what()));
+        return failedStart(advice.isEmpty() ? e.what() : advice.toUtf8().constData());
     }
 }
 
