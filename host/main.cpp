@@ -292,9 +292,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelta-host: %s\n%s", qPrintable(error), kUsage);
         return 2;
     }
-    std::string refused;
+    std::string refused = lineBreakRefusal(*options, userPassword()).toStdString();
     try {
-        hostdb::checkDatabaseFile(options->database);
+        if (refused.empty()) hostdb::checkDatabaseFile(options->database);
     } catch (const std::exception& e) {
         refused = e.what();
     }
