@@ -54,16 +54,24 @@ std::optional<HostOptions> parseHostOptions(const QStringList& args, QString* er
     return o;
 }
 
-QByteArray connectionText(const HostOptions& options, const QString& password) {
-    // a line break would start a line of its own in the text: another SERVER NAME, say
-    auto refuseLineBreaks = [](const char* what, const QString& value) {
-        if (value.contains('\r') || value.contains('\n'))
-            throw core::Exception(QString("the %1 must not hold a line break").arg(what));
+QString lineBreakRefusal(const HostOptions& options, const QString& password) {
+    // each goes to a library as a line of a text: a line break would start a line of
+    // its own (another SERVER NAME, say)
+    const std::pair<const QString&, const char*> values[] = {
+        {options.user, "O nome do usuário (--user)"},
+        {password, "A senha do usuário (ZELTA_USER_PASSWORD)"},
+        {options.company, "A empresa (--company)"},
+        {options.database, "O caminho do banco (--db)"},
     };
-    refuseLineBreaks("user name", options.user);
-    refuseLineBreaks("password", password);
-    refuseLineBreaks("company", options.company);
-    refuseLineBreaks("database path", options.database);
+    for (const auto& [value, what] : values)
+        if (value.contains('\r') || value.contains('\n'))
+            return QString::fromUtf8(what) + QString::fromUtf8(" não pode ter quebra de linha.");
+    return {};
+}
+
+QByteArray connectionText(const HostOptions& options, const QString& password) {
+    const QString refusal = lineBreakRefusal(options, password);
+    if (!refusal.isEmpty()) throw core::Exception(refusal);
     const QString text = "SERVER NAME=" + options.database + "\r\n" +
                          "USER NAME=" + options.user + "\r\n" +
                          "PASSWORD=" + password + "\r\n" +

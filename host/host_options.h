@@ -34,9 +34,13 @@ struct HostOptions {
 // Parses the arguments after the program name; an error text when they are wrong.
 std::optional<HostOptions> parseHostOptions(const QStringList& args, QString* error);
 
+// Why the values the host hands on cannot be used: a line break in the user name,
+// the password, the company or the database path, in Portuguese; empty when none.
+QString lineBreakRefusal(const HostOptions& options, const QString& password);
+
 // The connection text the host hands to DBSyncXE, in the workstation's code page.
 // The password comes from the environment, never from the command line. Raises
-// when a value holds a line break.
+// the line-break refusal when there is one.
 QByteArray connectionText(const HostOptions& options, const QString& password);
 
 // --fake-service: points the service rows of the database that address 127.0.0.1

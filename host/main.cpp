@@ -8,6 +8,7 @@
 #include "hostdb/hostdb.h"
 #include "platform/core/program_folder.h"
 #include "platform/data/engine.h"
+#include "platform/data/user_advice.h"
 #include "tools/fakeservice/fake_trace_service.h"
 
 #include <QApplication>
@@ -147,7 +148,9 @@ int runTracedlots(QApplication& app, const HostOptions& options, const bool& qui
         if (connected && showScreen) callExport("Ex_F_LotesRastreadosD7", [&] { showScreen(nullptr, flag); });
         return runUntilClosed(app, quitRequested, libExit, connected);
     } catch (const std::exception& e) {
-        return failedStart(e.what());
+        // the host's own session: told as a library tells its connection
+        const QString advice = data::connectAdvice(QString::fromUtf8(e.what()));
+        return failedStart(advice.isEmpty() ? e.what() : advice.toUtf8().constData());
     }
 }
 
@@ -306,9 +309,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelta-host: %s\n%s", qPrintable(error), kUsage);
         return 2;
     }
-    std::string refused;
+    std::string refused = lineBreakRefusal(*options, userPassword()).toStdString();
     try {
-        hostdb::checkDatabaseFile(options->database);
+        if (refused.empty()) hostdb::checkDatabaseFile(options->database);
     } catch (const std::exception& e) {
         refused = e.what();
     }

@@ -72,10 +72,15 @@ QString StationSettings::rolePassword() const {
 
 QString StationSettings::checkedRolePassword() const {
     const QString password = rolePassword();
+    // a settings file named in vain is the fault to tell, not the setting it would hold
+    if (password.isEmpty() && !QFileInfo::exists(ini_.path())) {
+        const bool named = QString::fromLocal8Bit(qgetenv("ZELTA_STATION_INI")) == ini_.path();
+        throw Exception(QString("O arquivo de configurações da estação %1 não existe (%2).")
+                            .arg(ini_.path(), named ? QString("indicado por ZELTA_STATION_INI")
+                                                    : QString("o local padrão; ZELTA_STATION_INI não está definida")));
+    }
     static const QRegularExpression re("^[A-Z0-9]{29}$");
-    if (!re.match(password).hasMatch())
-        throw Exception("A senha do papel ZELTA_USER não está configurada ou é inválida "
-                        "(configurações da estação, [Security] RolePasswordFile).");
+    if (!re.match(password).hasMatch()) throw Exception(QString::fromUtf8(kRolePasswordAdvice));
     return password;
 }
 

@@ -6,6 +6,11 @@
 
 namespace core {
 
+// What a user is told of a role password that is not set, malformed or refused by the database.
+inline constexpr char kRolePasswordAdvice[] =
+    "A senha do papel ZELTA_USER não está configurada ou é inválida "
+    "(configurações da estação, [Security] RolePasswordFile).";
+
 // What a plant sets per workstation: one INI file, named by ZELTA_STATION_INI,
 // else $XDG_CONFIG_HOME/zelta/station.ini. A missing file means the defaults.
 class StationSettings {
@@ -25,7 +30,8 @@ public:
     // Empty when neither is set; raises when the file is readable by others.
     QString rolePassword() const;
     // The same, checked to be 29 capital letters and digits, as it is pasted into
-    // the role statement; raises without the password in the text.
+    // the role statement; raises without the password in the text, naming the
+    // settings file when it is not there.
     QString checkedRolePassword() const;
     // [Log] StatementLog, empty when off. Read once: the data layer asks on every statement.
     const QString& statementLogPath() const { return statementLog_; }

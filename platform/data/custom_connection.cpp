@@ -23,7 +23,7 @@ void CustomConnection::openOwn(const QString& path, const QString& user, const Q
     try {
         own_ = openEngine(path, user, password);
     } catch (const core::Exception& e) {
-        throw DatabaseError(withoutSecret(failure + ": " + e.message(), password));
+        throw DatabaseError(sqlite::withoutSecret(failure + ": " + e.message(), password));
     }
     engine_ = own_.get();
     try {
@@ -60,12 +60,12 @@ Result CustomConnection::execute(const QString& sql, std::vector<Bind> binds, St
         StatementLog::instance().append(std::move(entry));
         const QString masked = sqlite::maskSecrets(sql);
         if (masked != sql) {
-            // a role statement: whatever the database says, the password stays out of the text
-            QString message = err.message();
+            // a role statement: whatever the database says, the password stays out of the text;
+            // the statement is masked before the error's line cuts it
             const QString secret = sql.section(QRegularExpression(R"(IDENTIFIED\s+BY\s+)",
                                                                   QRegularExpression::CaseInsensitiveOption),
                                                1).trimmed();
-            throw DatabaseError(withoutSecret(sqlite::maskSecrets(message), secret));
+            throw DatabaseError(sqlite::withoutSecret(sqlite::maskSecrets(err.reason()), secret), masked);
         }
         throw;
     } catch (const std::exception& err) {
@@ -130,11 +130,6 @@ void runInTransaction(CustomConnection& connection, const std::function<void()>&
         connection.Rollback();
         throw;
     }
-}
-
-QString withoutSecret(QString message, const QString& secret) {
-    if (!secret.isEmpty()) message.replace(secret, "***");
-    return message;
 }
 
 }  // namespace data

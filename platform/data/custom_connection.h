@@ -70,7 +70,4 @@ private:
 // rolled back when it throws.
 void runInTransaction(CustomConnection& connection, const std::function<void()>& work);
 
-// Replaces every occurrence of `secret` in a message, so no login text carries it.
-QString withoutSecret(QString message, const QString& secret);
-
 }  // namespace data

@@ -9,7 +9,7 @@ QString withStatement(const QString& error, const QString& loggedSql) {
     // a long statement is cut: the log holds it whole
     QString text = loggedSql.simplified();
     if (text.size() > 500) text = text.left(500) + "...";
-    return error + " [statement: " + text + "]";
+    return error + " " + QLatin1String(kStatementMark) + text + "]";
 }
 
 }  // namespace

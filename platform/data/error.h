@@ -24,6 +24,9 @@ public:
     using UpdateError::UpdateError;
 };
 
+// What opens the statement an error's text ends with: "reason [statement: TEXT]".
+inline constexpr char kStatementMark[] = "[statement: ";
+
 // A failure the database reports; the message is the database's own text
 // (with the Oracle error code where the substitute mimics one). Never carries a secret.
 class DatabaseError : public core::Exception {

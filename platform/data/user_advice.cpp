@@ -1,5 +1,7 @@
 #include "platform/data/user_advice.h"
 
+#include "platform/core/station.h"
+
 namespace data {
 
 namespace {
@@ -36,6 +38,7 @@ const Advice kAdvice[] = {
     {"unable to open database file",
      "Não foi possível abrir o arquivo do banco de dados. Verifique se o arquivo "
      "existe e se a sua pasta permite gravação, ou chame o suporte."},
+    {"ORA-01979", core::kRolePasswordAdvice},
 };
 
 }  // namespace
@@ -44,6 +47,12 @@ QString userAdvice(const QString& error) {
     for (const Advice& a : kAdvice)
         if (error.contains(QLatin1String(a.clue))) return QString::fromUtf8(a.text);
     return {};
+}
+
+QString connectAdvice(const QString& error) {
+    const QString advice = userAdvice(error);
+    if (advice.isEmpty()) return {};
+    return QString::fromUtf8("Não foi possível conectar ao banco de dados. ") + advice + " (" + error + ")";
 }
 
 }  // namespace data

@@ -9,4 +9,8 @@ namespace data {
 // Portuguese, what failed and what the user can do. Empty for any other failure.
 QString userAdvice(const QString& error);
 
+// What a user is told of a connection that could not be opened: that it failed,
+// the advice, then the technical text. Empty when no advice applies.
+QString connectAdvice(const QString& error);
+
 }  // namespace data

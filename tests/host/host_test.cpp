@@ -88,6 +88,40 @@ TEST(HostOptions, CommandLine) {
     }
 }
 
+// The refusal names what holds the line break, in Portuguese, and never the password.
+TEST(HostOptions, ALineBreakIsRefusedNamingTheValue) {
+    QString error;
+    const HostOptions plain = *parseHostOptions({"tracepoint", "--db", "/x.db"}, &error);
+    struct Case {
+        const char* field;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"user", "O nome do usuário (--user) não pode ter quebra de linha."},
+        {"password", "A senha do usuário (ZELTA_USER_PASSWORD) não pode ter quebra de linha."},
+        {"company", "A empresa (--company) não pode ter quebra de linha."},
+        {"database", "O caminho do banco (--db) não pode ter quebra de linha."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        HostOptions o = plain;
+        QString password = "pw";
+        const QString odd = "secret\nSERVER NAME=/other.db";
+        if (QLatin1String(c.field) == "user") o.user = odd;
+        if (QLatin1String(c.field) == "password") password = odd;
+        if (QLatin1String(c.field) == "company") o.company = odd;
+        if (QLatin1String(c.field) == "database") o.database = odd;
+        EXPECT_EQ(lineBreakRefusal(o, password), QString::fromUtf8(c.refusal));
+        try {
+            connectionText(o, password);
+            ADD_FAILURE() << "no refusal";
+        } catch (const core::Exception& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.refusal));
+        }
+    }
+    EXPECT_EQ(lineBreakRefusal(plain, "pw"), "");
+}
+
 TEST(HostEndToEnd, LoadsTheLibraryAndCallsItsExports) {
     Station station;
     const QByteArray oldIni = qgetenv("ZELTA_STATION_INI");
@@ -291,11 +325,14 @@ struct HostRun {
     QString out, err;
 };
 
-HostRun runHost(const QStringList& args, const QString& settings = {}, bool withDisplay = true, int waitMs = 60000) {
+HostRun runHost(const QStringList& args, const QString& settings = {}, bool withDisplay = true, int waitMs = 60000,
+                const std::vector<std::pair<QString, QString>>& extraEnvironment = {}) {
     QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!settings.isEmpty()) env.insert("ZELTA_STATION_INI", settings);
     env.remove("ZELTA_ROLE_PASSWORD");
+    env.remove("ZELTA_USER_PASSWORD");
+    for (const auto& [name, value] : extraEnvironment) env.insert(name, value);
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
     if (withDisplay) env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -430,6 +467,68 @@ TEST(HostEndToEnd, AFailedConnectionIsAFailedRun) {
                             bare);
     EXPECT_EQ(run.status, 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("DBSyncXE")) << run.err.toStdString();
+}
+
+// What stops a run at its start is told in Portuguese, for both libraries: a wrong
+// role password with what to check and the database's text whole, settings that
+// are not there with where they were looked for, a line break in the user's name
+// or password before anything opens (no display needed).
+TEST(HostEndToEnd, StartUpRefusalsAreToldInPortuguese) {
+    Station station;
+    const QString wrong = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012";  // well formed, not the database's
+    const QString absent = station.dir.file("absent.ini");
+    const QString& usual = station.settings;
+    struct Case {
+        const char* what;
+        QString settings;
+        QStringList extra;    // after the library's name
+        QString environment;  // NAME=VALUE, or empty
+        bool withDisplay;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a wrong role password",
+         usual,
+         {},
+         "ZELTA_ROLE_PASSWORD=" + wrong,
+         true,
+         "A senha do papel ZELTA_USER não está configurada ou é inválida (configurações da estação, [Security] "
+         "RolePasswordFile). (ORA-01979: missing or invalid password for role 'ZELTA_USER' [statement: SET ROLE "
+         "ZELTA_USER IDENTIFIED BY ***])"},
+        {"absent settings",
+         absent,
+         {},
+         {},
+         true,
+         "O arquivo de configurações da estação %1 não existe (indicado por ZELTA_STATION_INI)."},
+        {"a user name with a line break",
+         usual,
+         {"--user", "ZELTA\nX"},
+         {},
+         false,
+         "O nome do usuário (--user) não pode ter quebra de linha."},
+        {"a password with a line break",
+         usual,
+         {},
+         "ZELTA_USER_PASSWORD=pw\nPASSWORD=x",
+         true,
+         "A senha do usuário (ZELTA_USER_PASSWORD) não pode ter quebra de linha."},
+    };
+    for (const Case& c : cases) {
+        for (const QString library : {"tracepoint", "tracedlots"}) {
+            SCOPED_TRACE(library.toStdString() + ", " + c.what);
+            QStringList args = QStringList{library, "--db", station.database, "--quit-after", "500"} + c.extra;
+            if (library == "tracepoint") args << "--library" << TRACEPOINT_LIBRARY;
+            std::vector<std::pair<QString, QString>> environment;
+            if (!c.environment.isEmpty())
+                environment = {{c.environment.section('=', 0, 0), c.environment.section('=', 1)}};
+            const HostRun run = runHost(args, c.settings, c.withDisplay, 60000, environment);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says).arg(absent))) << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains(wrong));
+            EXPECT_FALSE(run.err.contains("PASSWORD=x"));
+        }
+    }
 }
 
 // The picture is taken as the run ends, so it shows what the run came to.

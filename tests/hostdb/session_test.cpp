@@ -17,14 +17,16 @@ protected:
 TEST_F(Session, RolePasswordRightEnablesTheRoleWrongIsRefusedWithoutShowingIt) {
     auto db = connect();
     EXPECT_FALSE(hostdb::roleEnabled(db->session()));
-    const QString wrong = "ERRADA" + rolePassword().mid(6);
-    try {
-        db->execute("SET ROLE ZELTA_USER IDENTIFIED BY " + wrong);
-        FAIL() << "a wrong role password was accepted";
-    } catch (const DatabaseError& e) {
-        EXPECT_EQ(e.message(), "ORA-01979: missing or invalid password for role 'ZELTA_USER' "
-                               "[statement: SET ROLE ZELTA_USER IDENTIFIED BY ***]");
-        EXPECT_FALSE(e.message().contains(wrong));
+    // a password that is also a piece of the text ("1", "USER") leaves the text whole
+    for (const QString& wrong : {"ERRADA" + rolePassword().mid(6), QString("1"), QString("USER")}) {
+        try {
+            db->execute("SET ROLE ZELTA_USER IDENTIFIED BY " + wrong);
+            ADD_FAILURE() << "a wrong role password was accepted: " << wrong.toStdString();
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.message(),
+                      "ORA-01979: missing or invalid password for role 'ZELTA_USER' "
+                      "[statement: SET ROLE ZELTA_USER IDENTIFIED BY ***]");
+        }
     }
     EXPECT_FALSE(hostdb::roleEnabled(db->session()));
 

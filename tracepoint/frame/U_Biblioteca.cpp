@@ -68,10 +68,9 @@ void ConectaBiblioteca(const char* textoConexao) {
         c.Open();
     } catch (const core::Exception& e) {
         // the station's operator reads this one: what failed and what can be done, the engine's text after it
-        const QString conselho = data::userAdvice(e.message());
+        const QString conselho = data::connectAdvice(e.message());
         if (conselho.isEmpty()) throw;
-        throw core::Exception(QString::fromUtf8("Não foi possível conectar ao banco de dados. ") + conselho + " (" +
-                              e.message() + ")");
+        throw core::Exception(conselho);
     }
 }
 

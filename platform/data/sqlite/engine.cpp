@@ -49,11 +49,6 @@ std::shared_ptr<const Rewritten> sharedRewrite(const QString& sql) {
     return r;
 }
 
-QString scrub(QString message, const QString& secret) {
-    if (!secret.isEmpty()) message.replace(secret, QStringLiteral("***"));
-    return message;
-}
-
 }  // namespace
 
 void setExtension(std::shared_ptr<Extension> ext) {
@@ -171,9 +166,9 @@ struct Engine::Impl {
         try {
             ext->setRole(session, step.name, step.secret);
         } catch (const DatabaseError& e) {
-            throw DatabaseError(scrub(e.message(), step.secret));
+            throw DatabaseError(withoutSecret(e.message(), step.secret));
         } catch (const std::exception& e) {
-            throw DatabaseError(scrub(QString::fromUtf8(e.what()), step.secret));
+            throw DatabaseError(withoutSecret(QString::fromUtf8(e.what()), step.secret));
         }
     }
 
@@ -230,9 +225,9 @@ Engine::Engine(const QString& path, const QString& user, const QString& password
         try {
             ext->attach(impl_->session, password);
         } catch (const DatabaseError& e) {
-            throw DatabaseError(scrub(e.message(), password));
+            throw DatabaseError(withoutSecret(e.message(), password));
         } catch (const std::exception& e) {
-            throw DatabaseError(scrub(QString::fromUtf8(e.what()), password));
+            throw DatabaseError(withoutSecret(QString::fromUtf8(e.what()), password));
         }
     }
 }

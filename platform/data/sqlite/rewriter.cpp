@@ -1,5 +1,6 @@
 #include "platform/data/sqlite/rewriter.h"
 
+#include "platform/data/error.h"
 #include "platform/data/sqlite/engine.h"
 #include "platform/data/sqlite/passes.h"
 
@@ -300,9 +301,13 @@ Rewritten rewriteStatement(const QString& oracleSql) {
         r.steps.push_back(Step{Step::Empty, {}, {}, {}, 1, 1, {}});
         return r;
     }
-    if (pieces.size() > 1)
+    if (pieces.size() > 1) {
+        // a role's password holding ";" would be quoted in part
+        if (mayHoldSecret(oracleSql))
+            throw DatabaseError("ORA-00911: invalid character: a second statement follows \";\"");
         throw DatabaseError(QStringLiteral("ORA-00911: invalid character: a second statement follows \";\" (%1)")
                                 .arg(join(pieces[1]).simplified().left(60)));
+    }
     // the host's driver takes no terminator either: ";" ends only a PL/SQL block
     if (t[prevSig(t, t.size())].isOp(";"))
         throw DatabaseError("ORA-00911: invalid character: \";\" after the statement");
@@ -326,15 +331,47 @@ bool mayHoldSecret(const QString& text) {
     return false;
 }
 
-QString maskSecrets(const QString& sql) {
-    if (!mayHoldSecret(sql)) return sql;
-    // everything after the keywords: a password with blanks or quotes is masked whole
-    static const QRegularExpression by(QStringLiteral("(IDENTIFIED\\s+BY\\s+).*"),
-                                       QRegularExpression::CaseInsensitiveOption |
-                                           QRegularExpression::DotMatchesEverythingOption);
-    QString masked = sql;
-    masked.replace(by, QStringLiteral("\\1***"));
+QString maskSecrets(const QString& text) {
+    if (!mayHoldSecret(text)) return text;
+    static const QRegularExpression by(QStringLiteral("IDENTIFIED\\s+BY\\s+"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QString masked;
+    qsizetype from = 0;
+    for (auto m = by.match(text); m.hasMatch(); m = by.match(text, from)) {
+        const qsizetype password = m.capturedEnd();
+        // the password runs to the end of its statement, as the rewriter reads it (blanks,
+        // quotes, ";" and all); a statement quoted by an error ends at the error's last "]"
+        qsizetype end = text.size();
+        if (text.lastIndexOf(QLatin1String(kStatementMark), m.capturedStart()) >= 0) {
+            const qsizetype close = text.lastIndexOf(']');
+            if (close >= password) end = close;
+        }
+        masked += QStringView(text).mid(from, password - from);
+        masked += QStringLiteral("***");
+        from = end;
+    }
+    masked += QStringView(text).mid(from);
     return masked;
+}
+
+QString withoutSecret(QString message, const QString& secret) {
+    if (secret.isEmpty()) return message;
+    // only where it stands on its own: a "1" is not hidden out of "ORA-01979", which would
+    // both spoil the text and tell the password
+    auto word = [](QChar c) { return c.isLetterOrNumber() || c == '_'; };
+    const bool wordFirst = word(secret.front()), wordLast = word(secret.back());
+    for (qsizetype at = message.indexOf(secret); at >= 0; at = message.indexOf(secret, at)) {
+        const qsizetype after = at + secret.size();
+        const bool alone = !(wordFirst && at > 0 && word(message[at - 1])) &&
+                           !(wordLast && after < message.size() && word(message[after]));
+        if (!alone) {
+            ++at;
+            continue;
+        }
+        message.replace(at, secret.size(), QStringLiteral("***"));
+        at += 3;
+    }
+    return message;
 }
 
 }  // namespace data::sqlite

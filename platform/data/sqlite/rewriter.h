@@ -47,9 +47,13 @@ struct Rewritten {
 // Raises DatabaseError when a construct is not supported.
 Rewritten rewriteStatement(const QString& oracleSql);
 
-// The statement with the password of a role masked, for logs and errors:
-// everything after IDENTIFIED BY, so a password with blanks, quotes or ";" goes whole.
-QString maskSecrets(const QString& sql);
+// The text with the password of a role masked, for logs and errors: in a
+// statement everything after IDENTIFIED BY, so a password with blanks, quotes or
+// ";" goes whole; in an error's "[statement: ...]" up to its closing bracket.
+// Every other character stays.
+QString maskSecrets(const QString& text);
+// The message with `secret` masked wherever it stands on its own, not inside a longer word.
+QString withoutSecret(QString message, const QString& secret);
 // Whether a text may hold such a password at all (a cheap scan for the keyword).
 bool mayHoldSecret(const QString& text);
 

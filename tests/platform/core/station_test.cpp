@@ -59,6 +59,48 @@ TEST(StationSettings, RolePasswordFromOwnerOnlyFileOrEnvironment) {
     EXPECT_THROW(core::StationSettings{open}, core::Exception);
 }
 
+// A settings file that is not there is told as such, with where it was looked
+// for, when the role password was to come from it; the password of the
+// environment needs no file.
+TEST(StationSettings, AMissingSettingsFileIsToldWithWhereItWasLookedFor) {
+    testsupport::TempDir dir;
+    const QByteArray oldIni = qgetenv("ZELTA_STATION_INI"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qunsetenv("ZELTA_ROLE_PASSWORD");
+    auto refusal = [](const core::StationSettings& s) {
+        try {
+            s.checkedRolePassword();
+        } catch (const core::Exception& e) {
+            return e.message();
+        }
+        return QString("no refusal");
+    };
+    const QString absent = dir.file("absent.ini");
+    qputenv("ZELTA_STATION_INI", absent.toLocal8Bit());
+    EXPECT_EQ(refusal(core::StationSettings(core::StationSettings::defaultPath())),
+              QString::fromUtf8("O arquivo de configurações da estação %1 não existe (indicado por ZELTA_STATION_INI).")
+                  .arg(absent));
+    qunsetenv("ZELTA_STATION_INI");
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    EXPECT_EQ(refusal(core::StationSettings(core::StationSettings::defaultPath())),
+              QString::fromUtf8("O arquivo de configurações da estação %1 não existe (o local padrão; "
+                                "ZELTA_STATION_INI não está definida).")
+                  .arg(dir.path() + "/zelta/station.ini"));
+
+    // a file without the setting is told as before
+    const QString bare = writeOwnerOnly(dir, "bare.ini", "[Log]\n");
+    EXPECT_EQ(refusal(core::StationSettings(bare)),
+              QString::fromUtf8("A senha do papel ZELTA_USER não está configurada ou é inválida (configurações da "
+                                "estação, [Security] RolePasswordFile)."));
+    const QString password = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012";
+    qputenv("ZELTA_ROLE_PASSWORD", password.toUtf8());
+    EXPECT_EQ(core::StationSettings(absent).checkedRolePassword(), password);
+    qunsetenv("ZELTA_ROLE_PASSWORD");
+    qputenv("ZELTA_STATION_INI", oldIni);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    if (oldConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+    if (oldIni.isEmpty()) qunsetenv("ZELTA_STATION_INI");
+}
+
 // What is not a regular file is refused before it is read: a FIFO would block
 // the host for ever, a folder is no settings file (nor "readable by others").
 TEST(StationSettings, OnlyRegularFilesAreRead) {

@@ -86,19 +86,64 @@ TEST_F(ConnectionTest, AfterConnectRunsAtEveryOpenAndTheLogKeepsNoSecret) {
     EXPECT_FALSE(logged.contains(c.Password));
 }
 
+// The text is the database's whole, the statement closed: a short password that
+// is also a piece of the text ("1" of "ORA-01979", "ROLE" of "SET ROLE") leaves it be.
 TEST_F(ConnectionTest, AWrongRolePasswordFailsTheOpenWithoutShowingIt) {
+    for (const char* wrong : {"WRONGPASSWORD0123456789ABCDEF", "1", "ROLE"}) {
+        SCOPED_TRACE(wrong);
+        data::StatementLog::instance().clear();
+        data::Connection c;
+        prepareSession(c, wrong);
+        try {
+            datatest::openOn(c, path);
+            ADD_FAILURE() << "no error";
+        } catch (const core::Exception& e) {
+            EXPECT_EQ(e.message(),
+                      "ORA-01979: missing or invalid password for role "
+                      "[statement: SET ROLE ZELTA_USER IDENTIFIED BY ***]");
+        }
+        EXPECT_FALSE(c.Connected());
+        EXPECT_EQ(data::StatementLog::instance().entries().at(0).sql, "SET ROLE ZELTA_USER IDENTIFIED BY ***");
+        EXPECT_EQ(data::StatementLog::instance().entries().at(0).error,
+                  "ORA-01979: missing or invalid password for role");
+    }
+    EXPECT_FALSE(everythingLogged().contains("WRONGPASSWORD"));
+}
+
+// A statement too long for the error's line is cut after its password is masked,
+// and the line still closes.
+TEST_F(ConnectionTest, ALongRoleStatementIsCutClosedWithoutThePassword) {
     data::Connection c;
-    prepareSession(c, "WRONGPASSWORD0123456789ABCDEF");
+    // the cut falls inside the mask
+    const QString role(474, 'R');
+    c.AfterConnect = [&role](data::Connection& conn) {
+        data::Query q(conn);
+        q.SQL = {"SET ROLE " + role + " IDENTIFIED BY WRONGPASSWORD0123456789ABCDEF"};
+        q.ExecSQL();
+    };
     try {
         datatest::openOn(c, path);
-        FAIL() << "no error";
+        ADD_FAILURE() << "no error";
     } catch (const core::Exception& e) {
-        EXPECT_FALSE(e.message().contains("WRONGPASSWORD")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("ORA-01979")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("ORA-01979: missing or invalid password for role [statement: SET ROLE RRR"))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(" IDENTIFIED BY **...]")) << e.message().toStdString();
     }
-    EXPECT_FALSE(c.Connected());
     EXPECT_FALSE(everythingLogged().contains("WRONGPASSWORD"));
-    EXPECT_FALSE(data::StatementLog::instance().entries().at(0).error.isEmpty());
+}
+
+// A password holding ";" is refused as two statements: neither half is quoted.
+TEST_F(ConnectionTest, ARolePasswordTakenForTwoStatementsIsNotQuoted) {
+    data::Connection c;
+    prepareSession(c, "HALFONE;HALFTWO");
+    try {
+        datatest::openOn(c, path);
+        ADD_FAILURE() << "no error";
+    } catch (const core::Exception& e) {
+        EXPECT_TRUE(e.message().startsWith("ORA-00911")) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains("HALF")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(everythingLogged().contains("HALF")) << everythingLogged().toStdString();
 }
 
 TEST_F(ConnectionTest, AFailedLoginNamesTheDatabaseButNotThePassword) {
@@ -275,4 +320,27 @@ TEST(StatementLogTest, MasksTheRoleStatementOnly) {
         EXPECT_EQ(data::sqlite::maskSecrets(c.sql), QString(c.logged)) << c.sql;
     }
     data::StatementLog::instance().clear();
+}
+
+// In a longer text only the password goes: the bracket that closes the statement
+// of an error and whatever follows it stay, and a masked text masks to itself.
+TEST(StatementLogTest, InAMessageThePasswordAloneIsMasked) {
+    struct Case {
+        const char* text;
+        const char* masked;
+    };
+    const Case cases[] = {
+        {"ORA-01979: no [statement: SET ROLE R IDENTIFIED BY ABC123]",
+         "ORA-01979: no [statement: SET ROLE R IDENTIFIED BY ***]"},
+        {"ORA-01979: no [statement: SET ROLE R IDENTIFIED BY ***]",
+         "ORA-01979: no [statement: SET ROLE R IDENTIFIED BY ***]"},
+        {"ORA-01979: no [statement: SET ROLE R IDENTIFIED BY a]b c]",
+         "ORA-01979: no [statement: SET ROLE R IDENTIFIED BY ***]"},
+        {"Falhou (ORA-01979: no [statement: SET ROLE R identified  by ABC123]).",
+         "Falhou (ORA-01979: no [statement: SET ROLE R identified  by ***])."},
+        // a statement of its own: the password is the rest of it, "]" or not
+        {"SET ROLE R IDENTIFIED BY a]b", "SET ROLE R IDENTIFIED BY ***"},
+        {"no keyword [statement: SELECT 1 FROM DUAL]", "no keyword [statement: SELECT 1 FROM DUAL]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(data::sqlite::maskSecrets(c.text), QString(c.masked)) << c.text;
 }

@@ -27,6 +27,10 @@ TEST(UserAdvice, EachKnownFailureSaysWhatTheUserCanDo) {
         {"attempt to write a readonly database", "O banco de dados está somente para leitura."},
         {"Banco de dados ocupado: outra estação não liberou a gravação em 30 segundos.",
          "O banco de dados está ocupado por outra estação."},
+        {"ORA-01979: missing or invalid password for role 'ZELTA_USER' [statement: SET ROLE ZELTA_USER "
+         "IDENTIFIED BY ***]",
+         "A senha do papel ZELTA_USER não está configurada ou é inválida (configurações da estação, [Security] "
+         "RolePasswordFile)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.technical);

@@ -89,8 +89,12 @@ TEST(LibraryEntry, AWrongRolePasswordFailsTheConnectWithoutShowingIt) {
         ConectaBiblioteca(lib.connectionText().constData());
         ADD_FAILURE() << "connected with a wrong role password";
     } catch (const std::exception& e) {
-        EXPECT_FALSE(QString::fromUtf8(e.what()).contains(wrong)) << e.what();
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("ORA-01979")) << e.what();
+        // the station's operator reads what to check, then the database's text whole
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QString::fromUtf8("Não foi possível conectar ao banco de dados. A senha do papel ZELTA_USER não "
+                                    "está configurada ou é inválida (configurações da estação, [Security] "
+                                    "RolePasswordFile). (ORA-01979: missing or invalid password for role "
+                                    "'ZELTA_USER' [statement: SET ROLE ZELTA_USER IDENTIFIED BY ***])"));
     }
     // a malformed setting never reaches the statement
     const QString odd = "X' OR 1=1 --";
