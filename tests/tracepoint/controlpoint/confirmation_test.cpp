@@ -121,6 +121,10 @@ protected:
         return novo.execute("SELECT COUNT(*) FROM ZELTA_PEC.REGISTRO_ABATE").rows.at(0).at(0).toInt();
     }
 
+    // The station's engine as it stands now. A refused commit reopens the
+    // session, so neither it nor its handle is kept across a confirmation.
+    static data::sqlite::Engine& motor() { return data::sqlite::Engine::of(Global_Library->DBXConnection.engine()); }
+
     QString tecnica() const { return tela->lblMensagemTecnica->text(); }
     QColor cor(QLabel* l) const { return l->palette().color(QPalette::WindowText); }
 
@@ -555,7 +559,7 @@ TEST_F(Confirmation, TwoStationsConfirmingAtOnceAreSerialised) {
 // failed BEGIN is in the statement log.
 TEST_F(Confirmation, ADatabaseKeptBusyByAnotherStationIsToldOnTheScreen) {
     abre();
-    data::sqlite::Engine::of(Global_Library->DBXConnection.engine()).setBusyTimeout(200);
+    motor().setBusyTimeout(200);
     data::sqlite::Engine estacao2(lib.databasePath(), "ZELTA", QString());
     estacao2.begin();
     Probe::Parametros(*tela).tipo_leitor = "";
@@ -589,21 +593,22 @@ TEST_F(Confirmation, AFailedCommitGivesTheWriteTurnBackAtOnce) {
     Probe::Parametros(*tela).tipo_leitor = "";
     data::sqlite::Engine estacao2(lib.databasePath(), "ZELTA", QString());
     estacao2.setBusyTimeout(200);
-    sqlite3* db = data::sqlite::Engine::of(Global_Library->DBXConnection.engine()).handle();
     bool registro = false;  // the transaction wrote a slaughter record
     sqlite3_update_hook(
-        db,
+        motor().handle(),
         [](void* flag, int, const char*, const char* table, sqlite3_int64) {
             if (QByteArray(table).compare("ZELTA_PEC__REGISTRO_ABATE", Qt::CaseInsensitive) == 0)
                 *static_cast<bool*>(flag) = true;
         },
         &registro);
     sqlite3_commit_hook(
-        db, [](void* flag) { return std::exchange(*static_cast<bool*>(flag), false) ? 1 : 0; }, &registro);
+        motor().handle(), [](void* flag) { return std::exchange(*static_cast<bool*>(flag), false) ? 1 : 0; },
+        &registro);
     animal();
     confirma();
-    sqlite3_commit_hook(db, nullptr, nullptr);
-    sqlite3_update_hook(db, nullptr, nullptr);
+    // the refusal reopened the session and its hooks went with the old one; a session kept has them cleared here
+    sqlite3_commit_hook(motor().handle(), nullptr, nullptr);
+    sqlite3_update_hook(motor().handle(), nullptr, nullptr);
     // before any other statement of this station, which would end the turn too
     EXPECT_NO_THROW(estacao2.begin()) << "the other station goes";
     estacao2.rollback();
@@ -623,8 +628,7 @@ TEST_F(Confirmation, ADatabaseFileReplacedWhileOpenConfirmsNothing) {
     abre();
     Probe::Parametros(*tela).tipo_leitor = "";
     const QString path = lib.databasePath();
-    sqlite3_wal_checkpoint_v2(data::sqlite::Engine::of(Global_Library->DBXConnection.engine()).handle(), nullptr,
-                              SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_wal_checkpoint_v2(motor().handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     ASSERT_TRUE(QFile::copy(path, path + ".copia"));
     ASSERT_EQ(std::rename(QFile::encodeName(path + ".copia").constData(), QFile::encodeName(path).constData()), 0);
     animal();
