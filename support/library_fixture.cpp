@@ -1,5 +1,6 @@
 #include "support/library_fixture.h"
 
+#include "hostdb/files.h"
 #include "hostdb/hostdb.h"
 #include "hostdb/script.h"
 #include "platform/core/station.h"
@@ -23,7 +24,7 @@ LibraryFixture::LibraryFixture(const QStringList& fixtureFiles, const QString& s
 }
 
 LibraryFixture::LibraryFixture(const QString& database, Existing)
-    : database_(database), rolePasswordFile_(database + ".role_password") {
+    : database_(database), rolePasswordFile_(hostdb::rolePasswordPath(database)) {
     hostdb::checkDatabaseFile(database_);
     hostdb::install();
     useOwnStationSettings();

@@ -1,6 +1,7 @@
 #include "bench/support/plants.h"
 
 #include "bench/ratio_reporter.h"
+#include "hostdb/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,9 +39,13 @@ std::vector<Plant> takePlants(int& argc, char** argv) {
 QString copyOf(const Plant& plant, const QString& dir) {
     const QString to = QDir(dir).filePath(QString("plant-%1y.db").arg(plant.years));
     // the database and the files the substitute keeps beside it (the role's password, the integration log)
-    for (const char* suffix : {"", ".role_password", ".integracao_log"}) {
-        const QString from = plant.file + suffix, copy = to + suffix;
-        if (*suffix && !QFileInfo::exists(from)) continue;
+    const struct { QString from, copy; bool optional; } files[] = {
+        {plant.file, to, false},
+        {hostdb::rolePasswordPath(plant.file), hostdb::rolePasswordPath(to), true},
+        {hostdb::integrationLogPath(plant.file), hostdb::integrationLogPath(to), true},
+    };
+    for (const auto& [from, copy, optional] : files) {
+        if (optional && !QFileInfo::exists(from)) continue;
         QFile::remove(copy);
         if (!QFile::copy(from, copy)) {
             std::fprintf(stderr, "cannot copy %s to %s\n", qPrintable(from), qPrintable(copy));
