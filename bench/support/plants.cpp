@@ -39,7 +39,10 @@ std::vector<Plant> takePlants(int& argc, char** argv) {
 QString copyOf(const Plant& plant, const QString& dir) {
     const QString to = QDir(dir).filePath(QString("plant-%1y.db").arg(plant.years));
     // the database and the files the substitute keeps beside it (the role's password, the integration log)
-    const struct { QString from, copy; bool optional; } files[] = {
+    const struct {
+        QString from, copy;
+        bool optional;
+    } files[] = {
         {plant.file, to, false},
         {hostdb::rolePasswordPath(plant.file), hostdb::rolePasswordPath(to), true},
         {hostdb::integrationLogPath(plant.file), hostdb::integrationLogPath(to), true},
