@@ -53,7 +53,7 @@ void FieldLink::heard(int event, data::Field* field) {
         return;
     }
     if (data::DataEvent(event) == data::DataEvent::FieldChange && field && field != Field()) return;
-    if (Held && Held()) {
+    if (Paused && Paused()) {
         behind_ = true;
         return;
     }

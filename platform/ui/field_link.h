@@ -46,10 +46,10 @@ public:
     bool Writing() const { return writing_; }
 
     // Asked for by a form that brings its controls up to date when it is shown:
-    // while `Held` says so, a change of the query only marks the control behind.
-    std::function<bool()> Held;
+    // while `Paused` says so, a change of the query only marks the control behind.
+    std::function<bool()> Paused;
     bool Behind() const { return behind_; }
-    // Shows the field again when a change was held back.
+    // Shows the field again when a change went by while paused.
     void CatchUp();
 
 private:

@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-#include <algorithm>
+#include <variant>
 
 namespace ui {
 
@@ -101,13 +101,11 @@ bool covered(const QWidget* w) {
     return false;
 }
 
-// Only its text, cursor or selection differ, and nothing lies over it: the rest
-// of its paint is as it was.
-bool onlyTextChanged(const QWidget* w, HeldUpdates::Looks was, const HeldUpdates::Looks& now) {
-    if (w->metaObject() != &QLineEdit::staticMetaObject || now.state[7]) return false;
-    was.text = now.text;
-    std::copy_n(now.state.begin(), 3, was.state.begin());
-    return was == now;
+// Only its line differs, and nothing lies over it: the rest of its paint is as it was.
+bool onlyTheLineChanged(const HeldUpdates::Looks& was, const HeldUpdates::Looks& now) {
+    const auto* before = std::get_if<HeldUpdates::LineEditLooks>(&was.kind);
+    const auto* after = std::get_if<HeldUpdates::LineEditLooks>(&now.kind);
+    return before && after && !after->setting.covered && before->setting == after->setting && was.widget == now.widget;
 }
 
 }  // namespace
@@ -117,38 +115,52 @@ HeldUpdates::Looks HeldUpdates::looksOf(const QWidget* w) {
     Looks l;
     if (w->metaObject() == &QLineEdit::staticMetaObject) {
         const auto* e = static_cast<const QLineEdit*>(w);
-        l.text = e->displayText();
-        l.other = e->placeholderText();
-        l.margins = e->textMargins();
-        // the first three move with the text
-        l.state = {e->cursorPosition(), e->selectionStart(), int(e->selectedText().size()),
-                   e->isReadOnly(),     int(e->alignment()), e->hasFrame(),
-                   int(e->echoMode()),  covered(e)};
+        auto& edit = l.kind.emplace<LineEditLooks>();
+        edit.line = {e->displayText(), e->cursorPosition(), e->selectionStart(), int(e->selectedText().size())};
+        edit.setting = {e->placeholderText(), e->textMargins(), e->isReadOnly(), e->alignment(),
+                        e->hasFrame(),        e->echoMode(),    covered(e)};
     } else if (w->metaObject() == &QLabel::staticMetaObject) {
         const auto* b = static_cast<const QLabel*>(w);
         // a picture is not looked at (it costs a copy each time): no label here shows one
         if (b->movie()) return l;
-        l.text = b->text();
+        auto& label = l.kind.emplace<LabelLooks>();
+        label.text = b->text();
         // a label shows a text or a picture: setting one clears the other
-        l.image = l.text.isEmpty() ? b->pixmap().cacheKey() : 0;
-        l.state = {int(b->alignment()), b->wordWrap(),  b->margin(),       b->indent(),         int(b->textFormat()),
-                   b->frameStyle(),     b->lineWidth(), b->midLineWidth(), b->selectionStart(), b->hasSelectedText()};
+        label.pixmap = label.text.isEmpty() ? b->pixmap().cacheKey() : 0;
+        label.alignment = b->alignment();
+        label.wordWrap = b->wordWrap();
+        label.margin = b->margin();
+        label.indent = b->indent();
+        label.textFormat = b->textFormat();
+        label.frameStyle = b->frameStyle();
+        label.lineWidth = b->lineWidth();
+        label.midLineWidth = b->midLineWidth();
+        label.selectionStart = b->selectionStart();
+        label.hasSelectedText = b->hasSelectedText();
     } else if (const auto* c = qobject_cast<const ComboBox*>(w)) {
         if (c->isEditable()) return l;
-        l.text = c->shownText();
-        l.image = c->itemIcon(c->currentIndex()).cacheKey();
-        l.state = {c->currentIndex(), c->hasFrame(), c->iconSize().width(), c->iconSize().height(), popupShown(c)};
+        auto& box = l.kind.emplace<ComboBoxLooks>();
+        box.text = c->shownText();
+        box.currentIndex = c->currentIndex();
+        box.icon = c->itemIcon(box.currentIndex).cacheKey();
+        box.frame = c->hasFrame();
+        box.iconSize = c->iconSize();
+        box.popupShown = popupShown(c);
     } else {
         return l;
     }
-    l.held = true;
-    l.palette = w->palette();
-    l.font = w->font();
-    l.geometry = w->geometry();
-    l.sheet = w->styleSheet();
-    l.style = reinterpret_cast<quintptr>(w->style());
-    l.flags = {w->isVisible(),  w->isEnabled(),          w->hasFocus(),
-               w->underMouse(), w->autoFillBackground(), w->layoutDirection() == Qt::RightToLeft};
+    WidgetLooks& all = l.widget;
+    all.palette = w->palette();
+    all.font = w->font();
+    all.geometry = w->geometry();
+    all.styleSheet = w->styleSheet();
+    all.style = w->style();
+    all.visible = w->isVisible();
+    all.enabled = w->isEnabled();
+    all.focused = w->hasFocus();
+    all.underMouse = w->underMouse();
+    all.autoFillBackground = w->autoFillBackground();
+    all.rightToLeft = w->layoutDirection() == Qt::RightToLeft;
     return l;
 }
 
@@ -169,7 +181,7 @@ void HeldUpdates::hold(QWidget* parent) {
         // a focused line edit blinks its cursor on its own
         if (w->updatesEnabled() && !w->hasFocus() && !hasInnerWidgets(w)) {
             Looks looks = looksOf(w);
-            if (looks.held) {
+            if (looks.held()) {
                 w->setAttribute(Qt::WA_UpdatesDisabled, true);
                 held_.push_back({w, parent, std::move(looks)});
             }
@@ -197,13 +209,16 @@ void HeldUpdates::release() {
         const Looks now = comparable ? looksOf(w) : Looks{};
         if (comparable && now == h.looks) continue;
         // the frame's rounded outline costs more to draw than the text inside it
-        if (comparable && onlyTextChanged(w, h.looks, now)) {
-            w->update(textArea(static_cast<QLineEdit*>(w), {h.looks.text, now.text, now.other}));
+        if (comparable && onlyTheLineChanged(h.looks, now)) {
+            const auto& before = std::get<LineEditLooks>(h.looks.kind);
+            const auto& after = std::get<LineEditLooks>(now.kind);
+            w->update(
+                textArea(static_cast<QLineEdit*>(w), {before.line.text, after.line.text, after.setting.placeholder}));
             continue;
         }
         // one moved, hidden or gone leaves its old place to its parent, whose paint skipped it
-        if (h.parent && (!stays || !w->isVisible() || w->geometry() != h.looks.geometry))
-            h.parent->update(h.looks.geometry);
+        const QRect& place = h.looks.widget.geometry;
+        if (h.parent && (!stays || !w->isVisible() || w->geometry() != place)) h.parent->update(place);
         if (w) w->update();
     }
 }

@@ -8,9 +8,9 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
-#include "platform/ui/held_controls.h"
 #include "platform/ui/kept_view.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/paused_controls.h"
 #include "platform/ui/tool_bar.h"
 #include "tracedlots/framework/C_Form5.h"
 #include "tracedlots/framework/C_PesquisaGlobal5.h"
@@ -129,7 +129,7 @@ TF_LotesRastreadosD7Detalhe::TF_LotesRastreadosD7Detalhe(TF_LotesRastreadosD7* l
     // the list's every search moves the row under this hidden form: its fields
     // are shown again when it is shown, not on each move
     // nor while the list searches again as it closes
-    ui::HoldControlsWhileHidden(*this, [this] { return fechando_; });
+    ui::PauseControlsWhileHidden(*this, [this] { return fechando_; });
 }
 
 TF_LotesRastreadosD7Detalhe::~TF_LotesRastreadosD7Detalhe() {

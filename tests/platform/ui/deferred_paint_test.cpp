@@ -13,63 +13,63 @@ namespace {
 
 class DeferredPaintTest : public ::testing::Test {
 protected:
-    DeferredPaintTest() : rotulo(new QLabel(QStringLiteral("a"), &janela)) {
-        janela.resize(200, 100);
-        janela.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    DeferredPaintTest() : label(new QLabel(QStringLiteral("a"), &window)) {
+        window.resize(200, 100);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         QCoreApplication::processEvents();  // the first paint done
     }
 
-    QWidget janela;
-    QLabel* rotulo;
+    QWidget window;
+    QLabel* label;
 };
 
 // Messages run inside the hold, the window paints nothing there, and once
 // after it; without a hold it paints as it always did.
 TEST_F(DeferredPaintTest, MessagesRunButTheWindowPaintsOnceAfterTheHold) {
-    testsupport::PaintCount pinturas;
-    bool rodou = false;
+    testsupport::PaintCount paints;
+    bool ran = false;
     {
-        const ui::DeferredPaint espera(rotulo);
-        rotulo->setText(QStringLiteral("b"));
+        const ui::DeferredPaint deferred(label);
+        label->setText(QStringLiteral("b"));
         QMetaObject::invokeMethod(
-            qApp, [&] { rodou = true; }, Qt::QueuedConnection);
+            qApp, [&] { ran = true; }, Qt::QueuedConnection);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(rodou) << "a message queued meanwhile runs";
-        rotulo->setText(QStringLiteral("c"));
+        EXPECT_TRUE(ran) << "a message queued meanwhile runs";
+        label->setText(QStringLiteral("c"));
         QCoreApplication::processEvents();
-        EXPECT_EQ(pinturas.of(rotulo), 0) << "nothing painted in the middle";
+        EXPECT_EQ(paints.of(label), 0) << "nothing painted in the middle";
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(pinturas.of(rotulo), 1) << "painted once, as the hold left it";
+    EXPECT_EQ(paints.of(label), 1) << "painted once, as the hold left it";
 
-    rotulo->setText(QStringLiteral("d"));
+    label->setText(QStringLiteral("d"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(pinturas.of(rotulo), 2) << "no hold: painted at once";
+    EXPECT_EQ(paints.of(label), 2) << "no hold: painted at once";
 }
 
 // A modal dialog runs its own loop inside the hold: the window behind it paints there.
 TEST_F(DeferredPaintTest, ALoopOfItsOwnPaintsTheWindowBehindIt) {
-    testsupport::PaintCount pinturas;
-    const ui::DeferredPaint espera(rotulo);
-    rotulo->setText(QStringLiteral("b"));
+    testsupport::PaintCount paints;
+    const ui::DeferredPaint deferred(label);
+    label->setText(QStringLiteral("b"));
     QCoreApplication::processEvents();  // the request taken in the hold
-    ASSERT_EQ(pinturas.of(rotulo), 0);
+    ASSERT_EQ(paints.of(label), 0);
 
-    QEventLoop dialogo;
-    struct AoPintar : QObject {
+    QEventLoop dialog;
+    struct OnPaint : QObject {
         QEventLoop* loop;
         bool eventFilter(QObject*, QEvent* e) override {
             if (e->type() == QEvent::Paint) loop->quit();
             return false;
         }
-    } aoPintar;
-    aoPintar.loop = &dialogo;
-    rotulo->installEventFilter(&aoPintar);
-    QTimer::singleShot(10000, &dialogo, &QEventLoop::quit);  // only so a fault cannot hang the run
-    dialogo.exec();
-    rotulo->removeEventFilter(&aoPintar);
-    EXPECT_EQ(pinturas.of(rotulo), 1);
+    } onPaint;
+    onPaint.loop = &dialog;
+    label->installEventFilter(&onPaint);
+    QTimer::singleShot(10000, &dialog, &QEventLoop::quit);  // only so a fault cannot hang the run
+    dialog.exec();
+    label->removeEventFilter(&onPaint);
+    EXPECT_EQ(paints.of(label), 1);
 }
 
 }  // namespace

@@ -23,103 +23,103 @@ namespace {
 class HeldUpdatesTest : public ::testing::Test {
 protected:
     HeldUpdatesTest()
-        : painel(new QLabel(QStringLiteral("painel"), &janela)),
-          rotulo(new QLabel(QStringLiteral("rotulo"), painel)),
-          outro(new QLabel(QStringLiteral("outro"), &janela)),
-          campo(new QLineEdit(QStringLiteral("campo"), painel)),
-          lista(new ui::ComboBox(painel)),
-          foco(new QLineEdit(&janela)) {
-        janela.resize(320, 200);
-        painel->setGeometry(10, 10, 140, 180);
-        painel->setAlignment(Qt::AlignBottom | Qt::AlignRight);
-        painel->setAutoFillBackground(true);
-        rotulo->setGeometry(10, 10, 120, 24);
-        outro->setGeometry(170, 20, 120, 24);
-        foco->setGeometry(170, 120, 120, 28);
-        campo->setGeometry(10, 50, 120, 28);
-        lista->setGeometry(10, 90, 120, 28);
-        lista->addItems({QStringLiteral("um"), QStringLiteral("dois")});
-        janela.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&janela));
-        foco->setFocus();                   // a focused field blinks its cursor: it is never held
+        : panel(new QLabel(QStringLiteral("painel"), &window)),
+          label(new QLabel(QStringLiteral("rotulo"), panel)),
+          other(new QLabel(QStringLiteral("outro"), &window)),
+          field(new QLineEdit(QStringLiteral("campo"), panel)),
+          box(new ui::ComboBox(panel)),
+          focused(new QLineEdit(&window)) {
+        window.resize(320, 200);
+        panel->setGeometry(10, 10, 140, 180);
+        panel->setAlignment(Qt::AlignBottom | Qt::AlignRight);
+        panel->setAutoFillBackground(true);
+        label->setGeometry(10, 10, 120, 24);
+        other->setGeometry(170, 20, 120, 24);
+        focused->setGeometry(170, 120, 120, 28);
+        field->setGeometry(10, 50, 120, 28);
+        box->setGeometry(10, 90, 120, 28);
+        box->addItems({QStringLiteral("um"), QStringLiteral("dois")});
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        focused->setFocus();                // a focused field blinks its cursor: it is never held
         QCoreApplication::processEvents();  // the first paint done
     }
 
     // What the screen shows of the window, beside what a fresh paint of it draws.
-    void mostraOQueUmaPinturaNovaMostra() {
-        const QImage naTela = janela.screen()->grabWindow(janela.winId()).toImage();
-        const QImage nova = janela.grab().toImage();
-        ASSERT_EQ(naTela.size(), nova.size());
-        EXPECT_TRUE(naTela.convertToFormat(QImage::Format_RGB32) == nova.convertToFormat(QImage::Format_RGB32));
+    void screenShowsWhatAFreshPaintShows() {
+        const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
+        const QImage fresh = window.grab().toImage();
+        ASSERT_EQ(onScreen.size(), fresh.size());
+        EXPECT_TRUE(onScreen.convertToFormat(QImage::Format_RGB32) == fresh.convertToFormat(QImage::Format_RGB32));
     }
 
-    QWidget janela;
-    QLabel* painel;
-    QLabel* rotulo;
-    QLabel* outro;
-    QLineEdit* campo;
-    ui::ComboBox* lista;
-    QLineEdit* foco;
+    QWidget window;
+    QLabel* panel;
+    QLabel* label;
+    QLabel* other;
+    QLineEdit* field;
+    ui::ComboBox* box;
+    QLineEdit* focused;
 };
 
 // Emptied and given back, turned red and back: not painted. The one whose text
 // changed is painted, once, and shows its new text.
 TEST_F(HeldUpdatesTest, OnlyWhatEndsDifferentIsPainted) {
-    struct Caso {
-        const char* nome;
-        std::function<void()> passos;
-        int pinturasDoRotulo, pinturasDoCampo, pinturasDaLista;
+    struct Case {
+        const char* name;
+        std::function<void()> steps;
+        int labelPaints, fieldPaints, boxPaints;
     };
-    const auto vermelhoEVolta = [](QWidget* w) {
-        const QPalette antes = w->palette();
-        QPalette p = antes;
+    const auto redAndBack = [](QWidget* w) {
+        const QPalette before = w->palette();
+        QPalette p = before;
         p.setColor(QPalette::Base, Qt::red);
         p.setColor(QPalette::WindowText, Qt::red);
         w->setPalette(p);
-        w->setPalette(antes);
+        w->setPalette(before);
     };
-    const Caso casos[] = {
+    const Case cases[] = {
         {"emptied and given back",
          [&] {
-             rotulo->clear();
-             rotulo->setText(QStringLiteral("rotulo"));
-             campo->clear();
-             campo->setText(QStringLiteral("campo"));
-             lista->setCurrentIndex(-1);
-             lista->setCurrentIndex(0);
+             label->clear();
+             label->setText(QStringLiteral("rotulo"));
+             field->clear();
+             field->setText(QStringLiteral("campo"));
+             box->setCurrentIndex(-1);
+             box->setCurrentIndex(0);
          },
          0, 0, 0},
         {"red and back",
          [&] {
-             vermelhoEVolta(rotulo);
-             vermelhoEVolta(campo);
-             vermelhoEVolta(lista);
+             redAndBack(label);
+             redAndBack(field);
+             redAndBack(box);
          },
          0, 0, 0},
         {"changed",
          [&] {
-             rotulo->setText(QStringLiteral("novo"));
-             campo->setText(QStringLiteral("outro campo"));
-             lista->setCurrentIndex(1);
+             label->setText(QStringLiteral("novo"));
+             field->setText(QStringLiteral("outro campo"));
+             box->setCurrentIndex(1);
          },
          1, 1, 1},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        testsupport::PaintCount pinturas;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::PaintCount paints;
         {
-            const ui::DeferredPaint espera(&janela);
-            c.passos();
+            const ui::DeferredPaint deferred(&window);
+            c.steps();
             QCoreApplication::processEvents();
         }
         QCoreApplication::processEvents();
-        EXPECT_EQ(pinturas.of(rotulo), c.pinturasDoRotulo);
-        EXPECT_EQ(pinturas.of(campo), c.pinturasDoCampo);
-        EXPECT_EQ(pinturas.of(lista), c.pinturasDaLista);
-        EXPECT_EQ(pinturas.of(outro), 0) << "untouched";
-        mostraOQueUmaPinturaNovaMostra();
+        EXPECT_EQ(paints.of(label), c.labelPaints);
+        EXPECT_EQ(paints.of(field), c.fieldPaints);
+        EXPECT_EQ(paints.of(box), c.boxPaints);
+        EXPECT_EQ(paints.of(other), 0) << "untouched";
+        screenShowsWhatAFreshPaintShows();
     }
-    EXPECT_EQ(rotulo->text(), "novo");
+    EXPECT_EQ(label->text(), "novo");
 }
 
 // A field given a new text is painted inside its frame only, and shows what a
@@ -127,164 +127,164 @@ TEST_F(HeldUpdatesTest, OnlyWhatEndsDifferentIsPainted) {
 // another colour, or one a panel lay over as the hold began, is painted whole.
 TEST_F(HeldUpdatesTest, ANewTextIsPaintedInsideTheFrame) {
     // over the field's panel, as the screens lay a notice over a field
-    auto* capa = new QLabel(QStringLiteral("aguardando"), &janela);
-    capa->setAutoFillBackground(true);
-    capa->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    capa->hide();
-    const auto cobre = [&] {
-        capa->setGeometry(QRect(campo->mapTo(&janela, QPoint()), campo->size()));
-        capa->show();
+    auto* cover = new QLabel(QStringLiteral("aguardando"), &window);
+    cover->setAutoFillBackground(true);
+    cover->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    cover->hide();
+    const auto coverField = [&] {
+        cover->setGeometry(QRect(field->mapTo(&window, QPoint()), field->size()));
+        cover->show();
     };
-    struct Caso {
-        const char* nome;
-        QSize tamanho;
-        std::function<void()> prepara;
-        std::function<void()> passo;
-        bool dentroDaMoldura;
+    struct Case {
+        const char* name;
+        QSize size;
+        std::function<void()> prepare;
+        std::function<void()> step;
+        bool insideTheFrame;
     };
-    const auto pinta = [](QWidget* w, QPalette::ColorRole papel, const QColor& cor) {
+    const auto setColour = [](QWidget* w, QPalette::ColorRole role, const QColor& colour) {
         QPalette p = w->palette();
-        p.setColor(papel, cor);
+        p.setColor(role, colour);
         w->setPalette(p);
     };
-    const auto novoTexto = [&] { campo->setText(campo->text() + QStringLiteral(" mais")); };
-    const Caso casos[] = {
-        {"plain", {120, 28}, [] {}, novoTexto, true},
-        {"large", {490, 38}, [] {}, novoTexto, true},
-        {"small", {40, 16}, [] {}, novoTexto, true},
+    const auto newText = [&] { field->setText(field->text() + QStringLiteral(" mais")); };
+    const Case cases[] = {
+        {"plain", {120, 28}, [] {}, newText, true},
+        {"large", {490, 38}, [] {}, newText, true},
+        {"small", {40, 16}, [] {}, newText, true},
         {"coloured",
          {120, 28},
          [&] {
-             pinta(campo, QPalette::Base, Qt::red);
-             pinta(campo, QPalette::Text, Qt::white);
+             setColour(field, QPalette::Base, Qt::red);
+             setColour(field, QPalette::Text, Qt::white);
          },
-         novoTexto,
+         newText,
          true},
         {"read-only, right-aligned",
          {120, 28},
          [&] {
-             campo->setReadOnly(true);
-             campo->setAlignment(Qt::AlignRight);
+             field->setReadOnly(true);
+             field->setAlignment(Qt::AlignRight);
          },
-         novoTexto,
+         newText,
          true},
-        {"disabled with its panel", {120, 28}, [&] { painel->setEnabled(false); }, novoTexto, true},
-        {"text margins", {120, 28}, [&] { campo->setTextMargins(6, 2, 6, 2); }, novoTexto, true},
-        {"right to left", {120, 28}, [&] { campo->setLayoutDirection(Qt::RightToLeft); }, novoTexto, true},
-        {"emptied", {120, 28}, [] {}, [&] { campo->clear(); }, true},
+        {"disabled with its panel", {120, 28}, [&] { panel->setEnabled(false); }, newText, true},
+        {"text margins", {120, 28}, [&] { field->setTextMargins(6, 2, 6, 2); }, newText, true},
+        {"right to left", {120, 28}, [&] { field->setLayoutDirection(Qt::RightToLeft); }, newText, true},
+        {"emptied", {120, 28}, [] {}, [&] { field->clear(); }, true},
         {"placeholder shown",
          {120, 28},
-         [&] { campo->setPlaceholderText(QStringLiteral("Brinco")); },
-         [&] { campo->clear(); },
+         [&] { field->setPlaceholderText(QStringLiteral("Brinco")); },
+         [&] { field->clear(); },
          true},
-        {"top-aligned", {120, 40}, [&] { campo->setAlignment(Qt::AlignLeft | Qt::AlignTop); }, novoTexto, true},
+        {"top-aligned", {120, 40}, [&] { field->setAlignment(Qt::AlignLeft | Qt::AlignTop); }, newText, true},
         {"a large font",
          {490, 38},
          [&] {
-             QFont f = campo->font();
+             QFont f = field->font();
              f.setPointSize(20);
-             campo->setFont(f);
+             field->setFont(f);
          },
-         novoTexto,
+         newText,
          true},
         {"letters above and below the line",
          {120, 28},
          [] {},
-         [&] { campo->setText(QString::fromUtf8("\u00c7\u00c3\u00c9 gjpq \u2603")); },
+         [&] { field->setText(QString::fromUtf8("\u00c7\u00c3\u00c9 gjpq \u2603")); },
          true},
         {"a tag's digits and capitals",
          {120, 28},
          [] {},
-         [&] { campo->setText(QStringLiteral("BR 1055200001000033")); },
+         [&] { field->setText(QStringLiteral("BR 1055200001000033")); },
          true},
-        {"no frame", {120, 28}, [&] { campo->setFrame(false); }, novoTexto, true},
-        {"new colour", {120, 28}, [] {}, [&] { pinta(campo, QPalette::Base, Qt::yellow); }, false},
+        {"no frame", {120, 28}, [&] { field->setFrame(false); }, newText, true},
+        {"new colour", {120, 28}, [] {}, [&] { setColour(field, QPalette::Base, Qt::yellow); }, false},
         {"uncovered",
          {120, 28},
-         cobre,
+         coverField,
          [&] {
-             capa->hide();
-             novoTexto();
+             cover->hide();
+             newText();
          },
          false},
     };
-    struct Regiao : QObject {
-        QRegion pintada;
+    struct PaintedRegion : QObject {
+        QRegion painted;
         bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) pintada += static_cast<QPaintEvent*>(e)->region();
+            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
             return false;
         }
-    } regiao;
-    campo->installEventFilter(&regiao);
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        campo->resize(c.tamanho);
-        campo->setText(QStringLiteral("campo"));
-        c.prepara();
+    } region;
+    field->installEventFilter(&region);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->resize(c.size);
+        field->setText(QStringLiteral("campo"));
+        c.prepare();
         QCoreApplication::processEvents();
-        regiao.pintada = QRegion();
+        region.painted = QRegion();
         {
-            const ui::DeferredPaint espera(&janela);
-            c.passo();
+            const ui::DeferredPaint deferred(&window);
+            c.step();
         }
         QCoreApplication::processEvents();
-        ASSERT_FALSE(regiao.pintada.isEmpty());
+        ASSERT_FALSE(region.painted.isEmpty());
         // the frame's corners are left as they were drawn
-        EXPECT_EQ(regiao.pintada.contains(QPoint(0, 0)), !c.dentroDaMoldura);
-        EXPECT_EQ(regiao.pintada.contains(QPoint(c.tamanho.width() - 1, c.tamanho.height() - 1)), !c.dentroDaMoldura);
-        mostraOQueUmaPinturaNovaMostra();
-        campo->setPalette(QPalette());
-        campo->setReadOnly(false);
-        campo->setAlignment(Qt::AlignLeft);
-        campo->setTextMargins(0, 0, 0, 0);
-        campo->setLayoutDirection(Qt::LeftToRight);
-        campo->setFrame(true);
-        campo->setPlaceholderText(QString());
-        campo->setFont(QFont());
-        painel->setEnabled(true);
-        capa->hide();
+        EXPECT_EQ(region.painted.contains(QPoint(0, 0)), !c.insideTheFrame);
+        EXPECT_EQ(region.painted.contains(QPoint(c.size.width() - 1, c.size.height() - 1)), !c.insideTheFrame);
+        screenShowsWhatAFreshPaintShows();
+        field->setPalette(QPalette());
+        field->setReadOnly(false);
+        field->setAlignment(Qt::AlignLeft);
+        field->setTextMargins(0, 0, 0, 0);
+        field->setLayoutDirection(Qt::LeftToRight);
+        field->setFrame(true);
+        field->setPlaceholderText(QString());
+        field->setFont(QFont());
+        panel->setEnabled(true);
+        cover->hide();
     }
 }
 
 // A control hidden, moved or deleted in the hold leaves its old place painted
 // anew; one disabled with its panel shows so.
 TEST_F(HeldUpdatesTest, APlaceLeftIsPaintedAgain) {
-    const std::function<void()> passos[] = {
-        [&] { rotulo->hide(); },
-        [&] { outro->move(170, 60); },
-        [&] { delete campo; },
-        [&] { painel->setEnabled(false); },
+    const std::function<void()> steps[] = {
+        [&] { label->hide(); },
+        [&] { other->move(170, 60); },
+        [&] { delete field; },
+        [&] { panel->setEnabled(false); },
     };
-    for (const auto& passo : passos) {
+    for (const auto& step : steps) {
         {
-            const ui::DeferredPaint espera(&janela);
-            passo();
+            const ui::DeferredPaint deferred(&window);
+            step();
         }
         QCoreApplication::processEvents();
-        mostraOQueUmaPinturaNovaMostra();
+        screenShowsWhatAFreshPaintShows();
     }
 }
 
 // A dialog's loop paints the window behind it with the held controls as they stand.
 TEST_F(HeldUpdatesTest, ADialogsLoopShowsTheControlsAsTheyStand) {
-    testsupport::PaintCount pinturas;
-    const ui::DeferredPaint espera(&janela);
-    rotulo->setText(QStringLiteral("antes do dialogo"));
-    QDialog dialogo(&janela);
-    struct AoPintar : QObject {
-        QDialog* dialogo;
+    testsupport::PaintCount paints;
+    const ui::DeferredPaint deferred(&window);
+    label->setText(QStringLiteral("antes do dialogo"));
+    QDialog dialog(&window);
+    struct OnPaint : QObject {
+        QDialog* dialog;
         bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) QMetaObject::invokeMethod(dialogo, &QDialog::accept, Qt::QueuedConnection);
+            if (e->type() == QEvent::Paint) QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
             return false;
         }
-    } aoPintar;
-    aoPintar.dialogo = &dialogo;
-    rotulo->installEventFilter(&aoPintar);
-    QTimer::singleShot(10000, &dialogo, &QDialog::reject);  // only so a fault cannot hang the run
-    EXPECT_EQ(dialogo.exec(), QDialog::Accepted);
-    rotulo->removeEventFilter(&aoPintar);
-    EXPECT_EQ(pinturas.of(rotulo), 1);
-    mostraOQueUmaPinturaNovaMostra();
+    } onPaint;
+    onPaint.dialog = &dialog;
+    label->installEventFilter(&onPaint);
+    QTimer::singleShot(10000, &dialog, &QDialog::reject);  // only so a fault cannot hang the run
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    label->removeEventFilter(&onPaint);
+    EXPECT_EQ(paints.of(label), 1);
+    screenShowsWhatAFreshPaintShows();
 }
 
 }  // namespace

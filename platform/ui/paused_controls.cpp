@@ -1,4 +1,4 @@
-#include "platform/ui/held_controls.h"
+#include "platform/ui/paused_controls.h"
 
 #include "platform/ui/db_choices.h"
 #include "platform/ui/db_edits.h"
@@ -28,9 +28,9 @@ void forEachLink(QWidget& form, const std::function<void(FieldLink&)>& f) {
 
 }  // namespace
 
-void HoldControlsWhileHidden(QWidget& form, std::function<bool()> alsoWhile) {
+void PauseControlsWhileHidden(QWidget& form, std::function<bool()> alsoWhile) {
     forEachLink(form, [&form, &alsoWhile](FieldLink& link) {
-        link.Held = [&form, alsoWhile] { return !form.isVisible() || (alsoWhile && alsoWhile()); };
+        link.Paused = [&form, alsoWhile] { return !form.isVisible() || (alsoWhile && alsoWhile()); };
     });
 }
 

@@ -4,7 +4,7 @@
 #include "platform/ui/db_choices.h"
 #include "platform/ui/db_edits.h"
 #include "platform/ui/form.h"
-#include "platform/ui/held_controls.h"
+#include "platform/ui/paused_controls.h"
 #include "tests/platform/data/data_fixture.h"
 #include "tests/platform/ui/bound_controls_fixture.h"
 #include "support/qt_print.h"
@@ -15,8 +15,8 @@
 namespace {
 
 // A detail form kept hidden over the lots while the lots move under it, and
-// beside it a form that did not ask to hold its controls.
-class HeldControlsTest : public uitest::BoundControlsFixture {
+// beside it a form that did not ask to pause its controls.
+class PausedControlsTest : public uitest::BoundControlsFixture {
 protected:
     void SetUp() override {
         datatest::openOn(conn, datatest::makeDatabase(dir, {"lots.sql"}));
@@ -27,7 +27,7 @@ protected:
         numero = bound(new ui::DBEdit("DBEdit1", &detail), "NUMERO");
         qtde = bound(new ui::DBSpinEdit("DBSpinEdit1", &detail), "QTDE");
         other = bound(new ui::DBEdit("DBEdit1", &plain), "NUMERO");
-        ui::HoldControlsWhileHidden(detail);
+        ui::PauseControlsWhileHidden(detail);
         detail.OnShow = [this] { ui::CatchUpControls(detail); };
         QObject::connect(numero, &QLineEdit::textChanged, [this] { ++refreshes; });
     }
@@ -40,7 +40,7 @@ protected:
     int refreshes = 0;
 };
 
-TEST_F(HeldControlsTest, AHiddenFormsControlsWaitAndShowTheCurrentRowWhenItIsShown) {
+TEST_F(PausedControlsTest, AHiddenFormsControlsWaitAndShowTheCurrentRowWhenItIsShown) {
     ASSERT_EQ(numero->text(), "L-001");
     q.Next();
     q.Next();
@@ -69,7 +69,7 @@ TEST_F(HeldControlsTest, AHiddenFormsControlsWaitAndShowTheCurrentRowWhenItIsSho
     EXPECT_EQ(numero->text(), "L-001");
 }
 
-TEST_F(HeldControlsTest, AFormThatDidNotAskFollowsTheQueryWhileHidden) {
+TEST_F(PausedControlsTest, AFormThatDidNotAskFollowsTheQueryWhileHidden) {
     ASSERT_FALSE(plain.isVisible());
     q.Next();
     EXPECT_EQ(other->text(), "L-002");
@@ -78,11 +78,11 @@ TEST_F(HeldControlsTest, AFormThatDidNotAskFollowsTheQueryWhileHidden) {
     EXPECT_EQ(other->text(), q.FieldByName("NUMERO").AsString());
 }
 
-// A control of a dialog the form owns is that dialog's: the form holds it not.
-TEST_F(HeldControlsTest, ADialogOwnedByTheFormKeepsItsControlsFollowing) {
+// A control of a dialog the form owns is that dialog's: the form does not pause it.
+TEST_F(PausedControlsTest, ADialogOwnedByTheFormKeepsItsControlsFollowing) {
     ui::Form dialog(&detail);
     ui::DBEdit* inDialog = bound(new ui::DBEdit("DBEdit2", &dialog), "NUMERO");
-    ui::HoldControlsWhileHidden(detail);
+    ui::PauseControlsWhileHidden(detail);
     q.Next();
     EXPECT_EQ(inDialog->text(), "L-002");
     EXPECT_EQ(numero->text(), "L-001");
