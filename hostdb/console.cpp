@@ -94,11 +94,17 @@ int create(const QStringList& args, QTextStream& out) {
     return 0;
 }
 
-int sqlCommand(const QStringList& args, QTextStream& out) {
-    QString file, user = "HOSTDB";
+// What `hostdb sql` was asked: the file, who runs the statements and the values they name.
+struct SqlRequest {
+    QString file;
+    QString user = "HOSTDB";
     std::optional<QString> company;
     std::vector<Bind> binds;
     QStringList statements;
+};
+
+SqlRequest parseSqlRequest(const QStringList& args) {
+    SqlRequest request;
     bool optionsEnded = false;
     auto value = [&](int& i) -> QString {
         if (i + 1 >= args.size()) throw UsageError(args[i] + " espera um valor");
@@ -109,86 +115,100 @@ int sqlCommand(const QStringList& args, QTextStream& out) {
         if (!optionsEnded && a == "--") { optionsEnded = true; continue; }
         if (!optionsEnded && a.startsWith("--")) {
             if (a == "--user") {
-                user = value(i).trimmed().toUpper();
+                request.user = value(i).trimmed().toUpper();
             } else if (a == "--company") {
-                company = value(i);
+                request.company = value(i);
             } else if (a == "--param") {
                 const auto [n, v] = nameValue(a, value(i));
-                binds.push_back({n, core::Variant(v)});
+                request.binds.push_back({n, core::Variant(v)});
             } else if (a == "--float") {
                 const auto [n, v] = nameValue(a, value(i));
                 bool ok = false;
                 const double d = v.trimmed().toDouble(&ok);
                 if (!ok) throw UsageError(QString("%1: número inválido: %2").arg(a, v));
-                binds.push_back({n, core::Variant(d)});
+                request.binds.push_back({n, core::Variant(d)});
             } else if (a == "--int") {
                 const auto [n, v] = nameValue(a, value(i));
                 bool ok = false;
                 const qlonglong k = v.trimmed().toLongLong(&ok);
                 if (!ok) throw UsageError(QString("%1: inteiro inválido: %2").arg(a, v));
-                binds.push_back({n, core::Variant(static_cast<std::int64_t>(k))});
+                request.binds.push_back({n, core::Variant(static_cast<std::int64_t>(k))});
             } else if (a == "--date") {
                 const auto [n, v] = nameValue(a, value(i));
-                binds.push_back({n, parseDate(v)});
+                request.binds.push_back({n, parseDate(v)});
             } else if (a == "--null") {
-                binds.push_back({value(i).trimmed().remove(QRegularExpression("^:")), core::Variant::Null()});
+                request.binds.push_back({value(i).trimmed().remove(QRegularExpression("^:")), core::Variant::Null()});
             } else {
                 throw UsageError("opção desconhecida: " + a);
             }
             continue;
         }
-        if (file.isEmpty()) file = a;
-        else statements << a;
+        if (request.file.isEmpty())
+            request.file = a;
+        else
+            request.statements << a;
     }
-    if (file.isEmpty()) throw UsageError("falta o ARQUIVO do banco");
-    if (statements.isEmpty()) throw UsageError("falta o COMANDO");
-    if (!QFileInfo::exists(file)) throw core::Exception(QString("O banco %1 não existe.").arg(file));
+    if (request.file.isEmpty()) throw UsageError("falta o ARQUIVO do banco");
+    if (request.statements.isEmpty()) throw UsageError("falta o COMANDO");
+    return request;
+}
 
+// Every statement in one transaction: a failure leaves nothing half done. Reads
+// alone take none, so they do not wait for a station's turn to write.
+std::vector<data::sqlite::Result> runSqlRequest(const SqlRequest& request) {
+    if (!QFileInfo::exists(request.file)) throw core::Exception(QString("O banco %1 não existe.").arg(request.file));
     install();
-    data::sqlite::Engine engine(file, user, QString::fromLocal8Bit(qgetenv("HOSTDB_PASSWORD")));
-    if (company) {
+    data::sqlite::Engine engine(request.file, request.user, QString::fromLocal8Bit(qgetenv("HOSTDB_PASSWORD")));
+    if (request.company) {
         bool ok = false;
-        const double code = company->trimmed().toDouble(&ok);
-        if (!ok) throw UsageError("--company espera um número: " + *company);
+        const double code = request.company->trimmed().toDouble(&ok);
+        if (!ok) throw UsageError("--company espera um número: " + *request.company);
         setCompany(engine.session(), core::Variant(code));
     }
     // one ";" may end a statement typed here; two statements in one argument are refused as one text
     QStringList texts;
-    for (const QString& argument : statements) {
+    for (const QString& argument : request.statements) {
         const QStringList pieces = splitStatements(argument);
         texts << (pieces.size() == 1 ? pieces.front() : argument);
     }
-    // every statement in one transaction: a failure leaves nothing half done. Reads
-    // alone take none, so they do not wait for a station's turn to write.
-    QString output;
-    QTextStream buffer(&output);
     if (!std::all_of(texts.begin(), texts.end(), [&](const QString& t) { return engine.readsOnly(t); })) engine.begin();
+    std::vector<data::sqlite::Result> results;
     try {
         for (const QString& statement : texts) {
             std::vector<Bind> used;
-            for (const auto& b : binds)
+            for (const auto& b : request.binds)
                 if (statement.contains(":" + b.name, Qt::CaseInsensitive)) used.push_back(b);
-            const data::sqlite::Result r = engine.execute(statement, used);
-            if (r.hasResultSet) {
-                QStringList header;
-                for (const auto& c : r.columns) header << c.name;
-                buffer << header.join('\t') << "\n";
-                for (const auto& row : r.rows) {
-                    QStringList cells;
-                    for (const auto& v : row) cells << printable(v);
-                    buffer << cells.join('\t') << "\n";
-                }
-            } else {
-                buffer << r.rowsAffected << " linha(s) afetada(s)\n";
-            }
+            results.push_back(engine.execute(statement, used));
         }
         if (engine.inTransaction()) engine.commit();
     } catch (...) {
         if (engine.inTransaction()) engine.rollback();
         throw;
     }
-    buffer.flush();
-    out << output;
+    return results;
+}
+
+// A result set as a heading line and a line a row, tab-separated; otherwise the rows affected.
+void printResults(const std::vector<data::sqlite::Result>& results, QTextStream& out) {
+    for (const data::sqlite::Result& r : results) {
+        if (r.hasResultSet) {
+            QStringList header;
+            for (const auto& c : r.columns) header << c.name;
+            out << header.join('\t') << "\n";
+            for (const auto& row : r.rows) {
+                QStringList cells;
+                for (const auto& v : row) cells << printable(v);
+                out << cells.join('\t') << "\n";
+            }
+        } else {
+            out << r.rowsAffected << " linha(s) afetada(s)\n";
+        }
+    }
+}
+
+int sqlCommand(const QStringList& args, QTextStream& out) {
+    const SqlRequest request = parseSqlRequest(args);
+    printResults(runSqlRequest(request), out);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/data/sqlite/errors.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <cstring>
 
 namespace data::sqlite {
@@ -301,81 +302,95 @@ Prepared& Statements::prepare(const QString& sql, const QSet<QString>& quotedNam
     return *p;
 }
 
+namespace {
+
+// The value given for a parameter (its name in upper case; empty for `?`):
+// the name as written first, then without regard to case.
+const core::Variant* valueFor(const QString& param, const std::vector<Bind>& binds) {
+    if (param.isEmpty()) return nullptr;
+    for (const Bind& b : binds) {
+        // the names are short: compared in place rather than through QString's general comparison
+        if (b.name.size() == param.size() &&
+            std::memcmp(b.name.constData(), param.constData(), size_t(param.size()) * sizeof(QChar)) == 0)
+            return &b.value;
+    }
+    for (const Bind& b : binds)
+        if (b.name.compare(param, Qt::CaseInsensitive) == 0) return &b.value;
+    return nullptr;
+}
+
+// Every parameter bound, NULL where no value was given for it.
+void bindParameters(sqlite3_stmt* stmt, const std::vector<QString>& params, const std::vector<Bind>& binds) {
+    for (size_t i = 0; i < params.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        if (const core::Variant* value = valueFor(params[i], binds))
+            bindValue(stmt, index, *value);
+        else
+            sqlite3_bind_null(stmt, index);
+    }
+}
+
+// Steps the statement to its end, each row read whole; the last step's code.
+int fetchRows(sqlite3_stmt* stmt, int columns, std::vector<std::vector<core::Variant>>& rows) {
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<core::Variant> row;
+        row.reserve(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) row.push_back(variantOf(sqlite3_column_value(stmt, c)));
+        rows.push_back(std::move(row));
+    }
+    return rc;
+}
+
+}  // namespace
+
 void Statements::run(const QString& sql, const QSet<QString>& quotedNames, const std::vector<Bind>& binds,
                      Result& result, Handle* handle, const std::vector<QString>* headings) {
     static const std::vector<QString> none;
     const std::vector<QString>& names = headings ? *headings : none;
     Prepared* known = handle && handle->generation == generation_ ? handle->prepared : nullptr;
     Prepared& p = known ? *known : prepare(sql, quotedNames, names);
-    // two texts that rewrite alike may still name their columns apart (SYSDATE, ORA_SYSDATE())
-    if (p.headings != names) {
+    sqlite3_stmt* stmt = p.stmt;
+    // two texts that rewrite alike may still name their columns apart (SYSDATE,
+    // ORA_SYSDATE()); a statement the library prepared again after a change of
+    // the schema may have other columns
+    const int n = sqlite3_column_count(stmt);
+    if (p.headings != names || (n > 0 && int(p.columns.size()) != n)) {
         p.headings = names;
-        p.columns = describe(p.stmt, quotedNames, names);
+        p.columns = describe(stmt, quotedNames, names);
     }
     if (handle) *handle = {&p, generation_};
-    sqlite3_stmt* stmt = p.stmt;
-    for (size_t i = 0; i < p.params.size(); ++i) {
-        const core::Variant* value = nullptr;
-        if (!p.params[i].isEmpty()) {
-            const QString& want = p.params[i];
-            for (const Bind& b : binds) {
-                // the names are short: compared in place rather than through QString's general comparison
-                if (b.name.size() == want.size() &&
-                    std::memcmp(b.name.constData(), want.constData(), size_t(want.size()) * sizeof(QChar)) == 0) {
-                    value = &b.value;
-                    break;
-                }
-            }
-            if (!value) {
-                for (const Bind& b : binds) {
-                    if (b.name.compare(p.params[i], Qt::CaseInsensitive) == 0) { value = &b.value; break; }
-                }
-            }
-        }
-        if (value) bindValue(stmt, static_cast<int>(i) + 1, *value);
-        else sqlite3_bind_null(stmt, static_cast<int>(i) + 1);
-    }
+    bindParameters(stmt, p.params, binds);
+
     // a write in auto-commit waits for its turn like any transaction; so does a
     // sequence drawn in a query, whose read snapshot then never has to be
     // upgraded while another station writes. Reads, and writes to TEMP tables,
     // go past the queue.
     const bool ownTransaction = (p.drawsSequence || p.writesFile) && sqlite3_get_autocommit(db);
     if (ownTransaction) beginImmediate();
+    // a failed step or COMMIT leaves nothing of the own transaction, and the next station goes
+    auto rollBack = qScopeGuard([this, ownTransaction] {
+        if (!ownTransaction) return;
+        exec(db, "ROLLBACK", true);
+        endTurnWithTransaction();
+    });
 
-    const int n = sqlite3_column_count(stmt);
-    if (n > 0 && int(p.columns.size()) != n) p.columns = describe(stmt, quotedNames, names);
     std::vector<std::vector<core::Variant>> rows;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        std::vector<core::Variant> row;
-        row.reserve(static_cast<size_t>(n));
-        for (int c = 0; c < n; ++c) row.push_back(variantOf(sqlite3_column_value(stmt, c)));
-        rows.push_back(std::move(row));
-    }
+    const int rc = fetchRows(stmt, n, rows);
     if (rc != SQLITE_DONE) {
         const QString error = oracleError(db, errorText(db, rc), sql);
         sqlite3_reset(stmt);
-        if (ownTransaction) {
-            exec(db, "ROLLBACK", true);
-            endTurnWithTransaction();
-        }
         throw DatabaseError(error);
     }
     sqlite3_reset(stmt);
     const long long changes = p.readOnly ? 0 : sqlite3_changes64(db);
     if (ownTransaction) {
-        try {
-            commit();
-        } catch (const DatabaseError&) {
-            exec(db, "ROLLBACK", true);
-            endTurnWithTransaction();
-            throw;
-        }
+        commit();
+        rollBack.dismiss();
         endTurnWithTransaction();
     }
     if (n > 0) {
         result.hasResultSet = true;
-        if (int(p.columns.size()) != n) p.columns = describe(stmt, quotedNames, names);
         result.columns = p.columns;
         result.rows = std::move(rows);
     }

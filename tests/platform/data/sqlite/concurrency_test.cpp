@@ -276,6 +276,46 @@ TEST_F(EngineTest, AFailedCommitGivesTheTurnBackAtOnce) {
     b.rollback();
 }
 
+// The same for a write outside a transaction, which commits on its own: a
+// COMMIT that fails, ending the transaction or leaving it open (a key checked
+// at the end), or the statement itself refused, and nothing of the write is
+// kept and the turn goes back with the statement.
+TEST_F(EngineTest, AFailedWriteOutsideATransactionGivesTheTurnBackAtOnce) {
+    run("CREATE TABLE T (N NUMBER PRIMARY KEY)");
+    run("INSERT INTO T VALUES (1)");
+    ASSERT_EQ(sqlite3_exec(engine->handle(),
+                           "CREATE TABLE C (N INTEGER REFERENCES T (N) DEFERRABLE INITIALLY DEFERRED); "
+                           "PRAGMA foreign_keys = ON",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Engine b(path, "b", "", false);
+    b.setBusyTimeout(200);
+    struct Case {
+        const char* name;
+        const char* sql;
+        int (*commitHook)(void*);
+    };
+    const Case cases[] = {
+        {"its COMMIT refused", "INSERT INTO T VALUES (2)", [](void*) { return 1; }},
+        {"its COMMIT failed, the transaction still open", "INSERT INTO C VALUES (9)", nullptr},
+        {"the statement refused", "INSERT INTO T VALUES (1)", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqlite3_commit_hook(engine->handle(), c.commitHook, nullptr);
+        EXPECT_THROW(run(c.sql), DatabaseError);
+        ASSERT_FALSE(engine->inTransaction()) << "rolled back";
+        EXPECT_NO_THROW(b.begin()) << "the next station goes";
+        b.rollback();
+    }
+    sqlite3_commit_hook(engine->handle(), nullptr, nullptr);
+    run("INSERT INTO C VALUES (1)");
+    EXPECT_NO_THROW(b.begin()) << "as after a write that succeeds";
+    EXPECT_EQ(text(b.execute("SELECT SUM(N) FROM T").rows.at(0).at(0)), "1") << "nothing of the failed writes";
+    EXPECT_EQ(text(b.execute("SELECT SUM(N) FROM C").rows.at(0).at(0)), "1");
+    b.rollback();
+}
+
 // The queue file sits beside the database, readable by its owner alone.
 TEST_F(EngineTest, TheWriteQueueIsAFileOfTheOwnerOnly) {
     engine->begin();
