@@ -74,24 +74,10 @@ bool endsOperand(const Token& t) {
     }
 }
 
-// A CASE ... END at either end of an operand, matched at its own nesting.
-size_t matchingEnd(const Tokens& t, size_t caseAt) {
-    Level level{.cases = true};
-    for (size_t k = caseAt; k < t.size(); ++k)
-        if (!level.step(t[k]) && level.depth == 0 && t[k].is("END")) return k;
-    return npos;
-}
-
-size_t matchingCase(const Tokens& t, size_t endAt) {
-    Level level{.backwards = true, .cases = true};
-    for (size_t k = endAt + 1; k-- > 0;)
-        if (!level.step(t[k]) && level.depth == 0 && t[k].is("CASE")) return k;
-    return npos;
-}
-
-// Operands of + - * /: also CASE ... END and an analytic call's OVER (...).
+// Operands of + - * /: also CASE ... END, matched at its own nesting, and an
+// analytic call's OVER (...).
 size_t arithmeticStart(const Tokens& t, size_t end) {
-    if (t[end].is("END")) return matchingCase(t, end);
+    if (t[end].is("END")) return openingParen(t, end, Brackets::ParensAndCase);
     if (t[end].isOp(")")) {
         const size_t open = openingParen(t, end);
         const size_t over = open == npos ? npos : prevSig(t, open);
@@ -104,7 +90,7 @@ size_t arithmeticStart(const Tokens& t, size_t end) {
 }
 
 size_t arithmeticEnd(const Tokens& t, size_t start) {
-    if (t[start].is("CASE")) return matchingEnd(t, start);
+    if (t[start].is("CASE")) return closingParen(t, start, Brackets::ParensAndCase);
     if (t[start].kind == Token::Ident && isReservedWord(t[start])) return npos;
     size_t end = operandEnd(t, start);
     const size_t over = end == npos ? npos : nextSig(t, end + 1);

@@ -4,17 +4,21 @@
 
 namespace data::sqlite {
 
-size_t closingParen(const Tokens& t, size_t open) {
-    Level level;
+size_t closingParen(const Tokens& t, size_t open, Brackets brackets) {
+    const bool cases = brackets == Brackets::ParensAndCase;
+    const bool toEnd = cases && open < t.size() && t[open].is("CASE");
+    Level level{.cases = cases};
     for (size_t i = open; i < t.size(); ++i)
-        if (!level.step(t[i]) && level.depth == 0 && t[i].isOp(")")) return i;
+        if (!level.step(t[i]) && level.depth == 0 && (toEnd ? t[i].is("END") : t[i].isOp(")"))) return i;
     return npos;
 }
 
-size_t openingParen(const Tokens& t, size_t close) {
-    Level level{.backwards = true};
+size_t openingParen(const Tokens& t, size_t close, Brackets brackets) {
+    const bool cases = brackets == Brackets::ParensAndCase;
+    const bool toCase = cases && close < t.size() && t[close].is("END");
+    Level level{.backwards = true, .cases = cases};
     for (size_t i = close + 1; i-- > 0;)
-        if (!level.step(t[i]) && level.depth == 0 && t[i].isOp("(")) return i;
+        if (!level.step(t[i]) && level.depth == 0 && (toCase ? t[i].is("CASE") : t[i].isOp("("))) return i;
     return npos;
 }
 

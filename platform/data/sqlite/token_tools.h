@@ -1,7 +1,7 @@
 #pragma once
 
 // What the rewriter's passes do with a statement's tokens: walk its nesting,
-// find the parenthesis that matches another, take a piece out, put one in. A
+// find the bracket that matches another, take a piece out, put one in. A
 // piece is t[from, to): `to` is the first token after it, as for join().
 
 #include "platform/data/sqlite/tokenizer.h"
@@ -29,10 +29,14 @@ struct Level {
     }
 };
 
-// The index of the parenthesis that closes the one at `open`, or npos.
-size_t closingParen(const Tokens& t, size_t open);
-// The index of the parenthesis that the one at `close` closes, or npos.
-size_t openingParen(const Tokens& t, size_t close);
+// What a bracket search nests: parentheses only, or CASE ... END as well.
+enum class Brackets { Parens, ParensAndCase };
+
+// The index of the bracket that closes the one at `open`, or npos: the ")" of a
+// "(", with ParensAndCase the END of a CASE.
+size_t closingParen(const Tokens& t, size_t open, Brackets brackets = Brackets::Parens);
+// The index of the bracket that the one at `close` closes, or npos.
+size_t openingParen(const Tokens& t, size_t close, Brackets brackets = Brackets::Parens);
 
 // A copy of t[from, to); empty when `from` is npos or past `to`, cut at the end of t.
 Tokens slice(const Tokens& t, size_t from, size_t to);

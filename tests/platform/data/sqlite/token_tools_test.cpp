@@ -80,3 +80,42 @@ TEST(TokenTools, PiecesEndBeforeTheirEnd) {
     replace(edited, 0, 0, {word("z"), space()});
     EXPECT_EQ(join(edited), "z a - d * c");
 }
+
+TEST(TokenTools, CaseAndEndMatchWhenAsked) {
+    struct Case {
+        const char* text;
+        const char* at;  // the bracket searched from, its nth occurrence
+        int atNth;
+        const char* match;  // nullptr: none
+        int matchNth;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"CASE WHEN (a) THEN CASE b END END + 1", "CASE", 0, "END", 1},
+        {"CASE WHEN (a) THEN CASE b END END + 1", "CASE", 1, "END", 0},
+        {"CASE WHEN f(a, (b)) THEN 1 END", "CASE", 0, "END", 0},
+        {"(CASE WHEN a THEN ( 1 ) END)", "(", 0, ")", 1},
+        {"(CASE WHEN a THEN ( 1 ) END)", "CASE", 0, "END", 0},
+        {"CASE WHEN a THEN 1", "CASE", 0, nullptr, 0},
+        {"a END / 2", "END", 0, nullptr, 0},
+        {"(a END) / 2", "END", 0, nullptr, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " from " + c.at + " #" + std::to_string(c.atNth));
+        const Tokens t = tokenize(c.text);
+        const size_t at = indexOf(t, c.at, c.atNth);
+        const size_t want = c.match ? indexOf(t, c.match, c.matchNth) : npos;
+        auto match = [&](size_t i) {
+            const bool opens = t[i].isOp("(") || t[i].is("CASE");
+            return opens ? closingParen(t, i, Brackets::ParensAndCase) : openingParen(t, i, Brackets::ParensAndCase);
+        };
+        EXPECT_EQ(match(at), want);
+        if (want != npos) {
+            EXPECT_EQ(match(want), at);
+        }
+    }
+    // parentheses alone pass over CASE ... END
+    const Tokens t = tokenize("(CASE WHEN a THEN 1 END)");
+    EXPECT_EQ(closingParen(t, 0), t.size() - 1);
+}
