@@ -12,8 +12,6 @@ namespace data::sqlite::passes {
 
 namespace {
 
-using Range = std::pair<size_t, size_t>;  // first and last token, inclusive
-
 // The operand of `||` that ends at `end`: a literal, a parameter, a dotted
 // name, a call or a parenthesised expression.
 size_t operandStart(const Tokens& t, size_t end) {
@@ -74,24 +72,10 @@ bool endsOperand(const Token& t) {
     }
 }
 
-// A CASE ... END at either end of an operand, matched at its own nesting.
-size_t matchingEnd(const Tokens& t, size_t caseAt) {
-    Level level{.cases = true};
-    for (size_t k = caseAt; k < t.size(); ++k)
-        if (!level.step(t[k]) && level.depth == 0 && t[k].is("END")) return k;
-    return npos;
-}
-
-size_t matchingCase(const Tokens& t, size_t endAt) {
-    Level level{.backwards = true, .cases = true};
-    for (size_t k = endAt + 1; k-- > 0;)
-        if (!level.step(t[k]) && level.depth == 0 && t[k].is("CASE")) return k;
-    return npos;
-}
-
-// Operands of + - * /: also CASE ... END and an analytic call's OVER (...).
+// Operands of + - * /: also CASE ... END, matched at its own nesting, and an
+// analytic call's OVER (...).
 size_t arithmeticStart(const Tokens& t, size_t end) {
-    if (t[end].is("END")) return matchingCase(t, end);
+    if (t[end].is("END")) return openingParen(t, end, Brackets::ParensAndCase);
     if (t[end].isOp(")")) {
         const size_t open = openingParen(t, end);
         const size_t over = open == npos ? npos : prevSig(t, open);
@@ -104,7 +88,7 @@ size_t arithmeticStart(const Tokens& t, size_t end) {
 }
 
 size_t arithmeticEnd(const Tokens& t, size_t start) {
-    if (t[start].is("CASE")) return matchingEnd(t, start);
+    if (t[start].is("CASE")) return closingParen(t, start, Brackets::ParensAndCase);
     if (t[start].kind == Token::Ident && isReservedWord(t[start])) return npos;
     size_t end = operandEnd(t, start);
     const size_t over = end == npos ? npos : nextSig(t, end + 1);
@@ -128,14 +112,14 @@ size_t wrapOperand(Tokens& t, size_t from, size_t to, const char* fn) {
     return 3;
 }
 
-// The arguments of the call whose parentheses are at `open` and `close`: the
-// first and last significant token of each.
-std::vector<Range> arguments(const Tokens& t, size_t open, size_t close) {
-    std::vector<Range> out;
+// The arguments of the call whose parentheses are at `open` and `close`, each
+// from its first significant token to just after its last.
+std::vector<Span> arguments(const Tokens& t, size_t open, size_t close) {
+    std::vector<Span> out;
     for (const auto& [start, end] : argumentSpans(t, open, close)) {
         const size_t first = nextSig(t, start);
         if (first == npos || first >= end) unsupported("empty argument", t, open);
-        out.push_back({first, prevSig(t, end)});
+        out.push_back({first, prevSig(t, end) + 1});
     }
     return out;
 }
@@ -144,7 +128,7 @@ std::vector<Range> arguments(const Tokens& t, size_t open, size_t close) {
 // DECODE the type of its first result.
 enum class Kind { Unknown, Number, Text };
 
-Kind kindOf(const Tokens& t, Range r);
+Kind kindOf(const Tokens& t, Span r);
 
 // (SELECT item FROM ...): the kind of its one item.
 Kind selectKind(const Tokens& t, size_t select, size_t last) {
@@ -155,25 +139,25 @@ Kind selectKind(const Tokens& t, size_t select, size_t last) {
         if (!level.step(t[k]) || level.depth != 0) continue;
         if (t[k].isOp(",")) return Kind::Unknown;
         if (t[k].is("FROM")) {
-            size_t end = prevSig(t, k);
+            size_t itemLast = prevSig(t, k);
             // an alias names the item
-            const size_t before = prevSig(t, end);
-            if (before != npos && before >= from && t[end].kind == Token::Ident && !isReservedWord(t[end]) &&
+            const size_t before = prevSig(t, itemLast);
+            if (before != npos && before >= from && t[itemLast].kind == Token::Ident && !isReservedWord(t[itemLast]) &&
                 (t[before].is("AS") || endsOperand(t[before])))
-                end = t[before].is("AS") ? prevSig(t, before) : before;
-            return end == npos || end < from ? Kind::Unknown : kindOf(t, {from, end});
+                itemLast = t[before].is("AS") ? prevSig(t, before) : before;
+            return itemLast == npos || itemLast < from ? Kind::Unknown : kindOf(t, {from, itemLast + 1});
         }
     }
     return Kind::Unknown;
 }
 
-Kind kindOf(const Tokens& t, Range r) {
+Kind kindOf(const Tokens& t, Span r) {
     static const QSet<QString> text = {"TO_CHAR",    "SUBSTR",      "LPAD",         "RPAD",    "TRIM",
                                        "LTRIM",      "RTRIM",       "UPPER",        "LOWER",   "REPLACE",
                                        "ORA_CONCAT", "ORA_LISTAGG", "GROUP_CONCAT", "ORA_USER"};
     static const QSet<QString> number = {"COUNT", "SUM", "AVG",     "LENGTH",  "INSTR",          "ABS",
                                          "ROUND", "MOD", "ORA_NUM", "ORA_DIV", "MONTHS_BETWEEN", "ORA_NEXTVAL"};
-    auto [a, b] = r;
+    size_t a = r.from, b = r.to - 1;  // its first and last token
     while (t[a].isOp("(") && closingParen(t, a) == b) {
         const size_t in = nextSig(t, a + 1);
         if (t[in].is("SELECT")) return selectKind(t, in, prevSig(t, b));
@@ -193,7 +177,7 @@ Kind kindOf(const Tokens& t, Range r) {
     const QString name = t[a].upper();
     if (text.contains(name)) return Kind::Text;
     if (number.contains(name)) return Kind::Number;
-    const std::vector<Range> args = arguments(t, open, b);
+    const std::vector<Span> args = arguments(t, open, b);
     if ((name == "NVL" || name == "MIN" || name == "MAX") && !args.empty()) {
         const Kind k = kindOf(t, args[0]);
         return k == Kind::Unknown && name == "NVL" && args.size() > 1 ? kindOf(t, args[1]) : k;
@@ -202,17 +186,17 @@ Kind kindOf(const Tokens& t, Range r) {
     return Kind::Unknown;
 }
 
-bool isNull(const Tokens& t, Range r) {
-    return r.first == r.second && t[r.first].is("NULL");
+bool isNull(const Tokens& t, Span r) {
+    return r.to == r.from + 1 && t[r.from].is("NULL");
 }
 
 // NVL(a, b) -> COALESCE(NULLIF(a, ''), b): b only when a is NULL or ''.
-Tokens nvl(const Tokens& t, const std::vector<Range>& args) {
+Tokens nvl(const Tokens& t, const std::vector<Span>& args) {
     if (args.size() != 2) throw DatabaseError("ORA-00909: invalid number of arguments");
     Tokens with{word("COALESCE"), op("("), word("NULLIF"), op("(")};
-    append(with, t, args[0].first, args[0].second + 1);
+    append(with, t, args[0].from, args[0].to);
     with.insert(with.end(), {op(","), space(), Token{Token::String, "''"}, op(")"), op(","), space()});
-    append(with, t, args[1].first, args[1].second + 1);
+    append(with, t, args[1].from, args[1].to);
     with.push_back(op(")"));
     return with;
 }
@@ -224,32 +208,32 @@ Tokens nvl(const Tokens& t, const std::vector<Range>& args) {
 // keys compare as Oracle does (numbers when s1 is one, else text; NULL matches
 // NULL); the results take r1's kind, told by its text where it can be (a literal,
 // a text or number function, arithmetic), else by r1 itself when another is chosen.
-Tokens decode(const Tokens& t, const std::vector<Range>& args) {
+Tokens decode(const Tokens& t, const std::vector<Span>& args) {
     if (args.size() < 3) throw DatabaseError("ORA-00938: not enough arguments for function");
-    const Range search1 = args[1];
-    const Range result1 = args[2];
-    auto key = [&](Tokens& to, Range x) {
+    const Span search1 = args[1];
+    const Span result1 = args[2];
+    auto key = [&](Tokens& to, Span x) {
         to.insert(to.end(), {word("ORA_DECODE_KEY"), op("(")});
-        append(to, t, x.first, x.second + 1);
+        append(to, t, x.from, x.to);
         to.insert(to.end(), {op(","), space()});
-        append(to, t, search1.first, search1.second + 1);
+        append(to, t, search1.from, search1.to);
         to.push_back(op(")"));
     };
     const Kind kind = kindOf(t, result1);
-    auto result = [&](Tokens& to, Range r) {
+    auto result = [&](Tokens& to, Span r) {
         if (r == result1 || isNull(t, r) || (kind != Kind::Unknown && kindOf(t, r) == kind)) {
-            append(to, t, r.first, r.second + 1);
+            append(to, t, r.from, r.to);
             return;
         }
         to.insert(to.end(), {word("ORA_DECODE_AS"), op("(")});
-        append(to, t, r.first, r.second + 1);
+        append(to, t, r.from, r.to);
         to.insert(to.end(), {op(","), space()});
         if (kind == Kind::Number)
             to.push_back(Token{Token::Number, "0"});
         else if (kind == Kind::Text)
             to.push_back(word("NULL"));
         else
-            append(to, t, result1.first, result1.second + 1);
+            append(to, t, result1.from, result1.to);
         to.push_back(op(")"));
     };
     Tokens with{word("CASE"), space()};
@@ -270,21 +254,6 @@ Tokens decode(const Tokens& t, const std::vector<Range>& args) {
 }
 
 }  // namespace
-
-std::vector<std::pair<size_t, size_t>> argumentSpans(const Tokens& t, size_t open, size_t close) {
-    std::vector<std::pair<size_t, size_t>> out;
-    Level level;
-    size_t start = open + 1;
-    for (size_t k = open + 1; k < close; ++k) {
-        if (level.step(t[k]) && level.depth == 0 && t[k].isOp(",")) {
-            out.push_back({start, k});
-            start = k + 1;
-        }
-    }
-    out.push_back({start, close});
-    if (out.size() == 1 && nextSig(t, out[0].first) >= out[0].second) out.clear();  // f()
-    return out;
-}
 
 void aggregates(Tokens& t) {
     for (size_t i = 0; i < t.size(); ++i) {
@@ -345,27 +314,27 @@ void concatenation(Tokens& t) {
         const size_t leftEnd = prevSig(t, i);
         const size_t first = leftEnd == npos ? npos : operandStart(t, leftEnd);
         if (first == npos) unsupported("operand of ||", t, i);
-        std::vector<Range> operands{{first, leftEnd}};
+        std::vector<Span> operands{{first, leftEnd + 1}};
         size_t bar = i;
         for (;;) {
             const size_t s = nextSig(t, bar + 1);
             const size_t e = s == npos ? npos : operandEnd(t, s);
             if (e == npos) unsupported("operand of ||", t, bar);
-            operands.push_back({s, e});
+            operands.push_back({s, e + 1});
             const size_t next = nextSig(t, e + 1);
             if (next == npos || !t[next].isOp("||")) break;
             bar = next;
         }
-        const size_t last = operands.back().second;
-        if (isArithmetic(t, prevSig(t, first)) || isArithmetic(t, nextSig(t, last + 1)))
+        const size_t end = operands.back().to;
+        if (isArithmetic(t, prevSig(t, first)) || isArithmetic(t, nextSig(t, end)))
             unsupported("|| mixed with arithmetic", t, first);
         Tokens with{word("ORA_CONCAT"), op("(")};
         for (size_t k = 0; k < operands.size(); ++k) {
             if (k) with.insert(with.end(), {op(","), space()});
-            append(with, t, operands[k].first, operands[k].second + 1);
+            append(with, t, operands[k].from, operands[k].to);
         }
         with.push_back(op(")"));
-        replace(t, first, last + 1, with);
+        replace(t, first, end, with);
         i = first;
     }
 }
@@ -425,7 +394,7 @@ void conditionals(Tokens& t) {
         if (open == npos || !t[open].isOp("(")) continue;
         const size_t close = closingParen(t, open);
         if (close == npos) unsupported("unbalanced parentheses", t, i);
-        const std::vector<Range> args = arguments(t, open, close);
+        const std::vector<Span> args = arguments(t, open, close);
         // the arguments keep their own NVL and DECODE, rewritten when the loop reaches them
         replace(t, i, close + 1, t[i].is("NVL") ? nvl(t, args) : decode(t, args));
     }

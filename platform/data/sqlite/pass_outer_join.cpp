@@ -18,8 +18,6 @@ namespace data::sqlite::passes {
 
 namespace {
 
-using Range = std::pair<size_t, size_t>;  // first and last significant token, inclusive
-
 bool isOuterMark(const Tokens& t, size_t open) {
     if (!t[open].isOp("(")) return false;
     const size_t plus = nextSig(t, open + 1);
@@ -28,8 +26,9 @@ bool isOuterMark(const Tokens& t, size_t open) {
     return close != npos && t[close].isOp(")");
 }
 
+// The first (+) in t[from, to), or npos.
 size_t findMark(const Tokens& t, size_t from, size_t to) {
-    for (size_t i = from; i <= to && i < t.size(); ++i)
+    for (size_t i = from; i < to && i < t.size(); ++i)
         if (isOuterMark(t, i)) return i;
     return npos;
 }
@@ -40,39 +39,50 @@ struct Outer {
 
 // A condition that moved into an ON: where it was, whose, and its text.
 struct Moved {
-    Range range;
+    Span span;
     QString alias;
     QString text;
 };
 
+// The first OR at the top level of t[from, to), or npos.
+size_t topLevelOr(const Tokens& t, size_t from, size_t to) {
+    Level level;
+    for (size_t i = from; i < to; ++i)
+        if (t[i].significant() && level.step(t[i]) && level.depth == 0 && t[i].is("OR")) return i;
+    return npos;
+}
+
 void collect(const Tokens& t, size_t from, size_t to, std::map<QString, Outer>& outers, std::vector<Moved>& removed) {
-    for (const Range& c : conjuncts(t, from, to)) {
-        if (findMark(t, c.first, c.second) == npos) continue;
-        if (t[c.first].isOp("(") && closingParen(t, c.first) == c.second && !isOuterMark(t, c.first)) {
-            collect(t, c.first + 1, c.second - 1, outers, removed);
+    const size_t orAt = topLevelOr(t, from, to);
+    if (orAt != npos && findMark(t, from, to) != npos) unsupported("(+) join beside OR", t, orAt);
+    for (const Span& c : conjuncts(t, from, to)) {
+        if (findMark(t, c.from, c.to) == npos) continue;
+        const size_t close = c.to - 1;
+        if (t[c.from].isOp("(") && closingParen(t, c.from) == close && !isOuterMark(t, c.from)) {
+            collect(t, c.from + 1, close, outers, removed);
             continue;
         }
         // path (+)? op path (+)?
         size_t cmp = npos;
         Level level;
-        for (size_t i = c.first; i <= c.second; ++i) {
+        for (size_t i = c.from; i < c.to; ++i) {
             if (level.step(t[i]) && level.depth == 0 && t[i].kind == Token::Op &&
                 (t[i].text == "=" || t[i].text == "<" || t[i].text == ">" || t[i].text == "<=" || t[i].text == ">=" ||
                  t[i].text == "<>" || t[i].text == "!="))
                 cmp = i;
         }
-        if (cmp == npos) unsupported("(+) outside a comparison", t, c.first);
-        const size_t leftMark = findMark(t, c.first, cmp);
-        const size_t rightMark = findMark(t, cmp, c.second);
-        if ((leftMark == npos) == (rightMark == npos)) unsupported("(+) on both sides", t, c.first);
-        const size_t sideStart = leftMark != npos ? c.first : nextSig(t, cmp + 1);
+        if (cmp == npos) unsupported("(+) outside a comparison", t, c.from);
+        const size_t leftMark = findMark(t, c.from, cmp);
+        const size_t rightMark = findMark(t, cmp, c.to);
+        if ((leftMark == npos) == (rightMark == npos)) unsupported("(+) on both sides", t, c.from);
+        const size_t sideStart = leftMark != npos ? c.from : nextSig(t, cmp + 1);
         const size_t mark = leftMark != npos ? leftMark : rightMark;
         const size_t dot = nextSig(t, sideStart + 1);
         if (t[sideStart].kind != Token::Ident || dot == npos || !t[dot].isOp("."))
-            unsupported("(+) on a column without its table", t, c.first);
+            unsupported("(+) on a column without its table", t, c.from);
         QString text;
         const size_t markEnd = nextSig(t, nextSig(t, mark + 1) + 1);
-        for (size_t i = c.first; i <= c.second; ++i)
+        for (size_t i = c.from; i < c.to; ++i)
             if (i < mark || i > markEnd) text += t[i].text;
         outers[t[sideStart].upper()].predicates.push_back(text.simplified());
         removed.push_back({c, t[sideStart].upper(), text.simplified()});
@@ -82,11 +92,11 @@ void collect(const Tokens& t, size_t from, size_t to, std::map<QString, Outer>& 
 // The table whose NULL row a condition `X.c <op> ...` (=, <, >, IN, LIKE, BETWEEN ...)
 // can never let through: an outer join to X that the WHERE filters so is an inner
 // join, on the host as here, and SQLite may then start from X.
-QString rejectsNullRowOf(const Tokens& t, const Range& c) {
-    const size_t dot = nextSig(t, c.first + 1);
+QString rejectsNullRowOf(const Tokens& t, const Span& c) {
+    const size_t dot = nextSig(t, c.from + 1);
     const size_t column = dot == npos ? npos : nextSig(t, dot + 1);
     const size_t op = column == npos ? npos : nextSig(t, column + 1);
-    if (op == npos || op > c.second || t[c.first].kind != Token::Ident || !t[dot].isOp(".") ||
+    if (op == npos || op >= c.to || t[c.from].kind != Token::Ident || !t[dot].isOp(".") ||
         t[column].kind != Token::Ident)
         return QString();
     static const QSet<QString> comparisons = {"=", "<", ">", "<=", ">=", "<>", "!="};
@@ -94,15 +104,15 @@ QString rejectsNullRowOf(const Tokens& t, const Range& c) {
                           t[op].is("LIKE") || t[op].is("BETWEEN");
     if (!compares) return QString();
     Level level;
-    for (size_t i = op; i <= c.second; ++i)
+    for (size_t i = op; i < c.to; ++i)
         if (level.step(t[i]) && level.depth == 0 && t[i].is("OR")) return QString();
-    return t[c.first].upper();
+    return t[c.from].upper();
 }
 
 // The alias of a FROM item: its last word, or the table's name.
-QString aliasOf(const Tokens& t, const Range& item) {
-    const size_t last = item.second;
-    if (t[last].kind == Token::Ident || t[last].kind == Token::QuotedIdent) return t[last].upper();
+QString aliasOf(const Tokens& t, const Span& item) {
+    const Token& last = t[item.to - 1];
+    if (last.kind == Token::Ident || last.kind == Token::QuotedIdent) return last.upper();
     return QString();
 }
 
@@ -130,19 +140,19 @@ size_t fromOf(const Tokens& t, size_t where, size_t mark) {
 }
 
 // The FROM items, split at top-level commas.
-std::vector<Range> fromItems(const Tokens& t, size_t from, size_t where) {
-    std::vector<Range> items;
+std::vector<Span> fromItems(const Tokens& t, size_t from, size_t where) {
+    std::vector<Span> items;
     Level level;
     size_t start = nextSig(t, from + 1);
     for (size_t i = from + 1; i < where; ++i) {
         if (!level.step(t[i]) || level.depth != 0) continue;
         if (t[i].is("JOIN") || t[i].is("ON")) unsupported("(+) beside an ANSI join", t, i);
         if (t[i].isOp(",")) {
-            items.push_back({start, prevSig(t, i)});
+            items.push_back({start, prevSig(t, i) + 1});
             start = nextSig(t, i + 1);
         }
     }
-    items.push_back({start, prevSig(t, where)});
+    items.push_back({start, prevSig(t, where) + 1});
     return items;
 }
 
@@ -176,7 +186,7 @@ bool selectsBareStar(const Tokens& t, size_t from) {
 
 // The inner items the joins name, one LEFT JOIN per outer table, then the
 // other inner items (all inner items first when a bare `*` fixes the order).
-QString rebuiltFrom(const Tokens& t, const std::vector<Range>& items, const std::map<QString, Outer>& outers,
+QString rebuiltFrom(const Tokens& t, const std::vector<Span>& items, const std::map<QString, Outer>& outers,
                     size_t from, size_t mark) {
     QString inner, joins, rest;
     QSet<QString> named;
@@ -184,18 +194,18 @@ QString rebuiltFrom(const Tokens& t, const std::vector<Range>& items, const std:
     const bool keepOrder = selectsBareStar(t, from);
     for (const auto& [alias, outer] : outers) {
         bool found = false;
-        for (const Range& item : items) {
+        for (const Span& item : items) {
             if (aliasOf(t, item) != alias) continue;
-            joins += " LEFT JOIN " + join(t, item.first, item.second + 1) + " ON " + outer.predicates.join(" AND ");
+            joins += " LEFT JOIN " + join(t, item.from, item.to) + " ON " + outer.predicates.join(" AND ");
             found = true;
         }
         if (!found) unsupported("(+) on a table not in FROM: " + alias, t, mark);
     }
-    for (const Range& item : items) {
+    for (const Span& item : items) {
         const QString alias = aliasOf(t, item);
         if (outers.count(alias)) continue;
         QString& list = keepOrder || named.contains(alias) ? inner : rest;
-        list += (list.isEmpty() ? "" : ", ") + join(t, item.first, item.second + 1);
+        list += (list.isEmpty() ? "" : ", ") + join(t, item.from, item.to);
     }
     if (inner.isEmpty()) std::swap(inner, rest);
     if (inner.isEmpty()) unsupported("(+) with no inner table", t, mark);
@@ -210,54 +220,16 @@ QString whereWithout(const Tokens& t, size_t where, size_t whereEnd, const std::
     QString text;
     size_t i = where;
     for (const Moved& m : removed) {
-        text += join(t, i, m.range.first) + (inner.contains(m.alias) ? m.text : QStringLiteral("1 = 1"));
-        i = m.range.second + 1;
+        text += join(t, i, m.span.from) + (inner.contains(m.alias) ? m.text : QStringLiteral("1 = 1"));
+        i = m.span.to;
     }
-    return text + join(t, i, whereEnd + 1);
+    return text + join(t, i, whereEnd);
 }
 
 }  // namespace
 
-std::vector<std::pair<size_t, size_t>> conjuncts(const Tokens& t, size_t from, size_t to) {
-    std::vector<std::pair<size_t, size_t>> out;
-    Level level;
-    int betweens = 0;
-    size_t start = nextSig(t, from);
-    for (size_t i = from; i <= to; ++i) {
-        if (!t[i].significant() || !level.step(t[i]) || level.depth != 0) continue;
-        if (t[i].is("BETWEEN"))
-            ++betweens;
-        else if (t[i].is("OR") && findMark(t, from, to) != npos)
-            unsupported("(+) join beside OR", t, i);
-        else if (t[i].is("AND")) {
-            if (betweens > 0) {
-                --betweens;
-                continue;
-            }
-            out.push_back({start, prevSig(t, i)});
-            start = nextSig(t, i + 1);
-        }
-    }
-    if (start != npos && start <= to) out.push_back({start, prevSig(t, to + 1)});
-    return out;
-}
-
-size_t whereEndOf(const Tokens& t, size_t where) {
-    Level level;
-    for (size_t i = where + 1; i < t.size(); ++i) {
-        if (!level.step(t[i])) {
-            if (level.depth < 0) return i - 1;
-            continue;
-        }
-        if (level.depth == 0 && (t[i].is("GROUP") || t[i].is("ORDER") || t[i].is("HAVING") || t[i].is("UNION") ||
-                                 t[i].is("MINUS") || t[i].is("INTERSECT") || t[i].is("EXCEPT") || t[i].isOp(";")))
-            return i - 1;
-    }
-    return t.size() - 1;
-}
-
 void outerJoins(Tokens& t) {
-    for (size_t mark = findMark(t, 0, t.size() - 1); mark != npos; mark = findMark(t, 0, t.size() - 1)) {
+    for (size_t mark = findMark(t, 0, t.size()); mark != npos; mark = findMark(t, 0, t.size())) {
         const size_t where = whereOf(t, mark);
         const size_t whereEnd = whereEndOf(t, where);
         const size_t from = fromOf(t, where, mark);
@@ -267,7 +239,7 @@ void outerJoins(Tokens& t) {
         collect(t, where + 1, whereEnd, outers, removed);
         if (outers.empty()) unsupported("(+) join", t, mark);
         QSet<QString> inner;
-        for (const Range& c : conjuncts(t, where + 1, whereEnd)) {
+        for (const Span& c : conjuncts(t, where + 1, whereEnd)) {
             const QString alias = rejectsNullRowOf(t, c);
             if (outers.erase(alias)) inner.insert(alias);
         }
@@ -276,7 +248,7 @@ void outerJoins(Tokens& t) {
         Tokens rebuilt(t.begin(), t.begin() + static_cast<long>(from) + 1);
         const Tokens middle = tokenize(" " + fromList + " " + whereWithout(t, where, whereEnd, removed, inner));
         rebuilt.insert(rebuilt.end(), middle.begin(), middle.end());
-        rebuilt.insert(rebuilt.end(), t.begin() + static_cast<long>(whereEnd) + 1, t.end());
+        rebuilt.insert(rebuilt.end(), t.begin() + static_cast<long>(whereEnd), t.end());
         t = std::move(rebuilt);
     }
 }

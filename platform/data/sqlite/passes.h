@@ -26,16 +26,6 @@ void emptyInList(Tokens& t);       // IN () refused
 // Every pass above, in order.
 void all(Tokens& t);
 
-// Shared by the passes over a WHERE: the first and last significant token of each
-// condition ANDed at its top level (the AND of BETWEEN kept), and where the clause
-// that starts at `where` ends.
-std::vector<std::pair<size_t, size_t>> conjuncts(const Tokens& t, size_t from, size_t to);
-size_t whereEndOf(const Tokens& t, size_t where);
-// What stands between the parentheses at `open` and `close` (a call's arguments,
-// a table's column definitions), split at top-level commas: each from the token
-// after "(" or "," up to the next one, not included; none for "()".
-std::vector<std::pair<size_t, size_t>> argumentSpans(const Tokens& t, size_t open, size_t close);
-
 // Raises the rewriter's error for a construct it cannot handle.
 [[noreturn]] void unsupported(const QString& what, const Tokens& t, size_t at);
 

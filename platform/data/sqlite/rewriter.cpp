@@ -132,7 +132,7 @@ Step createTempTable(const Tokens& t, size_t create) {
 // A routine's arguments, split at top-level commas; none for "()".
 std::vector<Tokens> callArguments(const Tokens& t, size_t open, size_t close) {
     std::vector<Tokens> args;
-    for (const auto& [start, end] : passes::argumentSpans(t, open, close)) args.push_back(slice(t, start, end));
+    for (const auto& [start, end] : argumentSpans(t, open, close)) args.push_back(slice(t, start, end));
     return args;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/data/sqlite/token_tools.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace data::sqlite;
@@ -79,4 +80,106 @@ TEST(TokenTools, PiecesEndBeforeTheirEnd) {
     EXPECT_EQ(join(edited), "a - d * c");
     replace(edited, 0, 0, {word("z"), space()});
     EXPECT_EQ(join(edited), "z a - d * c");
+}
+
+TEST(TokenTools, CaseAndEndMatchWhenAsked) {
+    struct Case {
+        const char* text;
+        const char* at;  // the bracket searched from, its nth occurrence
+        int atNth;
+        const char* match;  // nullptr: none
+        int matchNth;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"CASE WHEN (a) THEN CASE b END END + 1", "CASE", 0, "END", 1},
+        {"CASE WHEN (a) THEN CASE b END END + 1", "CASE", 1, "END", 0},
+        {"CASE WHEN f(a, (b)) THEN 1 END", "CASE", 0, "END", 0},
+        {"(CASE WHEN a THEN ( 1 ) END)", "(", 0, ")", 1},
+        {"(CASE WHEN a THEN ( 1 ) END)", "CASE", 0, "END", 0},
+        {"CASE WHEN a THEN 1", "CASE", 0, nullptr, 0},
+        {"a END / 2", "END", 0, nullptr, 0},
+        {"(a END) / 2", "END", 0, nullptr, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " from " + c.at + " #" + std::to_string(c.atNth));
+        const Tokens t = tokenize(c.text);
+        const size_t at = indexOf(t, c.at, c.atNth);
+        const size_t want = c.match ? indexOf(t, c.match, c.matchNth) : npos;
+        auto match = [&](size_t i) {
+            const bool opens = t[i].isOp("(") || t[i].is("CASE");
+            return opens ? closingParen(t, i, Brackets::ParensAndCase) : openingParen(t, i, Brackets::ParensAndCase);
+        };
+        EXPECT_EQ(match(at), want);
+        if (want != npos) {
+            EXPECT_EQ(match(want), at);
+        }
+    }
+    // parentheses alone pass over CASE ... END
+    const Tokens t = tokenize("(CASE WHEN a THEN 1 END)");
+    EXPECT_EQ(closingParen(t, 0), t.size() - 1);
+}
+
+namespace {
+
+QStringList pieces(const Tokens& t, const std::vector<Span>& spans) {
+    QStringList out;
+    for (const Span& s : spans) out << join(t, s.from, s.to);
+    return out;
+}
+
+}  // namespace
+
+TEST(TokenTools, WhereSplitsIntoItsConditions) {
+    struct Case {
+        const char* sql;
+        QStringList conditions;
+        const char* after;  // what follows the clause
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"SELECT 1 FROM t WHERE a = 1 AND (b = 2 AND c = 3)  AND d = f(x, (y))  ORDER BY a",
+         {"a = 1", "(b = 2 AND c = 3)", "d = f(x, (y))"}, "ORDER BY a"},
+        {"SELECT 1 FROM t WHERE a BETWEEN 1 AND 2 AND b = 3", {"a BETWEEN 1 AND 2", "b = 3"}, ""},
+        {"SELECT 1 FROM t WHERE (CASE WHEN a = 1 THEN 2 END) = 2 AND b = 1",
+         {"(CASE WHEN a = 1 THEN 2 END) = 2", "b = 1"}, ""},
+        {"SELECT (SELECT 1 FROM t WHERE a = 1 AND b = 2 ) FROM u", {"a = 1", "b = 2"}, ") FROM u"},
+        {"SELECT 1 FROM t WHERE a = 1 UNION SELECT 2 FROM u", {"a = 1"}, "UNION SELECT 2 FROM u"},
+        {"SELECT 1 FROM t WHERE", {}, ""},
+        {"SELECT 1 FROM t WHERE  GROUP BY a", {}, "GROUP BY a"},
+        {"SELECT (SELECT 1 FROM t WHERE) FROM u", {}, ") FROM u"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const Tokens t = tokenize(c.sql);
+        const size_t where = indexOf(t, "WHERE");
+        const size_t end = whereEndOf(t, where);
+        EXPECT_EQ(join(t, end, t.size()), QString(c.after));
+        EXPECT_EQ(pieces(t, conjuncts(t, where + 1, end)), c.conditions);
+    }
+}
+
+TEST(TokenTools, ArgumentsSplitAtTopLevelCommas) {
+    struct Case {
+        const char* call;
+        QStringList arguments;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"f(a, g(b, c), (d, e))", {"a", " g(b, c)", " (d, e)"}},
+        {"f(a)", {"a"}},
+        {"f(a, )", {"a", " "}},  // an empty argument stays, to be refused
+        {"f( , b)", {" ", " b"}},
+        {"f()", {}},
+        {"f( )", {}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const Tokens t = tokenize(c.call);
+        const size_t open = indexOf(t, "(");
+        EXPECT_EQ(pieces(t, argumentSpans(t, open, closingParen(t, open))), c.arguments);
+    }
 }
