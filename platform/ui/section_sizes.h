@@ -1,7 +1,7 @@
 // The sizes a data grid's headers measure their sections by, kept per text.
 #pragma once
 
-#include "platform/ui/cell_delegate.h"
+#include "platform/ui/kept_by_text.h"
 
 #include <QEvent>
 #include <QSignalBlocker>
