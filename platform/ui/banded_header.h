@@ -40,9 +40,7 @@ private:
         std::vector<int> sections;  // logical index, position, size, hidden, band: five a section
         QStringList captions;
 
-        bool operator==(const Shown& o) const {
-            return size == o.size && offset == o.offset && sections == o.sections && captions == o.captions;
-        }
+        bool operator==(const Shown&) const = default;
     };
 
     Shown shown() const;

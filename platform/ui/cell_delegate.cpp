@@ -19,6 +19,32 @@
 
 namespace ui {
 
+namespace {
+
+// The look of a cell shown by `style` in `rect` with `option`, the view's
+// option or the one filled for the cell: the font, the features, the alignment
+// and the elide mode are what the caller has of the cell.
+CellLook lookOf(const QStyleOptionViewItem& option, const QStyle* style, const QRect& rect, QFont font, int features,
+                int alignment, int elideMode) {
+    return CellLook{.features = features,
+                    .alignment = alignment,
+                    .rect = rect,
+                    .elideMode = elideMode,
+                    .decorationSize = option.decorationSize,
+                    .decorationPosition = int(option.decorationPosition),
+                    .direction = int(option.direction),
+                    .style = style,
+                    .font = std::move(font)};
+}
+
+// The look of a cell painted at the origin, of the option filled for it.
+CellLook paintedLook(const QStyleOptionViewItem& opt, const QStyle* style) {
+    return lookOf(opt, style, QRect(QPoint(), opt.rect.size()), opt.font, int(opt.features), int(opt.displayAlignment),
+                  int(opt.textElideMode));
+}
+
+}  // namespace
+
 CellDelegate::CellDelegate(DBGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {
 }
 
@@ -72,14 +98,8 @@ QSize CellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
         alignment = roles[5].data().toInt();
     }
     const QWidget* widget = option.widget;
-    const CellLook look{std::move(font),
-                        option.rect,
-                        option.decorationSize,
-                        int(option.features) | int(hasText) << 16 | int(check) << 17,
-                        int(option.decorationPosition),
-                        alignment,
-                        int(option.direction),
-                        widget ? widget->style() : QApplication::style()};
+    const CellLook look = lookOf(option, widget ? widget->style() : QApplication::style(), option.rect, std::move(font),
+                                 int(option.features) | int(hasText) << 16 | int(check) << 17, alignment, 0);
     QHash<QString, QSize>& sizes = sizes_.of(look);
     if (const auto it = sizes.constFind(text); it != sizes.constEnd()) return *it;
     const QSize size = QStyledItemDelegate::sizeHint(option, i);
@@ -168,16 +188,14 @@ const QImage* CellDelegate::keptImage(QPainter* painter, const QStyleOptionViewI
     const QBrush& fill = viewport->palette().brush(viewport->backgroundRole());
     if (fill.style() != Qt::SolidPattern || !fill.isOpaque()) return nullptr;
 
-    const ImageLook key{
-        {opt.font, QRect(QPoint(), opt.rect.size()), opt.decorationSize, int(opt.features), int(opt.decorationPosition),
-         int(opt.displayAlignment), int(opt.direction), style, int(opt.textElideMode)},
-        option.palette.cacheKey(),
-        fill.color().rgba(),
-        opt.backgroundBrush.color().rgba(),
-        int(opt.backgroundBrush.style()),
-        int(opt.state),
-        int(opt.checkState),
-        opt.showDecorationSelected};
+    const ImageLook key{.palette = option.palette.cacheKey(),
+                        .background = fill.color().rgba(),
+                        .cellBrush = opt.backgroundBrush.color().rgba(),
+                        .brushStyle = int(opt.backgroundBrush.style()),
+                        .state = int(opt.state),
+                        .checkState = int(opt.checkState),
+                        .decorationSelected = opt.showDecorationSelected,
+                        .look = paintedLook(opt, style)};
     if (key.brushStyle != Qt::NoBrush && key.brushStyle != Qt::SolidPattern) return nullptr;
     QHash<QString, QImage>& of = images_.of(key);
     if (const auto it = of.constFind(opt.text); it != of.constEnd()) return &*it;
@@ -256,16 +274,7 @@ bool CellDelegate::drawOneLine(QPainter* painter, const QStyleOptionViewItem& op
 
 const std::vector<CellDelegate::StyledText>& CellDelegate::styledTexts(const QStyleOptionViewItem& opt,
                                                                        const QStyle* style) const {
-    const CellLook look{opt.font,
-                        QRect(QPoint(), opt.rect.size()),
-                        opt.decorationSize,
-                        int(opt.features),
-                        int(opt.decorationPosition),
-                        int(opt.displayAlignment),
-                        int(opt.direction),
-                        style,
-                        int(opt.textElideMode)};
-    QHash<QString, std::vector<StyledText>>& of = styled_.of(look);
+    QHash<QString, std::vector<StyledText>>& of = styled_.of(paintedLook(opt, style));
     if (const auto it = of.constFind(opt.text); it != of.constEnd()) return *it;
     QStyleOptionViewItem atOrigin = opt;
     atOrigin.rect.moveTo(0, 0);

@@ -20,22 +20,19 @@ class DBGrid;
 // their contents measures every row again after each refresh (up to a thousand
 // of them), and laying the same text out again was most of a refresh. A
 // column's rows share one look; each look keeps the sizes of its texts.
+// Compared member by member in this order: the font, dearest, last.
 struct CellLook {
-    QFont font;
-    QRect rect;
-    QSize decorationSize;
     int features;
-    int decorationPosition;
     int alignment;
+    QRect rect;
+    int elideMode;
+    QSize decorationSize;
+    int decorationPosition;
     int direction;
     const QStyle* style;
-    int elideMode = 0;
+    QFont font;
 
-    bool operator==(const CellLook& o) const {
-        return features == o.features && alignment == o.alignment && rect == o.rect && elideMode == o.elideMode &&
-               decorationSize == o.decorationSize && decorationPosition == o.decorationPosition &&
-               direction == o.direction && style == o.style && font == o.font;
-    }
+    bool operator==(const CellLook&) const = default;
 };
 
 // The grid's delegate: the editor of a button column is a line edit whose
@@ -56,7 +53,6 @@ private:
     // What a cell's pixels depend on when it is drawn over the viewport's own
     // background: besides its text, all a cell of the grid may vary in.
     struct ImageLook {
-        CellLook look;
         qint64 palette;
         QRgb background;
         QRgb cellBrush;
@@ -64,12 +60,9 @@ private:
         int state;
         int checkState;
         bool decorationSelected;
+        CellLook look;
 
-        bool operator==(const ImageLook& o) const {
-            return palette == o.palette && background == o.background && cellBrush == o.cellBrush &&
-                   brushStyle == o.brushStyle && state == o.state && checkState == o.checkState &&
-                   decorationSelected == o.decorationSelected && look == o.look;
-        }
+        bool operator==(const ImageLook&) const = default;
     };
 
     // A text laid out once, with the width and the whole-pixel height the style measures it by.
