@@ -1,70 +1,35 @@
 // The data grid's horizontal header, private to the grid.
 #pragma once
 
-#include "platform/ui/db_grid.h"
 #include "platform/ui/section_sizes.h"
 
-#include <QHeaderView>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QStyle>
-#include <QStyleOption>
-#include <algorithm>
-#include <climits>
+#include <QSize>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
 namespace ui {
 
+class DBGrid;
+
 // Column titles under a row of band titles.
 class BandedHeader : public SizedHeader {
 public:
-    explicit BandedHeader(DBGrid& grid) : SizedHeader(Qt::Horizontal, grid), grid_(grid) {
-        setSectionsClickable(true);
-        setHighlightSections(false);
-        setTextElideMode(Qt::ElideRight);
-    }
+    explicit BandedHeader(DBGrid& grid);
 
-    int bandHeight() const { return grid_.BandCount() > 0 ? QHeaderView::sizeHint().height() : 0; }
-
-    QSize sizeHint() const override {
-        QSize s = QHeaderView::sizeHint();
-        s.setHeight(s.height() + bandHeight());
-        return s;
-    }
+    int bandHeight() const;
+    QSize sizeHint() const override;
 
     // Qt's header repaints itself whole each time the grid's rows are reset,
     // its sections standing as they were: here it is repainted when what it
     // shows is not what it last painted whole.
-    void doItemsLayout() override {
-        initializeSections();
-        updateGeometries();
-        if (!painted_ || !(*painted_ == shown())) viewport()->update();
-    }
+    void doItemsLayout() override;
 
 protected:
     // A title wider than its column ends in "…": Qt's header cuts it at both sides.
-    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
-        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
-        QStyleOptionHeader sized = *option;
-        sized.rect = QRect(0, 0, sectionSize(logicalIndex), height() - bandHeight());
-        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &sized, this).width();
-        option->text = option->fontMetrics.elidedText(option->text, textElideMode(), room);
-    }
-
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
-        QHeaderView::paintSection(painter, rect.adjusted(0, bandHeight(), 0, 0), logicalIndex);
-    }
-
-    void paintEvent(QPaintEvent* event) override {
-        QHeaderView::paintEvent(event);
-        paintBands();
-        if (event->region().contains(viewport()->rect()))
-            painted_ = shown();
-        else if (painted_ && !(*painted_ == shown())) {
-            painted_.reset();
-        }
-    }
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // What the header shows besides its looks, which Qt repaints on a change:
@@ -75,52 +40,11 @@ private:
         std::vector<int> sections;  // logical index, position, size, hidden, band: five a section
         QStringList captions;
 
-        bool operator==(const Shown& o) const {
-            return size == o.size && offset == o.offset && sections == o.sections && captions == o.captions;
-        }
+        bool operator==(const Shown&) const = default;
     };
 
-    Shown shown() const {
-        Shown s{viewport()->size(), offset(), {}, {}};
-        const QAbstractItemModel* m = model();
-        for (int v = 0; v < count(); ++v) {
-            const int c = logicalIndex(v);
-            const int band = c < grid_.ColumnCount() ? grid_.Columns(c).Band() : -1;
-            s.sections.insert(s.sections.end(),
-                              {c, sectionViewportPosition(c), sectionSize(c), int(isSectionHidden(c)), band});
-            s.captions << (m ? m->headerData(c, orientation()).toString() : QString());
-        }
-        for (int b = 0; b < grid_.BandCount(); ++b) s.captions << grid_.BandCaption(b);
-        return s;
-    }
-
-    void paintBands() {
-        const int h = bandHeight();
-        if (h == 0) return;
-        QPainter p(viewport());
-        QFont bold = font();
-        bold.setBold(true);
-        for (int b = 0; b < grid_.BandCount(); ++b) {
-            int left = INT_MAX, right = INT_MIN;
-            for (int c = 0; c < grid_.ColumnCount(); ++c) {
-                if (grid_.Columns(c).Band() != b || isSectionHidden(c)) continue;
-                left = std::min(left, sectionViewportPosition(c));
-                right = std::max(right, sectionViewportPosition(c) + sectionSize(c));
-            }
-            if (left >= right) continue;
-            QStyleOptionHeaderV2 opt;
-            initStyleOption(&opt);
-            opt.textElideMode = textElideMode();
-            opt.fontMetrics = QFontMetrics(bold);  // cut by the font it is drawn in
-            opt.rect = QRect(left, 0, right - left, h);
-            opt.section = b;
-            opt.text = grid_.BandCaption(b);
-            opt.textAlignment = Qt::AlignCenter;
-            p.setFont(bold);
-            style()->drawControl(QStyle::CE_HeaderSection, &opt, &p, this);
-            style()->drawControl(QStyle::CE_HeaderLabel, &opt, &p, this);
-        }
-    }
+    Shown shown() const;
+    void paintBands();
 
     DBGrid& grid_;
     std::optional<Shown> painted_;  // as the header was last painted whole

@@ -287,7 +287,7 @@ int DBGrid::sizeHintForColumn(int column) const {
     ensurePolished();
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    const FittedWidths::Look look{option.font, style()};
+    const FittedWidths::Look look{style(), option.font};
     const int count = model_->rowCount();
     if (!fitted_.has(column, count, look)) {
         const int measured = limit < 0 ? count : std::min(count, limit);

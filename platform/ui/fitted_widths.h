@@ -15,10 +15,11 @@ namespace ui {
 // anything else, or a column never measured, is measured again whole.
 class FittedWidths {
 public:
+    // Compared member by member in this order: the font, dearest, last.
     struct Look {
-        QFont font;
         const QStyle* style = nullptr;
-        bool operator==(const Look& o) const { return style == o.style && font == o.font; }
+        QFont font;
+        bool operator==(const Look&) const = default;
     };
 
     void clear();

@@ -1,7 +1,7 @@
 // The sizes a data grid's headers measure their sections by, kept per text.
 #pragma once
 
-#include "platform/ui/cell_delegate.h"
+#include "platform/ui/kept_by_text.h"
 
 #include <QEvent>
 #include <QSignalBlocker>
@@ -21,13 +21,13 @@ public:
     // `option` as the header's initStyleOption fills it; `measure` is Qt's own.
     QSize of(const QHeaderView& header, const QStyleOptionHeader& option, const QString& text,
              const std::function<QSize()>& measure) {
-        const Look look{header.font(),
-                        header.style(),
+        const Look look{header.style(),
                         int(option.state),
                         int(option.direction),
                         int(header.orientation()),
                         int(header.defaultAlignment()),
-                        header.isSortIndicatorShown()};
+                        header.isSortIndicatorShown(),
+                        header.font()};
         QHash<QString, QSize>& sizes = kept_.of(look);
         if (const auto it = sizes.constFind(text); it != sizes.constEnd()) return *it;
         ++measured_;
@@ -43,19 +43,17 @@ public:
     int Measured() const { return measured_; }
 
 private:
+    // Compared member by member in this order: the font, dearest, last.
     struct Look {
-        QFont font;
         const QStyle* style;
         int state;
         int direction;
         int orientation;
         int alignment;
         bool sortIndicator;
+        QFont font;
 
-        bool operator==(const Look& o) const {
-            return style == o.style && state == o.state && direction == o.direction && orientation == o.orientation &&
-                   alignment == o.alignment && sortIndicator == o.sortIndicator && font == o.font;
-        }
+        bool operator==(const Look&) const = default;
     };
 
     KeptByText<Look, QSize> kept_;

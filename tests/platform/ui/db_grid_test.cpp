@@ -499,6 +499,33 @@ TEST_F(GridTest, CellsPaintAsTheStyleDoes) {
     }
 }
 
+// A text cut short is laid out by the style and kept per look: cut another
+// way, it is laid out again, not drawn as it was cut first.
+TEST_F(GridTest, ATextCutAnotherWayIsLaidOutAgain) {
+    q.First();
+    q.Edit();
+    q.FieldByName("OBS").SetAsString("an observation far too long for its narrow cell");
+    q.Post();
+    form.show();
+    QStyleOptionViewItem option;
+    option.initFrom(grid->viewport());
+    option.widget = grid;
+    option.state = QStyle::State_Enabled | QStyle::State_Active;
+    option.rect = QRect(3, 2, 90, grid->rowHeight(0));
+    const auto painted = [&](const QAbstractItemDelegate& d) {
+        QImage image(96, option.rect.height() + 4, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        d.paint(&p, option, cell(0, 5));
+        return image;
+    };
+    const QStyledItemDelegate plain;
+    for (const Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideLeft, Qt::ElideMiddle}) {
+        option.textElideMode = mode;
+        EXPECT_EQ(differences(painted(*grid->itemDelegate()), painted(plain)), "") << "elided " << mode;
+    }
+}
+
 // A cell shown again as it was is copied from the image it was first drawn
 // into: a second repaint draws no cell anew, a changed text draws its cell
 // alone, and the grid comes out as Qt's own delegate paints it each time.
