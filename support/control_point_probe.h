@@ -34,6 +34,8 @@ struct ControlPointProbe {
 
     // reader input
     static void InterpretaLeitura(Tela& t, const QString& leitura) { t.InterpretaLeitura(leitura); }
+    // a packet of reader 1, as the serial layer hands it over
+    static void ComDataPacketPacket(Tela& t, const QString& pacote) { t.ComDataPacketPacket(pacote); }
     static void ValidaDigitacao(Tela& t) { t.ValidaDigitacao(); }
     static bool ValidaTagRFID(Tela& t) { return t.ValidaTagRFID(); }
     // a packet of the RFID reader; true when its tag is accepted

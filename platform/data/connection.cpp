@@ -27,7 +27,13 @@ void Connection::Reconnect() {
     if (engine_) state = engine_->sessionValues();
     engine_ = nullptr;
     own_.reset();
-    Open();
+    try {
+        Open();
+    } catch (const core::Exception& e) {
+        // the old session is closed and no new one came: the station has none to go on with
+        lose(e.message());
+        throw SessionLostError(LostReason());
+    }
     if (state) engine_->sessionValues() = std::move(*state);
 }
 

@@ -29,6 +29,8 @@ public:
     // The session closed and opened again, its datasets left open (their rows
     // are fetched whole): the new session reads the file as a new start of the
     // station would. A transaction still open is rolled back by the close.
+    // A lost session is not reopened; a reopen that fails loses the session.
+    // Either raises SessionLostError.
     void Reconnect();
 };
 

@@ -20,6 +20,8 @@ void CustomConnection::releaseDataSets() {
 
 void CustomConnection::openOwn(const QString& path, const QString& user, const QString& password,
                                const QString& failure, const std::function<void()>& afterConnect) {
+    // the file a lost session had is gone: its path names another file now, or none
+    if (!lost_.isEmpty()) throw SessionLostError(lost_);
     try {
         own_ = openEngine(path, user, password);
     } catch (const core::Exception& e) {
@@ -40,14 +42,27 @@ void CustomConnection::Close() {
     CloseDataSets();
     engine_ = nullptr;
     own_.reset();
+    lost_.clear();
+}
+
+void CustomConnection::lose(const QString& reason) {
+    if (lost_.isEmpty()) lost_ = reason;
+    // a file moved over the old one takes its log's and shared memory's names: let go of them at once
+    engine_ = nullptr;
+    own_.reset();
 }
 
 Engine& CustomConnection::engine() {
+    if (!lost_.isEmpty()) throw SessionLostError(lost_);
     if (!engine_) Open();
     return *engine_;
 }
 
 Result CustomConnection::execute(const QString& sql, std::vector<Bind> binds, StatementHandle* handle) {
+    if (!lost_.isEmpty()) {
+        StatementLog::instance().append({sql, std::move(binds), 0, lost_});
+        throw SessionLostError(lost_);
+    }
     Engine& e = engine();
     LoggedStatement entry{sql, std::move(binds), 0, {}};
     try {
@@ -58,6 +73,7 @@ Result CustomConnection::execute(const QString& sql, std::vector<Bind> binds, St
     } catch (const DatabaseError& err) {
         entry.error = err.reason();
         StatementLog::instance().append(std::move(entry));
+        if (dynamic_cast<const SessionLostError*>(&err)) lose(err.reason());
         const QString masked = sqlite::maskSecrets(sql);
         if (masked != sql) {
             // a role statement: whatever the database says, the password stays out of the text;
@@ -90,7 +106,12 @@ void CustomConnection::StartTransaction() {
 
 void CustomConnection::Commit() {
     if (!engine_ || !engine_->inTransaction()) return;
-    engine_->commit();
+    try {
+        engine_->commit();
+    } catch (const SessionLostError& e) {
+        lose(e.reason());
+        throw;
+    }
     StatementLog::instance().append({"COMMIT", {}, 0, {}});
 }
 

@@ -22,8 +22,15 @@ public:
     CustomConnection& operator=(const CustomConnection&) = delete;
 
     virtual void Open() = 0;
-    virtual void Close();  // an attached handle is released, never closed
+    // An attached handle is released, never closed. A lost session ends here:
+    // the next Open starts a new one.
+    virtual void Close();
     bool Connected() const { return engine_ != nullptr; }
+    // Why the session is lost (SessionLostError); empty while it works. Once
+    // lost, its engine is let go, every statement and transaction call raises
+    // SessionLostError with this text, and no Open reaches the database's path
+    // again, until Close.
+    const QString& LostReason() const { return lost_; }
 
     // A transaction is an immediate one: a second station's writes wait for it.
     // Outside a transaction every statement commits by itself.
@@ -57,8 +64,12 @@ protected:
     void openOwn(const QString& path, const QString& user, const QString& password, const QString& failure,
                  const std::function<void()>& afterConnect);
 
+    // The first reason stays: the later failures follow from it.
+    void lose(const QString& reason);
+
     Engine* engine_ = nullptr;  // the one in use: own_ or a host's
     std::unique_ptr<Engine> own_;
+    QString lost_;
 
 private:
     MappingRules rules_;

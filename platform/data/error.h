@@ -41,4 +41,12 @@ private:
     QString reason_;
 };
 
+// The database file the session opened is no longer at its path (removed, or
+// another file moved over it), or a reopen of the session failed: the session
+// reads and writes nothing more until its owner closes it.
+class SessionLostError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 }  // namespace data

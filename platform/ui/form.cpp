@@ -17,8 +17,13 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
+#include <QStyle>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -356,7 +361,10 @@ bool Form::changeFocus(QWidget* to) {
         if (generation != focusGeneration_) return false;  // the exit moved the focus itself
     }
     activeControl_ = to;
-    if (to) enterControl(to);
+    if (to) {
+        reveal(to);
+        enterControl(to);
+    }
     return true;
 }
 
@@ -410,13 +418,174 @@ void Form::SelectNext(QWidget* from, bool forward) {
     }
 }
 
+bool Form::event(QEvent* event) {
+    if (event->type() == QEvent::Resize && scrolledSize_.isValid()) {
+        // the window fitted to the screen: the controls stay laid out at the form's size
+        if (fitting_) {
+            layScrollBars();
+            return true;
+        }
+        // the program gave the form a new size: laid out at it, then fitted again
+        scrollTo({});
+        scrolledSize_ = QSize();
+        layScrollBars();
+        const bool handled = QDialog::event(event);
+        if (isVisible()) fitToScreen();
+        return handled;
+    }
+    return QDialog::event(event);
+}
+
 void Form::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;  // a restore from the task bar is not a show
-    if (ScreenCenter)
-        if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    // the show handler finds the form at its own size
+    stopScrolling();
     Guard(OnShow);
     if (FixedBorder) setFixedSize(size());
+    fitToScreen();
+}
+
+// The wheel turns the bar of its direction, or the only one there is.
+void Form::wheelEvent(QWheelEvent* event) {
+    if (!scrolledSize_.isValid()) {
+        QDialog::wheelEvent(event);
+        return;
+    }
+    const bool vertical = event->angleDelta().y() != 0 && down_->isVisibleTo(this);
+    QScrollBar* bar = vertical || !across_->isVisibleTo(this) ? down_ : across_;
+    QCoreApplication::sendEvent(bar, event);
+}
+
+// Before it is on the screen: a form larger than the screen's available area
+// would open partly outside it, its controls there out of reach.
+void Form::fitToScreen() {
+    QScreen* s = screen();
+    if (!s) return;
+    const QRect area = s->availableGeometry();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize room = area.size().shrunkBy(frame);
+    if (width() > room.width() || height() > room.height()) {
+        // controls placed by hand cannot follow a smaller window: it scrolls them
+        if (FixedBorder && !layout()) {
+            startScrolling(room);
+        } else {
+            const QSize fitted = size().boundedTo(room);
+            if (minimumSize() == maximumSize())
+                setFixedSize(fitted);
+            else
+                resize(fitted);
+        }
+    }
+    placeOnScreen(area, frame);
+}
+
+void Form::placeOnScreen(const QRect& area, const QMargins& frame) {
+    const QRect outer(QPoint(), size().grownBy(frame));
+    QPoint at = pos();
+    if (ScreenCenter)
+        at = area.center() - outer.center();
+    else if (!testAttribute(Qt::WA_Moved))
+        return;  // the window system places it
+    // the left and top edges win where the window is the larger
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
+    move(at);
+}
+
+void Form::startScrolling(const QSize& room) {
+    scrolledSize_ = size();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool across = scrolledSize_.width() > room.width();
+    bool down = scrolledSize_.height() > room.height();
+    // one bar takes room from the other direction
+    if (across && !down) down = scrolledSize_.height() + bar > room.height();
+    if (down && !across) across = scrolledSize_.width() + bar > room.width();
+    if (!across_) {
+        across_ = new QScrollBar(Qt::Horizontal, this);
+        down_ = new QScrollBar(Qt::Vertical, this);
+        corner_ = new QWidget(this);
+        corner_->setAutoFillBackground(true);
+        for (QScrollBar* b : {across_, down_}) {
+            b->setFocusPolicy(Qt::NoFocus);  // the form's tab order stays the controls'
+            connect(b, &QScrollBar::valueChanged, this, [this] { scrollTo({across_->value(), down_->value()}); });
+        }
+    }
+    across_->setVisible(across);
+    down_->setVisible(down);
+    corner_->setVisible(across && down);
+    const QSize window(std::min(scrolledSize_.width() + (down ? bar : 0), room.width()),
+                       std::min(scrolledSize_.height() + (across ? bar : 0), room.height()));
+    fitting_ = true;
+    setFixedSize(window);
+    fitting_ = false;
+    layScrollBars();
+}
+
+void Form::stopScrolling() {
+    if (!scrolledSize_.isValid()) return;
+    scrollTo({});
+    const QSize own = std::exchange(scrolledSize_, QSize());
+    layScrollBars();
+    setFixedSize(own);
+}
+
+QSize Form::view() const {
+    if (!across_) return size();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return {width() - (down_->isVisibleTo(this) ? bar : 0), height() - (across_->isVisibleTo(this) ? bar : 0)};
+}
+
+void Form::layScrollBars() {
+    if (!across_) return;
+    if (!scrolledSize_.isValid()) {
+        for (QWidget* w : {static_cast<QWidget*>(across_), static_cast<QWidget*>(down_), corner_}) w->hide();
+        return;
+    }
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QSize v = view();
+    across_->setGeometry(0, v.height(), v.width(), bar);
+    down_->setGeometry(v.width(), 0, bar, v.height());
+    corner_->setGeometry(v.width(), v.height(), bar, bar);
+    const std::pair<QScrollBar*, int> ranges[] = {{across_, scrolledSize_.width() - v.width()},
+                                                  {down_, scrolledSize_.height() - v.height()}};
+    for (const auto& [b, hidden] : ranges) {
+        const int page = b == across_ ? v.width() : v.height();
+        b->setRange(0, std::max(0, hidden));
+        b->setPageStep(page);
+        b->setSingleStep(20);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(across_), static_cast<QWidget*>(down_), corner_}) w->raise();
+}
+
+void Form::scrollTo(QPoint offset) {
+    if (!across_) return;
+    const QPoint delta = offset - scrolled_;
+    if (delta.isNull()) return;
+    scrolled_ = offset;
+    for (QObject* o : children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || w == across_ || w == down_ || w == corner_) continue;
+        w->move(w->pos() - delta);
+    }
+    if (offset.isNull()) {
+        const QSignalBlocker quietAcross(across_), quietDown(down_);
+        across_->setValue(0);
+        down_->setValue(0);
+    }
+}
+
+// A control that takes the focus outside the window's view is scrolled into it.
+void Form::reveal(QWidget* control) {
+    if (!scrolledSize_.isValid() || !isAncestorOf(control)) return;
+    const QRect at = QRect(control->mapTo(this, QPoint()), control->size()).translated(scrolled_);
+    const QSize v = view();
+    auto into = [](int from, int length, int shown, int start) {
+        if (from + length > start + shown) start = from + length - shown;
+        return std::min(start, from);
+    };
+    across_->setValue(into(at.x(), at.width(), v.width(), scrolled_.x()));
+    down_->setValue(into(at.y(), at.height(), v.height(), scrolled_.y()));
 }
 
 void Form::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 
 class QEventLoop;
 class QKeyEvent;
+class QScrollBar;
 
 namespace ui {
 
@@ -25,7 +26,10 @@ enum class CloseAction { None, Hide, Free, Minimize };
 //   run on SetFocus, on Qt's focus moves, and when the container of the focused
 //   control is disabled or hidden, whether or not the window is active;
 // - the show handler on real shows only (not on a restore from the task bar);
-// - the close handler and the modal result, with ShowModal through ui::dialogs().
+// - the close handler and the modal result, with ShowModal through ui::dialogs();
+// - the screen: shown, the form stays inside the screen's available area. A
+//   form that does not fit is shrunk to it, unless it is a fixed form laid out
+//   by hand: that one keeps its size, and the window scrolls its controls.
 // Every handler it runs is guarded (ui::Guard).
 class Form : public QDialog {
     Q_OBJECT
@@ -39,7 +43,7 @@ public:
 
     bool KeyPreview = false;
     bool FixedBorder = false;   // the user cannot resize it once shown
-    bool ScreenCenter = false;  // centred on the screen at each show
+    bool ScreenCenter = false;  // centred on the screen's available area at each show
     ui::PopupMenu* PopupMenu = nullptr;
 
     std::function<void()> OnShow;
@@ -91,7 +95,9 @@ public:
     int LeaveModalOpen();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -110,6 +116,15 @@ private:
     void becameActive();
     void endModalState();
 
+    void fitToScreen();
+    void placeOnScreen(const QRect& area, const QMargins& frame);
+    void startScrolling(const QSize& room);
+    void stopScrolling();
+    void layScrollBars();
+    void scrollTo(QPoint offset);
+    void reveal(QWidget* control);
+    QSize view() const;  // the part of the window the controls show in
+
     QPointer<QWidget> activeControl_;
     int focusGeneration_ = 0;
     int modalResult_ = 0;
@@ -117,6 +132,14 @@ private:
     bool releaseAfterModal_ = false;
     QEventLoop* modalLoop_ = nullptr;
     QPointer<Form> activeBeforeModal_;
+
+    // While the window scrolls: the size the controls keep, and how far they are moved up and left.
+    QSize scrolledSize_;
+    QPoint scrolled_;
+    QScrollBar* across_ = nullptr;
+    QScrollBar* down_ = nullptr;
+    QWidget* corner_ = nullptr;
+    bool fitting_ = false;  // the window takes the size that fits: the controls keep theirs
 };
 
 // SetFocus on the form of the control.

@@ -401,6 +401,10 @@ private:
     void btnConfirmaClick();
     void PreparaConfirmacao();
     bool ConfirmaAnimal();
+    // Once the session lost its database every statement is refused with one
+    // reason: told in red in the main line, as the refused confirmation told it.
+    // False while the session works.
+    bool AvisaSessaoPerdida();
     void GravaConfirmacao();
     void GravaRegistroConfirmado();
     void RecusaDiaDuplicado();

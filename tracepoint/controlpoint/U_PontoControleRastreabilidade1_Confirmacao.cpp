@@ -11,6 +11,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/first_failure.h"
 #include "platform/core/format.h"
+#include "platform/data/error.h"
 #include "platform/data/user_advice.h"
 #include "platform/ui/deferred_paint.h"
 
@@ -329,12 +330,26 @@ void TF_PontoControleRastreabilidade1::btnConfirmaClick() {
     if (RegistroAbate.numeroBrinco.toString().isEmpty()) RegistroAbate.numeroBrinco = core::Variant(edtBrinco->text());
     vDIAOld = RegistroAbate.numeroBrinco.toString();
 
-    ConfirmaAnimal();  // a refusal leaves the screen on the animal, at the field named
+    if (AvisaSessaoPerdida()) return;
+    try {
+        ConfirmaAnimal();  // a refusal leaves the screen on the animal, at the field named
+    } catch (const data::SessionLostError&) {
+        // lost by this confirmation's commit, which the main line tells already
+    }
 
     if (Parametros.tipo_leitor.toString() == QLatin1String("L")) {
         operacaoTela.atalhoAcionado = atalhoBrinco;
         AcionaAtalhoMantendoCorMensagem();
     }
+}
+
+bool TF_PontoControleRastreabilidade1::AvisaSessaoPerdida() {
+    const QString motivo = Global_Library->DBXConnection.LostReason();
+    if (motivo.isEmpty()) return false;
+    const QString conselho = data::userAdvice(motivo);
+    MostraMensagem(conselho.isEmpty() ? motivo : conselho, Qt::red);
+    MostraFalhaTecnica(motivo);
+    return true;
 }
 
 // Steps from the RFID check to the labels; false when a check refused.

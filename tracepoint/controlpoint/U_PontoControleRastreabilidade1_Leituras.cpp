@@ -121,6 +121,7 @@ void TF_PontoControleRastreabilidade1::InterpretaLeitura(const QString& leitura)
     // colour it finds does not inherit an earlier reading's red
     MostraMensagem({}, Qt::white);
     lblMensagemTecnica->setText(QString());  // unlike clear(), an empty line is not painted again
+    if (AvisaSessaoPerdida()) return;
     const QString l = core::trim(leitura);
 
     // the message the reading left keeps the colour its rule gave it: a
@@ -332,6 +333,7 @@ void TF_PontoControleRastreabilidade1::ValidaDigitacao() {
 // RFID
 
 void TF_PontoControleRastreabilidade1::ProcessaLeituraRFID(const QString& str) {
+    if (AvisaSessaoPerdida()) return;
     if (operacaoTela.atalhoAcionado == atalhoBrinco) {
         // the ear-tag field is armed again: an RFID reading does not leave it
         KeyPreview = true;

@@ -260,6 +260,7 @@ Result Engine::execute(const QString& sql, const std::vector<Bind>& binds, State
             log.error = e.reason();
             impl_->observer(log);
         }
+        if (dynamic_cast<const SessionLostError*>(&e)) throw SessionLostError(e.reason(), log.sql);
         throw DatabaseError(e.reason(), log.sql);
     }
 }

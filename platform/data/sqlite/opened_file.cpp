@@ -1,5 +1,6 @@
 #include "platform/data/sqlite/opened_file.h"
 
+#include "platform/data/error.h"
 #include "platform/data/sqlite/engine.h"
 
 #include <QFile>
@@ -31,7 +32,7 @@ OpenedFile::OpenedFile(sqlite3* db, const QString& path) : path_(path) {
 void OpenedFile::checkStillThere() const {
     if (!known_) return;
     struct stat st {};
-    if (!statOf(path_, st) || st.st_dev != device_ || st.st_ino != inode_) throw DatabaseError(goneMessage(path_));
+    if (!statOf(path_, st) || st.st_dev != device_ || st.st_ino != inode_) throw SessionLostError(goneMessage(path_));
 }
 
 QString OpenedFile::goneMessage(const QString& path) {

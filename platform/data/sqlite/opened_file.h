@@ -21,7 +21,7 @@ public:
     // Right after the open: the file SQLite holds is the one the path names now.
     OpenedFile(sqlite3* db, const QString& path);
 
-    // Raises DatabaseError with `goneMessage` when the path names another file or none.
+    // Raises SessionLostError with `goneMessage` when the path names another file or none.
     void checkStillThere() const;
 
     // The operator's text when the file was removed or replaced while open.

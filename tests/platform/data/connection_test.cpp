@@ -2,13 +2,16 @@
 #include "platform/data/error.h"
 #include "platform/data/query.h"
 #include "platform/data/sqlite/engine.h"
+#include "platform/data/sqlite/opened_file.h"
 #include "platform/data/sqlite/rewriter.h"
 #include "platform/data/statement_log.h"
 #include "tests/platform/data/data_fixture.h"
 #include "tests/support/waiting_stations.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -214,6 +217,110 @@ TEST_F(ConnectionTest, TransactionsCommitAndRollBack) {
     c.Commit();
     c.Commit();  // nothing left to commit
     EXPECT_EQ(datatest::countRows(path, "SELECT COUNT(*) FROM LOTE WHERE ID_LOTE = 12"), 1);
+}
+
+// A session whose file was removed under it, or whose reopen failed, is lost:
+// every later statement says the one reason, nothing opens the path again (so
+// nothing is made there), and only a close by its owner starts anew.
+TEST_F(ConnectionTest, ALostSessionRefusesEverythingWithItsReasonUntilClosed) {
+    const QString gone = data::sqlite::OpenedFile::goneMessage(QFileInfo(path).absoluteFilePath());
+    const QString aside = path + ".aside";
+    struct Case {
+        const char* name;
+        std::function<void(data::Connection&, data::Query&)> lose;
+        bool removed;  // the file is gone from its path, not set aside
+    };
+    const Case cases[] = {
+        {"its file removed, found at the commit",
+         [&](data::Connection& c, data::Query& insert) {
+             for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + suffix);
+             c.StartTransaction();
+             insert.ExecSQL();
+             EXPECT_THROW(c.Commit(), data::SessionLostError);
+         },
+         true},
+        {"its file removed, found by a write that commits itself",
+         [&](data::Connection&, data::Query& insert) {
+             QFile::remove(path);
+             EXPECT_THROW(insert.ExecSQL(), data::SessionLostError);
+         },
+         true},
+        {"a reopen that failed",
+         [&](data::Connection& c, data::Query&) {
+             ASSERT_TRUE(QFile::rename(path, aside));
+             EXPECT_THROW(c.Reconnect(), data::SessionLostError);
+         },
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QFile::remove(aside);
+        for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + suffix);
+        path = datatest::makeDatabase(dir, {"lots.sql"});
+        data::Connection c;
+        datatest::openOn(c, path);
+        data::Query select(c);
+        select.SQL = {"SELECT COUNT(*) N FROM LOTE"};
+        data::Query insert(c);
+        insert.SQL = {"INSERT INTO LOTE (ID_LOTE, NUMERO) VALUES (10, 'T')"};
+        select.Open();
+        ASSERT_EQ(select.FieldByName("N").AsInteger(), 3) << "the session works";
+        select.Close();
+        EXPECT_TRUE(c.LostReason().isEmpty());
+
+        k.lose(c, insert);
+        const QString reason = c.LostReason();
+        if (k.removed) {
+            EXPECT_EQ(reason, gone);
+        } else {
+            EXPECT_TRUE(reason.startsWith("Cannot connect to '" + path + "'")) << reason.toStdString();
+        }
+        if (!k.removed) {
+            ASSERT_TRUE(QFile::rename(aside, path));  // back in place: still lost, the session is gone
+        }
+        const std::pair<const char*, std::function<void()>> later[] = {
+            {"a query", [&] { select.Open(); }},
+            {"a write", [&] { insert.ExecSQL(); }},
+            {"a transaction", [&] { c.StartTransaction(); }},
+            {"a reopen", [&] { c.Reconnect(); }},
+            {"an open", [&] { c.Open(); }},
+        };
+        for (const auto& [what, run] : later) {
+            SCOPED_TRACE(what);
+            try {
+                run();
+                ADD_FAILURE() << "ran on a lost session";
+            } catch (const data::SessionLostError& e) {
+                EXPECT_EQ(e.reason(), reason);
+            }
+        }
+        EXPECT_FALSE(c.Connected());
+        EXPECT_EQ(QFileInfo::exists(path), !k.removed) << "nothing made at the path";
+
+        // the owner closes it: a new open is a new start, on whatever the path names now
+        c.Close();
+        EXPECT_TRUE(c.LostReason().isEmpty());
+        if (k.removed) {
+            EXPECT_THROW(c.Open(), data::DatabaseError);
+            EXPECT_FALSE(QFileInfo::exists(path));
+        } else {
+            c.Open();
+            select.Open();
+            EXPECT_EQ(select.FieldByName("N").AsInteger(), 3);
+        }
+    }
+}
+
+// The normal case beside it: a reopen on the file in place is a new session that works.
+TEST_F(ConnectionTest, AReopenOnTheFileInPlaceGoesOn) {
+    data::Connection c;
+    datatest::openOn(c, path);
+    c.Reconnect();
+    data::Query q(c);
+    q.SQL = {"INSERT INTO LOTE (ID_LOTE, NUMERO) VALUES (10, 'T')"};
+    q.ExecSQL();
+    EXPECT_TRUE(c.LostReason().isEmpty());
+    EXPECT_EQ(datatest::countRows(path, "SELECT COUNT(*) FROM LOTE WHERE ID_LOTE = 10"), 1);
 }
 
 TEST_F(ConnectionTest, TwoStationsConfirmingAtOnceAreSerialised) {

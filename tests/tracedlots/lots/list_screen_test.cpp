@@ -22,6 +22,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/paused_controls.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "tests/support/screen_reach.h"
 #include "tracedlots/framework/U_Preview.h"
 #include "tracedlots/lots/U_LotesRastreadosD7.h"
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe.h"
@@ -720,6 +721,28 @@ TEST_F(Tela, DeletingAsksThenDeletesThePermitAndSearchesAgain) {
     ASSERT_TRUE(f.MainTable.Locate("RECEBIMENTO", 207)) << "the receipt shows again, without its permit";
     EXPECT_TRUE(f.MainTable.FieldByName("ID_GTA").IsNull());
     EXPECT_EQ(comandos(), (Comandos{true, false, false}));
+}
+
+// On a screen of 1024 by 768 the list opens inside it, its width given up to
+// the grid's scroll bar: the ticks at the right end of the filter panel stay
+// within reach. On a workstation's screen it keeps its own size.
+TEST_F(Tela, TheListOpensInsideASmallScreenWithTheTicksWithinReach) {
+    for (const char* nome : {"workstation", "small"}) {
+        SCOPED_TRACE(nome);
+        QScreen* monitor = testsupport::ScreenNamed(nome);
+        ASSERT_TRUE(monitor);
+        const QRect area = monitor->availableGeometry();
+        tela = std::make_unique<TF_LotesRastreadosD7>();
+        testsupport::ShowOn(*tela, monitor);
+        ASSERT_EQ(tela->screen(), monitor);
+        EXPECT_TRUE(area.contains(tela->frameGeometry()));
+        if (QString::fromLatin1(nome) == QLatin1String("workstation")) {
+            EXPECT_EQ(tela->width(), 1100);
+        }
+        for (QWidget* w : std::initializer_list<QWidget*>{tela->B_Novo, tela->b_SelecionarTodos, tela->b_DesmarcarTodos,
+                                                          tela->b_InverterSelecao, tela->cxGrid3})
+            EXPECT_TRUE(testsupport::InReach(*tela, w, area)) << w->objectName().toStdString();
+    }
 }
 
 }  // namespace

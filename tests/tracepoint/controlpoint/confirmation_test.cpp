@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QStandardItemModel>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
@@ -841,6 +842,77 @@ TEST_F(ConfirmationWithService, ServiceFailureOfAReadConfirmationStaysRed) {
     EXPECT_EQ(mensagem(), QString::fromUtf8("Falha na Integração Ecotrace - Correlacionamento"));
     EXPECT_EQ(cor(tela->lblMensagem), vermelho);
     EXPECT_EQ(conta("ZELTA_PEC.REGISTRO_ABATE"), 0);
+}
+
+// The database file removed or replaced under a running station: after the
+// refused confirmation, every later reading tells the operator the same in the
+// main line, with no box, and no statement opens or makes a file at the path.
+TEST_F(Confirmation, AfterItsFileIsGoneEveryReadingSaysSoInTheMainLine) {
+    struct Case {
+        const char* nome;
+        std::function<void(const QString& path)> tira;
+        bool arquivoDepois;  // a file stands at the path afterwards
+    };
+    const Case casos[] = {
+        {"the file removed", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }, false},
+        {"removed with its log and shared memory",
+         [](const QString& path) {
+             for (const char* fim : {"", "-wal", "-shm"}) QFile::remove(path + fim);
+         },
+         false},
+        {"a copy moved over it",
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::copy(path, path + ".copia"));
+             ASSERT_EQ(std::rename(QFile::encodeName(path + ".copia").constData(), QFile::encodeName(path).constData()),
+                       0);
+         },
+         true},
+    };
+    const QString aviso =
+        QString::fromUtf8("O arquivo do banco de dados foi removido ou substituído. Feche o sistema e abra-o de novo.");
+    const QString path = lib.databasePath();
+    const QString inicial = lib.dir.file("inicial.db");
+    for (const char* fim : {"", "-wal"})
+        if (QFile::exists(path + fim)) {
+            ASSERT_TRUE(QFile::copy(path + fim, inicial + fim));
+        }
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.nome);
+        // each case on a station started afresh on the database as it began
+        tela.reset();
+        if (Global_Library) FinalizaBiblioteca();
+        for (const char* fim : {"", "-wal", "-shm"}) QFile::remove(path + fim);
+        for (const char* fim : {"", "-wal"})
+            if (QFile::exists(inicial + fim)) {
+                ASSERT_TRUE(QFile::copy(inicial + fim, path + fim));
+            }
+        abre();
+        Probe::Parametros(*tela).tipo_leitor = "";
+        sqlite3_wal_checkpoint_v2(data::sqlite::Engine::of(Global_Library->DBXConnection.engine()).handle(), nullptr,
+                                  SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        c.tira(path);
+        const QDateTime antes = QFileInfo(path).lastModified();
+        animal();
+        confirma();
+        ASSERT_EQ(mensagem(), QString::fromUtf8("Falha ao gravar a confirmação: nada foi registrado. ") + aviso);
+
+        dialogos.messages.clear();
+        for (const char* leitura : {"105000000000025", "900000", "F3"}) {
+            SCOPED_TRACE(leitura);
+            falhas.clear();
+            Probe::ComDataPacketPacket(*tela, QString::fromLatin1(leitura));
+            EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+            EXPECT_TRUE(dialogos.messages.empty()) << dialogos.messages.front().text.toStdString();
+            EXPECT_EQ(mensagem(), aviso);
+            EXPECT_EQ(cor(tela->lblMensagem), vermelho);
+            EXPECT_EQ(tecnica(), QString::fromUtf8("Mensagem Técnica: ") +
+                                     data::sqlite::OpenedFile::goneMessage(QFileInfo(path).absoluteFilePath()));
+        }
+        EXPECT_EQ(QFileInfo::exists(path), c.arquivoDepois) << "nothing made at the path";
+        if (c.arquivoDepois) {
+            EXPECT_EQ(QFileInfo(path).lastModified(), antes) << "nor written into what stands there";
+        }
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/ui/scripted_dialogs.h"
 #include "support/pseudo_terminal.h"
 #include "tests/support/caption_names.h"
+#include "tests/support/screen_reach.h"
 #include "support/library_fixture.h"
 #include "tracepoint/frame/U_Biblioteca.h"
 #include "tracepoint/frame/U_Global_Library.h"
@@ -597,6 +598,67 @@ TEST_F(ControlPointScreen, ExportShowsModalByTheLowByte) {
     FinalizaBiblioteca();
     EXPECT_EQ(F_PontoControleRastreabilidade1, nullptr);
     semFalhas();
+}
+
+// At its full size (the grid, genre and stamp, typing and quality) the screen
+// opens inside the screen's available area: on a workstation's screen centred
+// as it is, on one of 1024 by 768 at the same size with a scroll bar, each
+// button, each shortcut panel and the readers' red line within reach.
+TEST_F(ControlPointScreen, OnEveryScreenEachControlIsWithinReach) {
+    parametros(
+        ", INFORMA_GENERO_PRIMEIRO_PONTO, INFORMAR_VEICULO_PONTO1, EXIBIR_QUADRO_PONTO1, "
+        "NAO_ALTERA_CLASSIF_PONTO_ANT| , 1, 1, 1, 1");
+    const char* const controles[] = {
+        "B_Sair",
+        "SpeedButton1",
+        "SpeedButton2",
+        "B_UltimaEtiqueta",
+        "pnlAtalhoLote",
+        "pnlAtalhoBrinco",
+        "pnlAtalhoConfirma",
+        "btnConfirma",
+        "pnlAtalhoCracha",
+        "pnlAtalhoSexo",
+        "pnlAtalhoIdade",
+        "pnlAtalhoRaca",
+        "pnlAtalhoGenero",
+        "pnlAtalhoCarimbo",
+        "pnlAtalhoTipificacao",
+        "pnlAtalhoQualidade",
+        "pnlAtalhoDesclassificacao",
+        "cxGrid1DBSequenciasGeradas",
+    };
+    for (const char* nome : {"workstation", "small"}) {
+        SCOPED_TRACE(nome);
+        QScreen* monitor = testsupport::ScreenNamed(nome);
+        ASSERT_TRUE(monitor);
+        const QRect area = monitor->availableGeometry();
+        auto tela = std::make_unique<TF_PontoControleRastreabilidade1>(LibraryApplication());
+        testsupport::ShowOn(*tela, monitor);
+        semFalhas();
+        ASSERT_EQ(tela->screen(), monitor);
+        tela->lblLeitorDesconectado->setText(QString::fromUtf8("Leitor desconectado: verifique o cabo"));
+
+        EXPECT_TRUE(area.contains(tela->frameGeometry()));
+        EXPECT_EQ(tela->Panel_ToolBar->width(), 1194) << "the tool bar spans the form";
+        EXPECT_EQ(controle(tela.get(), "pnlSequenciaGerada")->geometry().right(), 1193);
+        const bool rola = testsupport::Shown(testsupport::WindowScrollBar(*tela, Qt::Horizontal));
+        if (QString::fromLatin1(nome) == QLatin1String("workstation")) {
+            EXPECT_EQ(tela->size(), QSize(1194, 742));
+            EXPECT_FALSE(rola);
+            const QPoint fora = tela->frameGeometry().center() - area.center();
+            EXPECT_LE(std::abs(fora.x()), 1);
+            EXPECT_LE(std::abs(fora.y()), 1);
+        } else {
+            EXPECT_TRUE(rola);
+        }
+        for (const char* c : controles) {
+            QWidget* w = controle(tela.get(), c);
+            ASSERT_TRUE(w->isVisibleTo(tela.get())) << c;
+            EXPECT_TRUE(testsupport::Reachable(*tela, w, area)) << c;
+        }
+        EXPECT_TRUE(testsupport::Reachable(*tela, tela->lblLeitorDesconectado, area)) << "the red line";
+    }
 }
 
 }  // namespace
