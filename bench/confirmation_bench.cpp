@@ -15,9 +15,9 @@
 
 #include "bench/control_point_station.h"
 #include "bench/ratio_reporter.h"
-#include "bench/support/paints.h"
-#include "bench/support/callgrind.h"
-#include "bench/support/replay.h"
+#include "bench/harness/paints.h"
+#include "bench/harness/callgrind.h"
+#include "bench/harness/replay.h"
 
 #include "platform/data/query.h"
 #include "platform/data/statement_log.h"
@@ -231,7 +231,7 @@ struct ThroughEngine : Replay {
     }
 };
 
-// The same statements through the bare sqlite3 API (see bench/support/replay.h).
+// The same statements through the bare sqlite3 API (see bench/harness/replay.h).
 struct ThroughSqlite : Replay {
     bench::BareReplay bare{data::sqlite::Engine::of(connection().engine()), sent};
     void confirma() override { bare.run(); }

@@ -3,7 +3,7 @@
 // of a tag given by its six digits, and a whole confirmation (F12) of an animal
 // of a lot of the day, the record written and the screen on to the next. Each
 // action through the screen and as the bare statements it sent, replayed
-// through sqlite3 (bench/support/replay.h), on every plant named; the times,
+// through sqlite3 (bench/harness/replay.h), on every plant named; the times,
 // wall-clock and CPU, side by side per plant:
 //
 //   line_bench --plant 1=build/release/plants/volume-1y.db --plant 5=build/release/plants/volume-5y.db
@@ -21,11 +21,11 @@
 // action costs on a day of 100 head beside one of 1 500.
 
 #include "bench/control_point_station.h"
-#include "bench/support/paints.h"
-#include "bench/support/plants.h"
-#include "bench/support/callgrind.h"
-#include "bench/support/function_share.h"
-#include "bench/support/replay.h"
+#include "bench/harness/paints.h"
+#include "bench/harness/plants.h"
+#include "bench/harness/callgrind.h"
+#include "bench/harness/function_share.h"
+#include "bench/harness/replay.h"
 #include "support/pseudo_terminal.h"
 
 #include "hostdb/hostdb.h"

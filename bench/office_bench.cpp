@@ -13,11 +13,11 @@
 // office_bench --plant ... --count N [ACTION]    each side of each action (or of one) N times for callgrind, a dump
 //     each (valgrind --tool=callgrind --collect-atstart=no): instruction counts the machine's load leaves alone
 
-#include "bench/support/callgrind.h"
-#include "bench/support/function_share.h"
-#include "bench/support/paints.h"
-#include "bench/support/plants.h"
-#include "bench/support/replay.h"
+#include "bench/harness/callgrind.h"
+#include "bench/harness/function_share.h"
+#include "bench/harness/paints.h"
+#include "bench/harness/plants.h"
+#include "bench/harness/replay.h"
 
 #include "platform/core/exception.h"
 #include "platform/core/format.h"

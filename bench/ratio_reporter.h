@@ -5,7 +5,7 @@
 // the bare side can be printed at the end, and the bare side's share in the
 // substitute's own functions where it was measured.
 
-#include "bench/support/function_share.h"
+#include "bench/harness/function_share.h"
 
 #include <benchmark/benchmark.h>
 #include <map>

@@ -5,7 +5,7 @@
 #include "hostdb/routines.h"
 #include "platform/data/sqlite/engine.h"
 #include "support/query_plans.h"
-#include "tests/support/small_plant.h"
+#include "tests/harness/small_plant.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "platform/data/sqlite/rewriter.h"
 #include "platform/data/statement_log.h"
 #include "tests/platform/data/data_fixture.h"
-#include "tests/support/waiting_stations.h"
+#include "tests/harness/waiting_stations.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qt_translations.h"
-#include "tests/support/qt_texts.h"
+#include "tests/harness/qt_texts.h"
 #include "support/temp_dir.h"
 
 #include <QAbstractButton>

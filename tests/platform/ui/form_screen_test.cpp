@@ -5,7 +5,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/form.h"
-#include "tests/support/screen_reach.h"
+#include "tests/harness/screen_reach.h"
 
 #include <QApplication>
 #include <QFrame>

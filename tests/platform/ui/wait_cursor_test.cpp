@@ -4,7 +4,7 @@
 #include "platform/data/sqlite/write_turn.h"
 #include "platform/ui/form.h"
 #include "support/temp_dir.h"
-#include "tests/support/waiting_stations.h"
+#include "tests/harness/waiting_stations.h"
 
 #include <QCursor>
 #include <QGuiApplication>

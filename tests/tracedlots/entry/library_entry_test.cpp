@@ -1,5 +1,5 @@
 #include "support/host_session.h"
-#include "tests/support/qt_texts.h"
+#include "tests/harness/qt_texts.h"
 
 #include "platform/core/exception.h"
 #include "platform/core/format.h"

@@ -3,7 +3,7 @@
 // shows the rows as stored; a save on rows nobody changed goes through as before.
 
 #include "tests/tracedlots/lots/gta_fixture.h"
-#include "tests/tracedlots/support/other_station.h"
+#include "tests/tracedlots/harness/other_station.h"
 
 #include "platform/ui/button.h"
 #include "platform/ui/guard.h"

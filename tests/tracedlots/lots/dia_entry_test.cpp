@@ -3,7 +3,7 @@
 
 #include "support/pseudo_terminal.h"
 #include "tests/tracedlots/lots/gta_fixture.h"
-#include "tests/tracedlots/support/other_station.h"
+#include "tests/tracedlots/harness/other_station.h"
 
 #include "platform/core/exception.h"
 #include "platform/core/format.h"

@@ -3,7 +3,7 @@
 // Motives are chosen in the real multiple-choice dialog.
 
 #include "tests/tracedlots/lots/gta_fixture.h"
-#include "tests/tracedlots/support/other_station.h"
+#include "tests/tracedlots/harness/other_station.h"
 
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"

@@ -2,9 +2,9 @@
 // permit's lock, the header's lookups, the slaughter-lot choice, the band
 // totals and leaving.
 
-#include "tests/support/caption_names.h"
+#include "tests/harness/caption_names.h"
 #include "tests/tracedlots/lots/gta_fixture.h"
-#include "tests/tracedlots/support/other_station.h"
+#include "tests/tracedlots/harness/other_station.h"
 
 #include "platform/ui/button.h"
 #include "platform/ui/db_choices.h"

@@ -22,7 +22,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/paused_controls.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "tests/support/screen_reach.h"
+#include "tests/harness/screen_reach.h"
 #include "tracedlots/framework/U_Preview.h"
 #include "tracedlots/lots/U_LotesRastreadosD7.h"
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe.h"

@@ -10,7 +10,7 @@
 #include "platform/data/statement_log.h"
 #include "platform/data/update_sql.h"
 #include "support/query_plans.h"
-#include "tests/support/small_plant.h"
+#include "tests/harness/small_plant.h"
 #include "tracedlots/lots/U_LotesRastreadosD7Detalhe_Sql.h"
 #include "tracedlots/lots/U_LotesRastreadosD7_Sql.h"
 #include "tracedlots/routines/U_Rotinas5.h"

@@ -12,7 +12,7 @@
 #include "platform/data/statement_log.h"
 #include "platform/ui/guard.h"
 #include "support/query_plans.h"
-#include "tests/support/small_plant.h"
+#include "tests/harness/small_plant.h"
 #include "tracepoint/controlpoint/U_PontoControlePesquisaLote.h"
 #include "tracepoint/frame/U_Global_Library.h"
 

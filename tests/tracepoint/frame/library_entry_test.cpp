@@ -2,7 +2,7 @@
 #include "platform/data/query.h"
 #include "platform/data/statement_log.h"
 #include "support/library_fixture.h"
-#include "tests/support/qt_texts.h"
+#include "tests/harness/qt_texts.h"
 #include "tracepoint/frame/C_PesquisaGlobal7.h"
 #include "tracepoint/frame/C_PesquisaGlobal7Report.h"
 #include "tracepoint/frame/U_Biblioteca.h"

@@ -3,7 +3,7 @@
 #include "fixture.h"
 
 #include "platform/data/sqlite/write_turn.h"
-#include "tests/support/waiting_stations.h"
+#include "tests/harness/waiting_stations.h"
 
 #include <QDir>
 #include <QElapsedTimer>

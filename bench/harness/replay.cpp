@@ -1,4 +1,4 @@
-#include "bench/support/replay.h"
+#include "bench/harness/replay.h"
 
 #include "platform/data/sqlite/statement.h"
 #include "platform/data/statement_log.h"

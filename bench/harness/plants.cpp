@@ -1,4 +1,4 @@
-#include "bench/support/plants.h"
+#include "bench/harness/plants.h"
 
 #include "bench/ratio_reporter.h"
 #include "hostdb/files.h"

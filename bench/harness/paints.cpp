@@ -1,4 +1,4 @@
-#include "bench/support/paints.h"
+#include "bench/harness/paints.h"
 
 #include <cstdio>
 #include <utility>

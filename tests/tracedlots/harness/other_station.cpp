@@ -1,4 +1,4 @@
-#include "tests/tracedlots/support/other_station.h"
+#include "tests/tracedlots/harness/other_station.h"
 
 #include "platform/core/exception.h"
 #include "platform/data/sqlite/engine.h"

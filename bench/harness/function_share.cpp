@@ -1,4 +1,4 @@
-#include "bench/support/function_share.h"
+#include "bench/harness/function_share.h"
 
 #include "platform/data/sqlite/function_time.h"
 

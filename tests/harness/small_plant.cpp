@@ -1,4 +1,4 @@
-#include "tests/support/small_plant.h"
+#include "tests/harness/small_plant.h"
 
 #include "hostdb/hostdb.h"
 #include "hostdb/sqlite_util.h"

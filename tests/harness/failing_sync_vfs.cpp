@@ -1,4 +1,4 @@
-#include "tests/support/failing_sync_vfs.h"
+#include "tests/harness/failing_sync_vfs.h"
 
 #include <sqlite3.h>
 
