@@ -13,6 +13,7 @@
 // Google Benchmark for valgrind --tool=callgrind (see bench/profile.sh);
 // `--paints` lists the widgets one confirmation paints and lays out again.
 
+#include "support/screens.h"
 #include "bench/control_point_station.h"
 #include "bench/ratio_reporter.h"
 #include "bench/harness/paints.h"
@@ -312,6 +313,7 @@ void printSplit(const char* what, const std::map<std::string, double>& t) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    testsupport::useOffscreenScreens();
     QApplication app(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "--statements") == 0) {
         printStatements();

@@ -26,6 +26,7 @@
 #include "bench/harness/callgrind.h"
 #include "bench/harness/function_share.h"
 #include "bench/harness/replay.h"
+#include "support/screens.h"
 #include "support/pseudo_terminal.h"
 
 #include "hostdb/hostdb.h"
@@ -688,6 +689,7 @@ int takeDayHead(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    testsupport::useOffscreenScreens();
     QApplication app(argc, argv);
     bench::quietOffscreen();
     plants = bench::takePlants(argc, argv);

@@ -28,6 +28,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "support/screens.h"
 #include "support/query_plans.h"
 #include "support/temp_dir.h"
 #include "support/host_session.h"
@@ -635,6 +636,7 @@ void profile(int count, const char* only) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    testsupport::useOffscreenScreens();
     QApplication app(argc, argv);
     bench::quietOffscreen();
     plants = bench::takePlants(argc, argv);

@@ -47,7 +47,8 @@ else
   args=(tracepoint --db "$demo/demo.db" --company 1 --fake-service 8089)
 fi
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  export QT_QPA_PLATFORM=offscreen
+  # a workstation's screen, not Qt's own 800x800 one, so the picture shows the screen whole
+  export QT_QPA_PLATFORM="offscreen:configfile=$top/support/screens.json"
   args+=(--screenshot "$demo/screen.png" --quit-after 4000)
   echo "No display: running offscreen; the screen is saved to $demo/screen.png"
 fi

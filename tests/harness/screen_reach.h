@@ -4,7 +4,7 @@
 // window the controls show in, uncut by its containers, and on the screen's
 // available area, after dragging the window's scroll bars as needed. The test
 // programs run offscreen on a workstation's screen with a small one to its
-// right (tests/harness/screens.json).
+// right (support/screens.json).
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -27,7 +27,8 @@ TEST(DemoScript, BuildsTheConverterAndMapsTheReadersIntoTheDemoFolder) {
     writeStub(dir, "bin/dpkg-query", "printf 'install ok installed'\n");  // every package is there
     writeStub(dir, "build/hostdb/hostdb", "echo \"hostdb $*\" >> '" + log + "'\ntouch \"$2\"\n");
     writeStub(dir, "build/host/zelta-host",
-              "echo \"zelta-host $*\" >> '" + log + "'\ncat \"$ZELTA_STATION_INI\" >> '" + log + "'\n");
+              "echo \"zelta-host $*\" >> '" + log + "'\ncat \"$ZELTA_STATION_INI\" >> '" + log +
+                  "'\necho \"platform $QT_QPA_PLATFORM\" >> '" + log + "'\n");
 
     QProcess demo;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -51,6 +52,16 @@ TEST(DemoScript, BuildsTheConverterAndMapsTheReadersIntoTheDemoFolder) {
     for (const char* port : {"COM1", "COM2", "COM3", "COM4"})
         EXPECT_TRUE(calls.contains(QString("%1=%2/%1").arg(port, plant))) << port << ": never the machine's own port";
     EXPECT_EQ(calls.filter(QRegularExpression("^zelta-host tracepoint --db " + plant + "/demo.db")).size(), 1);
+
+    // without a display, the picture is taken on a workstation's screen: Qt's own offscreen one is smaller
+    // than the control point, which would open scrolled
+    const auto platform = calls.filter(QRegularExpression("^platform "));
+    ASSERT_EQ(platform.size(), 1);
+    const QString config = platform[0].section("configfile=", 1);
+    QFile screens(config);
+    ASSERT_TRUE(platform[0].startsWith("platform offscreen:") && screens.open(QIODevice::ReadOnly))
+        << platform[0].toStdString();
+    EXPECT_TRUE(screens.readAll().contains("1920"));
 
     const QString told = QString::fromUtf8(demo.readAllStandardOutput());
     EXPECT_TRUE(told.contains("socat -d -d pty,raw,echo=0,link=" + plant + "/COM1")) << told.toStdString();
