@@ -487,15 +487,13 @@ bool DBGrid::fillFrame() {
     const QWidget* across = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->parentWidget() : nullptr;
     const QWidget* down = verticalScrollBar()->isVisible() ? verticalScrollBar()->parentWidget() : nullptr;
     // the corner's outline reaches under the frame, as in Qt's scroll area
-    const bool filled = FillPlainFrame(*this, painter, [&] {
+    return FillPlainFrame(*this, painter, [&] {
         if (!across || !down) return;
         QStyleOption corner;
         corner.initFrom(this);
         corner.rect = QRect(down->x(), across->y(), down->width(), across->height());
         style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &corner, &painter, this);
     });
-    if (filled) ++framesFilled_;
-    return filled;
 }
 
 // The view paints the cells; the grid lines are filled after, where they can be.

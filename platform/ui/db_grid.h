@@ -154,8 +154,6 @@ public:
 
     // Grid lines the grid filled itself since it was made, as Qt's view would draw them.
     int LinesFilled() const { return lines_.filled(); }
-    // Its own frame, filled as the style would draw it, since it was made.
-    int FramesFilled() const { return framesFilled_; }
 
     // Used by the columns and the model.
     void columnChanged(GridColumn& column);
@@ -194,7 +192,6 @@ private:
     bool laying_ = false;
     mutable FittedWidths fitted_;
     GridLines lines_{*this};
-    int framesFilled_ = 0;
 };
 
 }  // namespace ui

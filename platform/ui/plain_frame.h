@@ -17,7 +17,7 @@ bool PaintsPlainRaster(const QPainter& painter);
 // `under`, when the frame is filled, paints first what the frame covers.
 bool FillPlainFrame(const QFrame& frame, QPainter& painter, const std::function<void()>& under = {});
 
-// The frames filled so, since the program started.
+// The frames filled so, a panel's or a grid's, since the program started.
 int PlainFramesFilled();
 
 }  // namespace ui
