@@ -13,9 +13,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QEventLoop>
-#include <QFrame>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QSet>
 #include <QTimer>
