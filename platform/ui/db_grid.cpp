@@ -16,7 +16,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -488,97 +487,18 @@ bool DBGrid::fillFrame() {
     const QWidget* across = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->parentWidget() : nullptr;
     const QWidget* down = verticalScrollBar()->isVisible() ? verticalScrollBar()->parentWidget() : nullptr;
     // the corner's outline reaches under the frame, as in Qt's scroll area
-    const bool filled = FillPlainFrame(*this, painter, [&] {
+    return FillPlainFrame(*this, painter, [&] {
         if (!across || !down) return;
         QStyleOption corner;
         corner.initFrom(this);
         corner.rect = QRect(down->x(), across->y(), down->width(), across->height());
         style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &corner, &painter, this);
     });
-    if (filled) ++framesFilled_;
-    return filled;
 }
 
-// Qt's view strokes each grid line pixel by pixel, most of a repaint of a
-// list. A solid, opaque line of one pixel on a plain raster surface is the same
-// pixels as a rectangle one pixel wide, filled at once: the view paints its
-// cells with its lines put out of sight, and the grid fills them after.
+// The view paints the cells; the grid lines are filled after, where they can be.
 void DBGrid::paintEvent(QPaintEvent* event) {
-    if (!fillsGridLines()) return QTableView::paintEvent(event);
-    setLineStyle(Qt::NoPen);  // the view draws nothing for a line then, its cells placed as with a grid
-    QTableView::paintEvent(event);
-    setLineStyle(Qt::SolidLine);
-    fillGridLines(event->region());
-}
-
-// The view's style of line switched while it paints: the repaint Qt may ask
-// for on a change would come again after each paint.
-void DBGrid::setLineStyle(Qt::PenStyle style) {
-    QWidget* v = viewport();
-    const bool held = v->testAttribute(Qt::WA_UpdatesDisabled);
-    v->setAttribute(Qt::WA_UpdatesDisabled, true);
-    setGridStyle(style);
-    v->setAttribute(Qt::WA_UpdatesDisabled, held);
-}
-
-// Where the view would draw nothing but its solid lines over its cells, one
-// pixel each, untransformed: no span, no drop, no line of the style's own.
-bool DBGrid::fillsGridLines() {
-    if (!showGrid() || gridStyle() != Qt::SolidLine || !isLeftToRight() || state() == DraggingState ||
-        (alternatingRowColors() && verticalHeader()->sectionsHidden()))
-        return false;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    if (style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this)) return false;
-    if (qAlpha(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this))) != 255) return false;
-    const QPainter probe(viewport());
-    return PaintsPlainRaster(probe);
-}
-
-// The lines as the view draws them, rect by rect of the region: under each
-// shown row and right of each shown column, across the rect clipped to the
-// rows and columns. A line one pixel long the view's pen puts a pixel aside:
-// drawn by that pen.
-void DBGrid::fillGridLines(const QRegion& region) {
-    const QHeaderView* rows = verticalHeader();
-    const QHeaderView* columns = horizontalHeader();
-    if (columns->count() == 0 || rows->count() == 0 || !itemDelegate()) return;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const QColor color = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
-    const int lastX = columns->length() - columns->offset() - 1;
-    const int lastY = rows->length() - rows->offset() - 1;
-    QPainter painter(viewport());
-    const auto fill = [&](const QRect& line) {
-        ++linesFilled_;
-        if (line.width() > 1 || line.height() > 1) return painter.fillRect(line, color);
-        painter.setPen(QPen(color, 1, Qt::SolidLine));
-        painter.drawLine(QLineF(line.topLeft(), line.topLeft()).translated(0.5, 0.5));
-    };
-    for (QRect dirty : region) {
-        dirty.setBottom(std::min(dirty.bottom(), lastY));
-        dirty.setRight(std::min(dirty.right(), lastX));
-        if (!dirty.isValid()) continue;
-        int left = columns->visualIndexAt(dirty.left());
-        int right = columns->visualIndexAt(dirty.right());
-        if (left == -1) left = 0;
-        if (right == -1) right = columns->count() - 1;
-        int bottom = rows->visualIndexAt(dirty.bottom());
-        if (bottom == -1) bottom = rows->count() - 1;
-        const int top = rows->visualIndexAt(dirty.top());
-        if (top == -1 || top > bottom) continue;
-        while (bottom >= top && rows->isSectionHidden(rows->logicalIndex(bottom))) --bottom;
-        for (int v = top; v <= bottom; ++v) {
-            const int row = rows->logicalIndex(v);
-            if (rows->isSectionHidden(row)) continue;
-            fill(QRect(dirty.left(), rowViewportPosition(row) + rowHeight(row) - 1, dirty.width(), 1));
-        }
-        for (int h = left; h <= right; ++h) {
-            const int column = columns->logicalIndex(h);
-            if (columns->isSectionHidden(column)) continue;
-            fill(QRect(columnViewportPosition(column) + columnWidth(column) - 1, dirty.top(), 1, dirty.height()));
-        }
-    }
+    lines_.paint(*event, [&] { QTableView::paintEvent(event); });
 }
 
 // The footer sits under the rows, inside the frame.

@@ -3,6 +3,7 @@
 #include "platform/core/variant.h"
 #include "platform/ui/control.h"
 #include "platform/ui/fitted_widths.h"
+#include "platform/ui/grid_lines.h"
 
 #include <QColor>
 #include <QTableView>
@@ -152,9 +153,7 @@ public:
     bool WantsTab(bool forward) const override;
 
     // Grid lines the grid filled itself since it was made, as Qt's view would draw them.
-    int LinesFilled() const { return linesFilled_; }
-    // Its own frame, filled as the style would draw it, since it was made.
-    int FramesFilled() const { return framesFilled_; }
+    int LinesFilled() const { return lines_.filled(); }
 
     // Used by the columns and the model.
     void columnChanged(GridColumn& column);
@@ -177,9 +176,6 @@ private:
     void commitEditor();
     void currentRowMoved(int row);
     void rowsAdded();
-    bool fillsGridLines();
-    void setLineStyle(Qt::PenStyle style);
-    void fillGridLines(const QRegion& region);
     bool fillFrame();
 
     data::DataSource* source_ = nullptr;
@@ -195,8 +191,7 @@ private:
     bool following_ = false;  // moving the view's current row after the query's
     bool laying_ = false;
     mutable FittedWidths fitted_;
-    int linesFilled_ = 0;
-    int framesFilled_ = 0;
+    GridLines lines_{*this};
 };
 
 }  // namespace ui

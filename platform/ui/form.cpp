@@ -13,9 +13,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QEventLoop>
-#include <QFrame>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
@@ -39,6 +37,8 @@ public:
             d = new Dispatcher;
             d->setParent(qApp);
             qApp->installEventFilter(d);
+            // the panels polished before the first form; the others as they are polished
+            for (QWidget* w : QApplication::allWidgets()) FillPanelFrameWhenPainted(*w);
             ShowHourGlassWhileWaitingToWrite();
         }
         return *d;
@@ -84,12 +84,10 @@ public:
             if (f && w != f) f->containerChanged(w);
             return false;
         }
-        case QEvent::Paint: {
-            // a plain panel draws its frame alone: filled, where the style strokes a plain outline
-            if (w->metaObject() != &QFrame::staticMetaObject || !formOf(w)) return false;
-            QPainter painter(w);
-            return FillPlainFrame(*static_cast<QFrame*>(w), painter);
-        }
+        case QEvent::Polish:
+            // before its first paint, so a plain panel's frame is filled in a form
+            FillPanelFrameWhenPainted(*w);
+            return false;
         case QEvent::ContextMenu: {
             Events* ev = findEvents(w);
             if (!ev || !ev->PopupMenu || !formOf(w)) return false;

@@ -1,9 +1,14 @@
 #include "platform/ui/plain_frame.h"
 
+#include "platform/ui/form.h"
+
+#include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -19,6 +24,27 @@ struct FrameLook : QFrame {
         QStyleOptionFrame option;
         (frame.*&FrameLook::initStyleOption)(&option);
         return option;
+    }
+};
+
+// The filter on each plain panel: its paint, where the frame is filled, goes no further.
+class PanelFrames : public QObject {
+public:
+    static PanelFrames& instance() {
+        static QPointer<PanelFrames> p;
+        if (!p) {
+            p = new PanelFrames;
+            p->setParent(qApp);
+        }
+        return *p;
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Paint) return false;
+        auto* frame = static_cast<QFrame*>(o);
+        if (!Form::of(frame)) return false;
+        QPainter painter(frame);
+        return FillPlainFrame(*frame, painter);
     }
 };
 
@@ -65,6 +91,10 @@ bool FillPlainFrame(const QFrame& frame, QPainter& painter, const std::function<
 
 int PlainFramesFilled() {
     return filled;
+}
+
+void FillPanelFrameWhenPainted(QWidget& widget) {
+    if (widget.metaObject() == &QFrame::staticMetaObject) widget.installEventFilter(&PanelFrames::instance());
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 
 class QFrame;
 class QPainter;
+class QWidget;
 
 namespace ui {
 
@@ -17,7 +18,13 @@ bool PaintsPlainRaster(const QPainter& painter);
 // `under`, when the frame is filled, paints first what the frame covers.
 bool FillPlainFrame(const QFrame& frame, QPainter& painter, const std::function<void()>& under = {});
 
-// The frames filled so, since the program started.
+// The frames filled so, a panel's or a grid's, since the program started.
 int PlainFramesFilled();
+
+// A plain panel (a QFrame itself, not a subclass) draws its frame alone while
+// it sits in one of our forms: filled, where the style strokes a plain
+// outline. Widgets are handed over as they are polished, before their first
+// paint; any but a plain panel is left as it is.
+void FillPanelFrameWhenPainted(QWidget& widget);
 
 }  // namespace ui

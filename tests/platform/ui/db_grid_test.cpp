@@ -7,6 +7,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/plain_frame.h"
 #include "platform/ui/row_header.h"
 #include "platform/ui/text_recorder.h"
 #include "tests/platform/data/data_fixture.h"
@@ -1104,9 +1105,9 @@ TEST_F(GridTest, TheFrameIsFilledAsTheStyleDrawsIt) {
         QCoreApplication::processEvents();
         ASSERT_EQ(qt.verticalScrollBar()->isVisible(), grid->verticalScrollBar()->isVisible()) << c.name;
         ASSERT_EQ(qt.horizontalScrollBar()->isVisible(), grid->horizontalScrollBar()->isVisible()) << c.name;
-        const int before = grid->FramesFilled();
+        const int before = ui::PlainFramesFilled();
         const QImage ours = own(*grid);
-        EXPECT_EQ(grid->FramesFilled() > before, c.filled) << c.name;
+        EXPECT_EQ(ui::PlainFramesFilled() > before, c.filled) << c.name;
         EXPECT_EQ(differences(ours, own(qt)), "") << c.name;
     }
 }

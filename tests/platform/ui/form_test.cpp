@@ -677,3 +677,29 @@ TEST(FormPanels, APlainPanelsFrameIsFilledAsTheStyleDrawsIt) {
         }
     }
 }
+
+// A panel is filled where it sits when painted: one shown before any form (the
+// first form of the run when the test runs alone), then moved into one, is
+// filled there; moved out again, it is Qt's.
+TEST(FormPanels, APanelIsFilledWhereItSitsWhenPainted) {
+    QWidget outside;
+    outside.resize(200, 100);
+    auto* panel = new QFrame(&outside);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setGeometry(10, 10, 100, 50);
+    outside.show();
+    const auto filled = [&] {
+        const int before = ui::PlainFramesFilled();
+        QImage i(panel->size(), QImage::Format_RGB32);
+        panel->render(&i, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return ui::PlainFramesFilled() - before;
+    };
+    EXPECT_EQ(filled(), 0) << "outside a form";
+    ui::Form form;
+    form.resize(200, 100);
+    for (QWidget* parent : std::initializer_list<QWidget*>{&form, &outside}) {
+        panel->setParent(parent);
+        panel->show();
+        EXPECT_EQ(filled(), parent == &form ? 1 : 0) << (parent == &form ? "in the form" : "moved out");
+    }
+}
