@@ -44,6 +44,25 @@ protected:
     PseudoTerminal rfid;
 };
 
+// A reader on COM5, whose device a test plugs in and pulls out: its packets
+// framed by "#", its light, and its open and close events.
+struct ReaderOnCom5 {
+    ReaderOnCom5(const testsupport::TempDir& dir, const QString& device) {
+        testsupport::useStationDevices(dir.file("station.ini"), "COM5=" + device);
+        port.SetPort("COM5");
+        packet.SetComPort(&port);
+        packet.SetStopString("#");
+        packet.OnPacket = [this](const QString& p) { got << p; };
+        led.SetComPort(&port);
+        port.OnAfterOpen = [this] { events << "after open"; };
+        port.OnAfterClose = [this] { events << "after close"; };
+    }
+    ComPort port{nullptr, "ComPort"};
+    ComDataPacket packet{nullptr, "ComDataPacket"};
+    ComLed led{nullptr, "ComLed1"};
+    QStringList got, events;
+};
+
 TEST_F(ComPortTest, DeliversFramedPacketsFromTheDeviceOnThisThread) {
     ComPort port(nullptr, "ComPort");
     port.SetPort("COM7");
@@ -256,19 +275,8 @@ TEST_F(ComPortTest, EventsAndIndicatorFollowTheConnection) {
 // again, the port opens by itself and frames as before.
 TEST_F(ComPortTest, APortWhoseDeviceGoesAwayOpensAgainWhenItIsBack) {
     testsupport::PluggableReader usb(dir.file("ttyUSB0"));
-    testsupport::useStationDevices(dir.file("station.ini"), "COM5=" + usb.devicePath());
-    ComPort port(nullptr, "ComPort");
-    port.SetPort("COM5");
-    ComDataPacket packet(nullptr, "ComDataPacket");
-    packet.SetComPort(&port);
-    packet.SetStopString("#");
-    QStringList got;
-    packet.OnPacket = [&](const QString& p) { got << p; };
-    ComLed led(nullptr, "ComLed1");
-    led.SetComPort(&port);
-    QStringList events;
-    port.OnAfterOpen = [&] { events << "after open"; };
-    port.OnAfterClose = [&] { events << "after close"; };
+    ReaderOnCom5 com5(dir, usb.devicePath());
+    auto& [port, packet, led, got, events] = com5;
     port.Open();
     QSignalSpy lost(&port, &ComPort::lostChanged);
 
@@ -313,18 +321,8 @@ TEST_F(ComPortTest, ClosingALostPortEndsItsWait) {
 // screen, an adapter plugged in late) is waited for as one that went away.
 TEST_F(ComPortTest, APortOpenedBeforeItsDeviceIsThereTakesItWhenItAppears) {
     const QString link = dir.file("ttyUSB0");
-    testsupport::useStationDevices(dir.file("station.ini"), "COM5=" + link);
-    ComPort port(nullptr, "ComPort");
-    port.SetPort("COM5");
-    ComDataPacket packet(nullptr, "ComDataPacket");
-    packet.SetComPort(&port);
-    packet.SetStopString("#");
-    QStringList got;
-    packet.OnPacket = [&](const QString& p) { got << p; };
-    ComLed led(nullptr, "ComLed1");
-    led.SetComPort(&port);
-    QStringList events;
-    port.OnAfterOpen = [&] { events << "after open"; };
+    ReaderOnCom5 com5(dir, link);
+    auto& [port, packet, led, got, events] = com5;
     QSignalSpy lost(&port, &ComPort::lostChanged);
 
     EXPECT_THROW(port.Open(), core::Exception) << "the caller still learns the open failed";
